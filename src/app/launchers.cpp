@@ -1,5 +1,6 @@
 #include "app/launchers.h"
 #include "core/editholds.h"
+#include "maintenance/measurechange.h"
 #include "maintenance/deadedits.h"
 
 #include "bank/FrmBankRecon.h"
@@ -107,6 +108,7 @@ void Show_Loaded()
 void Register_Launchers()
 {
     Set_Dead_Edit_Sweeper([](db::Connection &conn) { return Dead_Edits_Sentence(Put_Back_Dead_Edits(conn)); });
+    Register_Measure_Change_Window();
     Register_Menu_Window(QStringLiteral("Rights"), [] {
         Rights w(Main_Window());
         w.exec();

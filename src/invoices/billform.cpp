@@ -11,6 +11,7 @@
 #include "masters/editlock.h"
 #include "platform/msgbox.h"
 #include "records/engine.h"
+#include "schema/unitmeasures.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -92,6 +93,8 @@ void Bill_Form::Name_Measures_By_Item()
     // Another bill's lines: the units are read again, as they now stand.
     connect(lines, &QAbstractItemModel::modelReset, this, [this] {
         m_measureNames.clear();
+        m_keptMeasures.clear();
+        m_keptMeasuresRead = false;
         Follow_Measures();
     });
 }
@@ -104,6 +107,29 @@ QString Bill_Form::Line_Measure(int row)
     const qint64 item = qint64(Number_Of(Lines_Array.value(row, itemColumn)));
     if (item <= 0)
         return Cubic_Metre_Measure;
+    if (!m_keptMeasuresRead && !m_measuresUnread) {
+        QStringList ids;
+        for (int r = 0; r < Lines_Array.rowCount(); ++r)
+            if (const qint64 id = qint64(Number_Of(Lines_Array.value(r, Line_Column::Id))); id > 0)
+                ids << QString::number(id);
+        try {
+            if (!ids.isEmpty()) {
+                const db::Recordset rs = Year_Conn.execute(QStringLiteral("Select Autotrno,KeyedIn From ") + Lines->layout().table
+                                                           + QStringLiteral(" Where Autotrno In (") + ids.join(QLatin1Char(','))
+                                                           + QStringLiteral(") And KeyedIn Is Not Null"));
+                for (int r = 0; r < rs.recordCount(); ++r)
+                    m_keptMeasures.insert(rs.valueAt(r, 0).toLongLong(), db::Recordset::toText(rs.valueAt(r, 1)).trimmed());
+            }
+            m_keptMeasuresRead = true;
+        } catch (const std::exception &) {
+            m_measuresUnread = true;
+        }
+    }
+    // A line kept in cubic feet or cubic metres is headed by that measure;
+    // one kept in its unit as keyed, by the unit as its item names it.
+    const QString kept = m_keptMeasures.value(qint64(Number_Of(Lines_Array.value(row, Line_Column::Id))));
+    if (kept == Measure_Code(Unit_Measure::Cubic_Feet) || kept == Measure_Code(Unit_Measure::Cubic_Metres))
+        return kept;
     // The grid asks for every figure of the column it paints: the server is
     // asked once per item, and an item it does not hold is not asked again.
     if (!m_measureNames.contains(item) && !m_measuresUnread) {

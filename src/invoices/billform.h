@@ -108,6 +108,10 @@ private:
     void Follow_Measures();
     QHash<qint64, QString> m_measureNames; // by item, read as the lines name them
     bool m_measuresUnread = false;         // the last read failed: none until the lines change or move
+    // A stored line kept in the measure it was keyed in (KeyedIn) since its
+    // unit's measure changed is headed by that measure, by line id.
+    QHash<qint64, QString> m_keptMeasures;
+    bool m_keptMeasuresRead = false;
 
     // The rate class lookup; `typed`, a text the box held that names no
     // class, opens it searched for.

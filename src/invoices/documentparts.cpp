@@ -516,15 +516,17 @@ QString Trimmed_Figure(const QString &expr)
 QString Line_Quantities_Sql(qint32 invoiceId)
 {
     const QString metres = Sale_Keyed_In_Metres_Sql(QStringLiteral("s"), QStringLiteral("h.BillMode"));
+    const QString headed = Sale_Headed_In_Metres_Sql(QStringLiteral("s"), QStringLiteral("h.BillMode"));
     const QString lines = QStringLiteral(
         "(SELECT s.Autotrno AS LineAuto, s.MainAuto, ifnull(s.Qty,0) AS Qty, ifnull(s.CFT,0) AS CFT, %1 AS Metres,"
-        " (ifnull(s.lrAuto,0)<>0 or %1) AS PieceLine, iu.Autotrno AS ItemUnitId, iu.Code AS ItemUnit, %2 AS ItemMeasure,"
+        " (ifnull(s.lrAuto,0)<>0 or %5) AS PieceLine, iu.Autotrno AS ItemUnitId, iu.Code AS ItemUnit, %2 AS ItemMeasure,"
         " lu.Autotrno AS LineUnitId, lu.Code AS LineUnit, %3 AS LineMeasure"
         " FROM Inv_Sub s INNER JOIN Inv_Mast h ON h.Autotrno = s.MainAuto LEFT JOIN ItemMaster it ON it.Autotrno = s.ItemAuto"
         " LEFT JOIN UnitMast iu ON iu.Autotrno = it.UnitAuto LEFT JOIN UnitMast lu ON lu.Autotrno = s.UnitAuto"
         " WHERE s.MainAuto = %4)")
         .arg(metres, Unit_Measure_Sql(QStringLiteral("iu")), Unit_Measure_Sql(QStringLiteral("lu")))
-        .arg(invoiceId);
+        .arg(invoiceId)
+        .arg(headed);
     // A line keyed in metres of an item kept in a unit that neither counts
     // nor is a volume measures in that unit.
     const QString own = QStringLiteral("(l.PieceLine and l.Metres and l.ItemUnitId is not null and l.ItemMeasure = %1)")

@@ -5,6 +5,7 @@
 #include "reports/trading/tradingfills.h"
 #include "core/rounding.h"
 #include "core/session.h"
+#include "schema/unitmeasures.h"
 
 #include <QDate>
 #include <QHash>
@@ -339,6 +340,38 @@ bool Para_Closing(db::Connection &next, const Next_Year &y, Carry_Notes &notes)
     return true;
 }
 
+namespace {
+
+bool Is_Volume(Unit_Measure m)
+{
+    return m == Unit_Measure::Cubic_Feet || m == Unit_Measure::Cubic_Metres;
+}
+
+// An item's unit as the open year measures it and as the next year does.
+struct Unit_Measure_Step {
+    QString unit;
+    Unit_Measure from, to;
+};
+
+// Per open-year item that the next year has (met as `meets` says) in a unit
+// of its own: the two measures. An item whose unit either year lacks is
+// left out: a unit new to the next year comes with the open year's measure.
+QHash<qint64, Unit_Measure_Step> Unit_Measure_Steps(db::Connection &next, const Next_Year &y, const QString &meets)
+{
+    const db::Recordset rs = next.execute(
+        QStringLiteral("SELECT M.Autotrno, ifnull(nu.Code,''), ou.Measure, nu.Measure FROM ") + In(y.openDatabase, QStringLiteral("ItemMaster"))
+        + QStringLiteral(" M JOIN ItemMaster N ON ") + meets + QStringLiteral(" JOIN ") + In(y.openDatabase, QStringLiteral("UnitMast"))
+        + QStringLiteral(" ou ON ou.Autotrno = M.UnitAuto JOIN UnitMast nu ON nu.Autotrno = N.UnitAuto"));
+    QHash<qint64, Unit_Measure_Step> steps;
+    for (int r = 0; r < rs.recordCount(); ++r)
+        steps.insert(rs.valueAt(r, 0).toLongLong(),
+                     Unit_Measure_Step{db::Recordset::toText(rs.valueAt(r, 1)).trimmed(), Measure_Of_Code(db::Recordset::toText(rs.valueAt(r, 2))),
+                                       Measure_Of_Code(db::Recordset::toText(rs.valueAt(r, 3)))});
+    return steps;
+}
+
+} // namespace
+
 void Item_Closing_Transfer(db::Connection &next, const Next_Year &y, Carry_Notes &notes, const Year_End_Status &status)
 {
     if (status)
@@ -365,12 +398,39 @@ void Item_Closing_Transfer(db::Connection &next, const Next_Year &y, Carry_Notes
     // the items that keep no stock stay as they are.
     const QVector<Stock_Closing_Row> closing =
         Stock_Closing(next, y.openDatabase, y.openYearEnd.addYears(-1).addDays(1), y.openYearEnd);
+    // A quantity opens in the next year's unit of the item only as the
+    // same timber: a cubic foot and a cubic metre convert, to the thousandth
+    // the documents print; into any other change of measure the year end
+    // carries nothing and names the items.
+    const QHash<qint64, Unit_Measure_Step> steps = Unit_Measure_Steps(next, y, QString(meets).replace(QStringLiteral("c.ItemAuto"), QStringLiteral("M.Autotrno")));
+    QStringList refused;
+    for (const Stock_Closing_Row &r : closing) {
+        const auto step = steps.constFind(r.item);
+        if (step != steps.constEnd() && step->from != step->to
+            && !(Is_Volume(step->from) && Is_Volume(step->to)) && Round_Half_Away(r.quantity, 3) != 0)
+            refused << QStringLiteral("%1 (%2, %3 in this year, %4 in %5)")
+                           .arg(r.code.trimmed(), step->unit, Measure_Name(step->from), Measure_Name(step->to), y.yearText);
+    }
+    if (!refused.isEmpty())
+        throw std::runtime_error(QStringLiteral("these items' units measure otherwise in the next year, so their closing stock "
+                                                "would open there as another measure: %1. Please give each unit the same measure "
+                                                "in both years, or one of cubic feet and cubic metres in each, and run the "
+                                                "Year-End again")
+                                     .arg(refused.join(QStringLiteral(", ")))
+                                     .toStdString());
     constexpr int Batch = 500;
     for (int first = 0; first < closing.size(); first += Batch) {
         QStringList rows;
-        for (int i = first; i < qMin(int(closing.size()), first + Batch); ++i)
+        for (int i = first; i < qMin(int(closing.size()), first + Batch); ++i) {
+            double quantity = closing[i].quantity;
+            const auto step = steps.constFind(closing[i].item);
+            if (step != steps.constEnd() && step->from == Unit_Measure::Cubic_Feet && step->to == Unit_Measure::Cubic_Metres)
+                quantity = Round_Half_Away(quantity / 35.3147, 3);
+            else if (step != steps.constEnd() && step->from == Unit_Measure::Cubic_Metres && step->to == Unit_Measure::Cubic_Feet)
+                quantity = Round_Half_Away(quantity * 35.3147, 3);
             rows << QStringLiteral("SELECT %1 AS ItemAuto, %2 AS ClosingQty, %3 AS ClosingValue")
-                        .arg(QString::number(closing[i].item), db::Sql_Number(closing[i].quantity), db::Sql_Number(closing[i].value));
+                        .arg(QString::number(closing[i].item), db::Sql_Number(quantity), db::Sql_Number(closing[i].value));
+        }
         next.exec(QStringLiteral("Update (") + rows.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") c JOIN ") + open
                   + QStringLiteral(" M ON M.Autotrno = c.ItemAuto JOIN ItemMaster N ON ") + meets
                   + QStringLiteral(" Set N.OpQty = c.ClosingQty, N.OpValue = c.ClosingValue"));

@@ -3,6 +3,7 @@
 #include "company/years.h"
 
 #include "core/passwords.h"
+#include "maintenance/measurechange.h"
 #include "core/scratch.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -582,6 +583,27 @@ bool Widen_Ledger_Ids(db::Connection &conn)
     return Run(conn, QStringLiteral("ALTER TABLE `ledger` MODIFY `ID` bigint NOT NULL AUTO_INCREMENT"));
 }
 
+// Whether the year's table has the column (false where either is missing).
+bool Has_Column(db::Connection &conn, const QString &table, const QString &column)
+{
+    try {
+        return !conn.execute(QStringLiteral("SHOW COLUMNS FROM `%1` LIKE '%2'").arg(table, column)).isEmpty();
+    } catch (const db::DbError &) {
+        return false;
+    }
+}
+
+// A year that came from release 1.5.1 or before: its windows headed every
+// purchase line's volume and every cubic-metre invoice line's "CMT", so each
+// such line is kept in cubic metres, whatever its unit comes to measure
+// (masters/unitlines.h).
+bool Keep_Earlier_Releases_Volumes(db::Connection &conn)
+{
+    return Run(conn, QStringLiteral("Update Pur_Sub Set KeyedIn='CMT' Where KeyedIn Is Null"))
+        && Run(conn, QStringLiteral("Update Inv_Sub l Join Inv_Mast h On h.Autotrno=l.MainAuto Set l.KeyedIn='CMT'"
+                                    " Where l.KeyedIn Is Null And ifnull(h.BillMode,0)=3 And ifnull(l.lrAuto,0)=0"));
+}
+
 } // namespace
 
 QDate Year_Lock_Closes_Upto(db::Connection &conn)
@@ -789,7 +811,11 @@ bool Upgrade_Year_Database(db::Connection &conn)
     // what each unit measures: the column's default gives every unit there
     // the measure its code and name propose as the column is added, for the
     // firm to see and change in the Unit Master.
+    const bool unitsMeasured = Has_Column(conn, QStringLiteral("UnitMast"), QStringLiteral("Measure"));
+    const bool volumesKept = Has_Column(conn, QStringLiteral("Pur_Sub"), QStringLiteral("KeyedIn"));
     ok &= Add_Declared_Tables_And_Columns(conn, schema::Kind::Year);
+    if (!unitsMeasured && !volumesKept)
+        ok &= Keep_Earlier_Releases_Volumes(conn);
     // Years made before every year got its job-lock keys and delete-guard
     // catalogue get the rows they lack; the users' own rows stay.
     try {
@@ -856,7 +882,15 @@ void Update_Database()
         db::Connection conn;
         try {
             conn.open(Connection_Params(name));
+            // The first run of this release tells the firm what each unit
+            // that lines use measures, once the year says it.
+            const bool told = Has_Column(conn, QStringLiteral("Pur_Sub"), QStringLiteral("KeyedIn"));
             Upgrade_Year_Database(conn);
+            if (!told) {
+                const QString listing = Units_Measures_Listing(conn, name);
+                if (!listing.isEmpty())
+                    Msg_Box(listing, vbInformation + vbOKOnly, QStringLiteral("Velmora"));
+            }
         } catch (const db::DbError &e) {
             Msg_Box(e.text(), vbOKOnly);
         }

@@ -257,6 +257,7 @@ bool FrmComMas::Form_Load()
     Deleted_Ids.clear();
     Session_Unit_Ids.clear();
     m_cleanedIds.clear();
+    m_measureChanges.clear();
     Measure_Col = -1;
     if (Com_Mas_Table == QLatin1String("master"))
         Grid_Setting1();
@@ -974,22 +975,58 @@ bool FrmComMas::Measure_Change_Allowed(int row)
     const Unit_Measure typed = Measure_Of_Code(Cell_Text(Grid_Array.value(row, Measure_Col)));
     QString refusal;
     Unit_Row stored;
+    Keyed_Lines lines;
     try {
         stored = Unit_Of_Id(*m_conn, id);
+        m_measureChanges.remove(id);
         if (stored.measure == typed)
             return true;
-        const Keyed_Lines lines = Lines_Keyed_In_Unit(*m_conn, id);
+        lines = Lines_Keyed_In_Unit(*m_conn, id);
         if (lines.count == 0)
             return true;
-        refusal = Unit_Measure_Refusal(stored.code, stored.measure, typed, lines);
     } catch (const db::DbError &) {
         // The save asks again, in its own transaction, and says what failed.
         return true;
     }
+    // Lines keyed in the unit: the firm sees what the change does to the
+    // stock, and only its Yes lets the save make it.
+    if (const Measure_Change_Asker &ask = Current_Measure_Change_Asker()) {
+        if (const std::optional<Lines_Origin> origin = ask(*m_conn, id, stored.measure, typed)) {
+            m_measureChanges.insert(id, Measure_Change{stored.measure, typed, *origin, lines.count});
+            return true;
+        }
+        Set_Array_Value(row, Measure_Col, Measure_Code(stored.measure));
+        Keep_Cell(row, Measure_Col);
+        return false;
+    }
+    refusal = Unit_Measure_Refusal(stored.code, stored.measure, typed, lines);
     Msg_Box(refusal, vbExclamation, QStringLiteral("Velmora"));
     Set_Array_Value(row, Measure_Col, Measure_Code(stored.measure));
     Keep_Cell(row, Measure_Col);
     return false;
+}
+
+bool FrmComMas::Unit_Delete_Refused(int row)
+{
+    if (Measure_Col <= 0 || row < 0 || row >= Grid_Array.rowCount() || !m_conn)
+        return false;
+    const qint64 id = Cell_Text(Grid_Array.value(row, 0)).trimmed().toLongLong();
+    if (id <= 0)
+        return false;
+    QString refusal;
+    try {
+        const Keyed_Lines lines = Lines_Keyed_In_Unit(*m_conn, id);
+        if (lines.count == 0)
+            return false;
+        const Unit_Row unit = Unit_Of_Id(*m_conn, id);
+        refusal = Unit_Delete_Refusal(unit.code, unit.measure, lines);
+    } catch (const db::DbError &) {
+        return false; // the save asks again, in its own transaction
+    }
+    Msg_Box(refusal, vbExclamation, QStringLiteral("Velmora"));
+    TDB1->setCurrentCell(row, TDB1->col() > 0 ? TDB1->col() : 1);
+    TDB1->setFocus();
+    return true;
 }
 
 void FrmComMas::Keep_Cell(int row, int column)
@@ -1095,6 +1132,8 @@ void FrmComMas::Grid_KeyDown(int keyCode)
     }
     case 46: {
         if (fixedRows)
+            return;
+        if (Unit_Delete_Refused(TDB1->row()))
             return;
         if (Msg_Box(QStringLiteral("Are You sure to Delete this Record.. ? "), vbYesNo | vbQuestion, QString()) != vbYes)
             return;
@@ -1281,8 +1320,6 @@ void FrmComMas::Check_Units_Lines(db::Connection &conn)
     // keyed against the measure it had before the save without being seen.
     for (qint64 id : Deleted_Ids) {
         const Unit_Row stored = Unit_Of_Id(conn, id, true);
-        if (stored.measure == Unit_Measure::Keyed)
-            continue;
         const Keyed_Lines lines = Lines_Keyed_In_Unit(conn, id);
         if (lines.count > 0)
             throw Unit_Refused{-1, Unit_Delete_Refusal(stored.code, stored.measure, lines)};
@@ -1296,8 +1333,15 @@ void FrmComMas::Check_Units_Lines(db::Connection &conn)
         if (stored.measure == measure)
             continue;
         const Keyed_Lines lines = Lines_Keyed_In_Unit(conn, id);
-        if (lines.count > 0)
+        if (lines.count == 0)
+            continue;
+        // The change the firm said Yes to, over the lines it was shown.
+        const auto said = m_measureChanges.constFind(id);
+        if (said == m_measureChanges.constEnd() || said->from != stored.measure || said->to != measure)
             throw Unit_Refused{i, Unit_Measure_Refusal(stored.code, stored.measure, measure, lines)};
+        if (said->lines != lines.count)
+            throw Unit_Refused{i, Unit_Lines_Changed_Refusal(stored.code, measure, said->lines, lines.count)};
+        Change_Unit_Measure(conn, id, stored.measure, measure, said->origin);
     }
 }
 
@@ -1409,6 +1453,8 @@ bool FrmComMas::CmdSave_Click()
         TDB1->setFocus();
         return false;
     } catch (const Unit_Refused &refused) {
+        if (refused.row >= 0)
+            m_measureChanges.remove(Cell_Text(Grid_Array.value(refused.row, 0)).trimmed().toLongLong());
         QApplication::restoreOverrideCursor();
         Msg_Box(refused.message, vbExclamation, QStringLiteral("Velmora"));
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -1446,6 +1492,7 @@ bool FrmComMas::CmdSave_Click()
             m_loadedOpening[c.first] = opening;
     }
     Deleted_Ids.clear(); // done; a second save has nothing left to delete
+    m_measureChanges.clear();
     m_cleanedIds.unite(cleanedNow);
     TDB1->refresh();
     m_codeWrite = was;

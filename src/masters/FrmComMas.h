@@ -3,10 +3,12 @@
 // one grid, edited in place and saved together. The caller describes the
 // master in the request globals (masters/request.h).
 
+#include "masters/unitlines.h"
 #include "platform/datagrid.h"
 #include "platform/db.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QVector>
@@ -128,13 +130,17 @@ private:
     bool Read_Typed_Measure(int row);
     void Propose_Measure(int row, int column, const QString &before);
     void Give_Units_Measures();
-    // A saved unit's measure changes only while nothing is keyed in it
-    // (masters/unitlines.h): a change typed over lines is refused at once
-    // (false, after a message, the stored measure back in the cell), and
-    // the save asks again for every unit it changes or deletes, in its own
-    // transaction, throwing its refusal.
+    // A saved unit with lines takes a new measure only once the firm has
+    // seen the change's effect and said Yes (masters/unitlines.h): No puts
+    // the stored measure back in the cell (false). The save asks again for
+    // every unit it changes or deletes, in its own transaction: a change
+    // said Yes to over the lines still keyed is made, lines and all; any
+    // other, and the deletion of a unit that lines use, throws its refusal.
     bool Measure_Change_Allowed(int row);
     void Check_Units_Lines(db::Connection &conn);
+    // Delete on a saved unit that lines use: refused by name at once, the
+    // row kept (true).
+    bool Unit_Delete_Refused(int row);
     // The cursor stays on a refused cell, whatever key committed it.
     void Keep_Cell(int row, int column);
 
@@ -145,4 +151,12 @@ private:
     QVector<bool> m_checkColumn;
     QVector<double> m_loadedOpening; // balance update: opening balance as stored
     QSet<qint64> m_cleanedIds;       // rows this opening's own clean-up removed
+    // The measure changes of units with lines the firm said Yes to, by unit
+    // id, with the count of lines it was shown.
+    struct Measure_Change {
+        Unit_Measure from, to;
+        Lines_Origin origin;
+        qint64 lines;
+    };
+    QHash<qint64, Measure_Change> m_measureChanges;
 };

@@ -93,10 +93,98 @@ QString Unit_Measure_Refusal(const QString &unitCode, Unit_Measure from, Unit_Me
         .arg(unitCode, Measure_Name(from), Measure_Name(to), Keyed_In_It(lines), lines.count == 1 ? QStringLiteral("it") : QStringLiteral("them"));
 }
 
+QString Unit_Lines_Changed_Refusal(const QString &unitCode, Unit_Measure to, qint64 shown, qint64 now)
+{
+    return QStringLiteral("The unit %1 was not changed to %2: when the change was shown, %3 of this year %4 keyed in it; now %5 "
+                          "%6.\r\nPlease choose its measure again to see what the change does now.")
+        .arg(unitCode, Measure_Name(to), Counted(shown, "line", "lines"), shown == 1 ? QStringLiteral("was") : QStringLiteral("were"),
+             QString::number(now), now == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+}
+
 QString Unit_Delete_Refusal(const QString &unitCode, Unit_Measure measure, const Keyed_Lines &lines)
 {
-    return QStringLiteral("The unit %1 (%2) cannot be deleted: %3, and every statement would read %4 as keyed.")
-        .arg(unitCode, Measure_Name(measure), Keyed_In_It(lines), lines.count == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+    return QStringLiteral("The unit %1 (%2) cannot be deleted: %3, and %4 would be left without a unit.")
+        .arg(unitCode, Measure_Name(measure), Keyed_In_It(lines),
+             lines.itemCount == 1 ? QStringLiteral("that item") : QStringLiteral("those items"));
+}
+
+namespace {
+
+// The lines whose CFT column the windows head by their item's unit (cubic
+// metres, or the unit's own code where it is counted as keyed): every GST
+// purchase line, and the cubic-metre invoices' lines (BillMode 3, no length
+// range), each as an UPDATE of `table` aliased l, its item as i.
+struct Volume_Lines {
+    const char *table;
+    const char *joins;
+    const char *condition;
+};
+const Volume_Lines Headed_Volume_Lines[] = {
+    {"Pur_Sub", "", ""},
+    {"Inv_Sub", " Join Inv_Mast h On h.Autotrno=l.MainAuto", " And ifnull(h.BillMode,0)=3 And ifnull(l.lrAuto,0)=0"},
+};
+
+QString Volume_Lines_Of_Unit(const Volume_Lines &v, qint64 unitId)
+{
+    return QLatin1String(v.table) + QStringLiteral(" l") + QLatin1String(v.joins)
+        + QStringLiteral(" Join ItemMaster i On i.Autotrno=l.ItemAuto Where i.UnitAuto=") + QString::number(unitId)
+        + QStringLiteral(" And l.KeyedIn Is Null") + QLatin1String(v.condition);
+}
+
+bool Is_Volume(Unit_Measure m)
+{
+    return m == Unit_Measure::Cubic_Feet || m == Unit_Measure::Cubic_Metres;
+}
+
+Measure_Change_Asker &Asker()
+{
+    static Measure_Change_Asker asker;
+    return asker;
+}
+
+} // namespace
+
+bool Unit_Has_Unkept_Volumes(db::Connection &conn, qint64 unitId)
+{
+    if (Unit_Of_Id(conn, unitId).measure != Unit_Measure::Keyed)
+        return false;
+    for (const Volume_Lines &v : Headed_Volume_Lines)
+        if (conn.scalar(QStringLiteral("Select Count(*) From ") + Volume_Lines_Of_Unit(v, unitId) + QStringLiteral(" And ifnull(l.CFT,0)<>0"))
+                .toLongLong()
+            > 0)
+            return true;
+    return false;
+}
+
+void Change_Unit_Measure(db::Connection &conn, qint64 unitId, Unit_Measure from, Unit_Measure to, Lines_Origin origin)
+{
+    // A line keyed under the unit's own code was keyed in the unit: it keeps
+    // its figure in the measure the firm now says the unit is. Any other
+    // was keyed under "CMT".
+    Unit_Measure kept = Unit_Measure::Cubic_Metres;
+    if (from == Unit_Measure::Keyed && origin == Lines_Origin::As_Headed)
+        kept = Is_Volume(to) ? to : Unit_Measure::Keyed;
+    for (const Volume_Lines &v : Headed_Volume_Lines)
+        conn.exec(QStringLiteral("Update ") + Volume_Lines_Of_Unit(v, unitId).replace(QStringLiteral(" Where "),
+                                                                                     QStringLiteral(" Set l.KeyedIn='") + Measure_Code(kept)
+                                                                                         + QStringLiteral("' Where ")));
+    // An opening keyed in cubic feet is the same timber in cubic metres, to
+    // the thousandth the documents print.
+    if (Is_Volume(from) && Is_Volume(to) && from != to)
+        conn.exec(QStringLiteral("Update ItemMaster Set OpQty=round(cast(ifnull(OpQty,0) as decimal(36,12))")
+                  + (to == Unit_Measure::Cubic_Metres ? QStringLiteral("/35.3147") : QStringLiteral("*35.3147"))
+                  + QStringLiteral(",3) Where UnitAuto=") + QString::number(unitId));
+    conn.exec(QStringLiteral("Update UnitMast Set Measure='") + Measure_Code(to) + QStringLiteral("' Where Autotrno=") + QString::number(unitId));
+}
+
+void Set_Measure_Change_Asker(Measure_Change_Asker asker)
+{
+    Asker() = std::move(asker);
+}
+
+const Measure_Change_Asker &Current_Measure_Change_Asker()
+{
+    return Asker();
 }
 
 QString Item_Unit_Refusal(const QString &itemCode, const Unit_Row &from, const Unit_Row &to, const Keyed_Lines &lines)

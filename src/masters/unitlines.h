@@ -1,13 +1,25 @@
 #pragma once
 // What is keyed in a unit. A quantity means what its unit measured when it
-// was keyed, and the statements read every line by its item's unit's
-// measure as it stands now (schema/unitmeasures.h): a measure changed under
-// lines already keyed would read them all again, a hundred keyed "as keyed"
-// becoming 3,531.470 cubic feet in every summary, ledger, register, final
-// account and carry, with no word to anyone. So a unit's measure changes
-// only while nothing is keyed in it, and an item moves to a unit of another
-// measure only while nothing is keyed for it; the lines carry no measure of
-// their own to keep.
+// was keyed: the purchase and cubic-metre invoice windows head a line's
+// volume by its item's unit, "CMT" (cubic metres) for a unit of cubic feet,
+// cubic metres or pieces and the unit's own code for one counted as keyed
+// (release 1.5.1 and before headed every such line "CMT"), and the
+// statements read every line by its item's unit's measure as it stands now
+// (schema/unitmeasures.h). A measure changed under lines already keyed
+// would read them all again, a hundred keyed under "C.F." becoming 3,531.470
+// cubic feet in every summary, ledger, register, final account and carry.
+//
+// So a unit with lines takes another measure only once the firm has seen
+// the change's effect and said Yes (maintenance/measurechange.h shows it),
+// and the change first gives each line whose reading it would alter the
+// measure it was keyed in (the line's KeyedIn): a line keyed under the
+// unit's own code keeps its quantity in the new measure, one keyed under
+// "CMT" stays cubic metres, and an opening stock moved between cubic feet
+// and cubic metres is converted. A year that came from release 1.5.1 has
+// its lines read as that release headed them, under "CMT": Update Database
+// marks them so, and a year it brought to release 1.6 before lets the firm
+// say so at the change. A unit that lines use is never deleted, and an item
+// with lines moves only to a unit of the same measure.
 //
 // A unit's lines are the open year's: the opening stock of its items, and
 // the purchase, sale, credit and debit note, challan and order lines whose
@@ -19,6 +31,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 struct Keyed_Lines {
     qint64 count = 0;     // lines, an item's opening stock counting one
     qint64 itemCount = 0; // the items they are of
@@ -29,10 +44,36 @@ Keyed_Lines Lines_Keyed_In_Unit(db::Connection &conn, qint64 unitId);
 Keyed_Lines Lines_Keyed_For_Item(db::Connection &conn, qint64 itemId);
 
 // What the Unit Master says when a unit with lines is given another
-// measure, and when one whose lines it decides (any measure but As Keyed)
-// is deleted.
+// measure unseen (no window to show the change, or lines keyed since it was
+// shown), and when a unit that lines use is deleted.
 QString Unit_Measure_Refusal(const QString &unitCode, Unit_Measure from, Unit_Measure to, const Keyed_Lines &lines);
+QString Unit_Lines_Changed_Refusal(const QString &unitCode, Unit_Measure to, qint64 shown, qint64 now);
 QString Unit_Delete_Refusal(const QString &unitCode, Unit_Measure measure, const Keyed_Lines &lines);
+
+// How the lines of a unit counted as keyed were keyed: under its own code,
+// as this release's windows head them, or under "CMT", as release 1.5.1's
+// windows headed them (cubic metres).
+enum class Lines_Origin { As_Headed, Under_Cmt };
+
+// Whether the unit's lines include volumes whose heading the measure
+// change must be told (a unit counted as keyed, with volumes not yet kept
+// in the measure they were keyed in).
+bool Unit_Has_Unkept_Volumes(db::Connection &conn, qint64 unitId);
+
+// Inside the caller's transaction, before the unit's measure changes from
+// `from` to `to`: every volume line of its items that does not yet say the
+// measure it was keyed in is given it (as `origin` tells for a unit counted
+// as keyed), and each item's opening stock moved between cubic feet and
+// cubic metres is converted, its value kept. Then the unit takes `to`.
+void Change_Unit_Measure(db::Connection &conn, qint64 unitId, Unit_Measure from, Unit_Measure to, Lines_Origin origin);
+
+// Shows the firm what a unit's change of measure does to the stock and
+// answers its word: the origin it chose for the lines, or none for No. A
+// window of a layer above registers itself; with none, the change is refused.
+using Measure_Change_Asker =
+    std::function<std::optional<Lines_Origin>(db::Connection &conn, qint64 unitId, Unit_Measure from, Unit_Measure to)>;
+void Set_Measure_Change_Asker(Measure_Change_Asker asker);
+const Measure_Change_Asker &Current_Measure_Change_Asker();
 
 // What the Item Master says when an item with lines is moved to a unit of
 // another measure. An item without a unit counts its lines as keyed.

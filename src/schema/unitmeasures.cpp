@@ -16,11 +16,37 @@ QStringList With_Cubic_Prefixes(const QStringList &lengths)
     return out;
 }
 
+// A sawmill heads its log book's volumes "Log CFT": the log is what is
+// measured, the cubic foot the measure.
+QStringList With_Log_Prefixes(const QStringList &volumes)
+{
+    QStringList out = volumes;
+    for (const char *prefix : {"LOG", "LOGS"})
+        for (const QString &volume : volumes)
+            out << QLatin1String(prefix) + volume;
+    return out;
+}
+
+// The Hindi spellings: "ghan" (cubic) before the length, written apart or
+// together (the blank is compared without), and the English words and
+// letters written in Devanagari.
+QStringList Hindi(std::initializer_list<const char *> utf8)
+{
+    QStringList out;
+    for (const char *s : utf8)
+        out << QString::fromUtf8(s);
+    return out;
+}
+
 const QStringList &Cubic_Foot_Spellings()
 {
     static const QStringList names = [] {
-        QStringList out = With_Cubic_Prefixes({QStringLiteral("FT"), QStringLiteral("FTS"), QStringLiteral("FEET"), QStringLiteral("FOOT")});
+        QStringList out = With_Cubic_Prefixes(
+            {QStringLiteral("F"), QStringLiteral("FT"), QStringLiteral("FTS"), QStringLiteral("FEET"), QStringLiteral("FOOT")});
         out << QStringLiteral("FT3") << QStringLiteral("FEET3") << QStringLiteral("FOOT3");
+        out = With_Log_Prefixes(out);
+        out << Hindi({"घनफुट", "घनफ़ुट", "घनफीट", "घनफ़ीट", "घनफिट", "घनफ़िट", "घनफूट", "घनफ़ूट", "क्यूबिकफीट",
+                      "क्यूबिकफ़ीट", "क्यूबिकफुट", "क्यूबिकफ़ुट", "सीएफटी", "सीएफ़टी", "सीएफ", "सीएफ़"});
         return out;
     }();
     return names;
@@ -32,8 +58,11 @@ const QStringList &Cubic_Metre_Spellings()
         QStringList out = With_Cubic_Prefixes({QStringLiteral("M"), QStringLiteral("MT"), QStringLiteral("MTS"), QStringLiteral("MTR"),
                                                 QStringLiteral("MTRS"), QStringLiteral("METRE"), QStringLiteral("METRES"),
                                                 QStringLiteral("METER"), QStringLiteral("METERS")});
+        // Centimetres, as "CM", "CMS" and "CMTS" spell them, are a length.
         out.removeAll(QStringLiteral("CM"));
+        out.removeAll(QStringLiteral("CMTS"));
         out << QStringLiteral("M3") << QStringLiteral("MT3") << QStringLiteral("MTR3") << QStringLiteral("METRE3") << QStringLiteral("METER3");
+        out << Hindi({"घनमीटर", "घनमिटर", "घनमीटर्स", "घनमी", "घनमि", "क्यूबिकमीटर", "क्यूबिकमिटर", "सीएमटी", "सीबीएम"});
         return out;
     }();
     return names;
@@ -60,9 +89,11 @@ const Spelt Spelt_Measures[] = {
 // The characters a spelling is compared without.
 const char *const Ignored_Characters[] = {".", " ", "-", "_", "/"};
 
+// A letter with a nukta ("फ़") is one character or two as it was typed:
+// each is compared in its decomposed form.
 QString Spelling(const QString &text)
 {
-    QString out = text.toUpper();
+    QString out = text.normalized(QString::NormalizationForm_D).toUpper();
     for (const char *c : Ignored_Characters)
         out.remove(QLatin1String(c));
     out.replace(QChar(0x00B3), QLatin1Char('3'));
@@ -81,8 +112,9 @@ std::optional<Unit_Measure> Spelt_Measure(const QString &text)
 {
     const QString spelling = Spelling(text);
     for (const Spelt &s : Spelt_Measures)
-        if (s.names().contains(spelling))
-            return s.measure;
+        for (const QString &name : s.names())
+            if (name.normalized(QString::NormalizationForm_D) == spelling)
+                return s.measure;
     return std::nullopt;
 }
 
@@ -98,9 +130,16 @@ const Measure_Letter Measure_Letters[] = {
     {'K', Unit_Measure::Keyed},
 };
 
+// The server compares texts as they are stored: a spelling is listed in
+// both its composed and its decomposed form.
 QString Quoted_List(const QStringList &names)
 {
-    return QLatin1Char('\'') + names.join(QStringLiteral("','")) + QLatin1Char('\'');
+    QStringList forms;
+    for (const QString &name : names)
+        for (const QString &form : {name, name.normalized(QString::NormalizationForm_C), name.normalized(QString::NormalizationForm_D)})
+            if (!forms.contains(form))
+                forms << form;
+    return QLatin1Char('\'') + forms.join(QStringLiteral("','")) + QLatin1Char('\'');
 }
 
 } // namespace

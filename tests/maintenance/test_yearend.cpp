@@ -11,6 +11,8 @@
 #include "masters/request.h"
 #include "platform/datepicker.h"
 #include "maintenance_fixture.h"
+#include "maintenance/measurechange.h"
+#include "mainwin/upgrade.h"
 #include "../reports/stock_ledger_print.h"
 #include "../reports/viewer_capture.h"
 #include "reports/finals/FinalRep.h"
@@ -34,7 +36,10 @@
 #include "vouchers/lines.h"
 #include "viewer/instances.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -283,6 +288,49 @@ TEST_F(Year_End, UnitsCarryWhatTheyMeasure)
     EXPECT_EQ(boxes.lastPrompt(), "Year-End Completed...");
     EXPECT_EQ(Next_Rows("SELECT CONCAT_WS('/', Code, Measure) FROM UnitMast ORDER BY Autotrno"),
               QStringList({"NOS/PIECES", "Cb.Ft/CFT", "GDI/KEYED", "BDL/PIECES"}));
+}
+
+// The next year's firm says its unit of logs measures cubic metres and its
+// gaddi cubic feet. A later year end opens the logs' 35.315 cubic feet as
+// the 1.000 cubic metre they are, at their value; it carries nothing into
+// the gaddi's new measure, naming the item, its unit and both measures.
+TEST_F(Year_End, ALaterYearEndConvertsBetweenTheVolumesAndRefusesAnyOtherChangeOfMeasure)
+{
+    Worked_Year();
+    Year_Conn.exec("INSERT INTO UnitMast (Autotrno, Code, Name, Measure) VALUES (2, 'CFT', 'Cubic Feet', 'CFT'),"
+                   " (3, 'GDI', 'Gaddi', 'KEYED')");
+    Year_Conn.exec("INSERT INTO ItemMaster (Autotrno, ItemCode, ItemDesc, UnitAuto, StkReq, OpQty, OpValue) VALUES"
+                   " (3, 'LOGS', 'Sal logs', 2, 1, 35.315, 20000), (4, 'GAD', 'Gaddi of sizes', 3, 1, 10, 1000)");
+    {
+        YearEnd w;
+        w.Form_Load();
+        Run_All(w);
+    }
+    const QString carried = "SELECT CONCAT_WS('/', ItemCode, ROUND(OpQty, 3), ROUND(OpValue, 2)) FROM ItemMaster WHERE ItemCode IN ('LOGS', 'GAD')"
+                            " ORDER BY ItemCode";
+    ASSERT_EQ(Next_Rows(carried), QStringList({"GAD/10.000/1000.00", "LOGS/35.315/20000.00"})) << Prompts(boxes).join(" | ").toStdString();
+
+    Next_Db().exec("UPDATE UnitMast SET Measure = 'CMT' WHERE Code = 'CFT'");
+    Next_Db().exec("UPDATE ItemMaster SET OpQty = 0, OpValue = 0");
+    boxes.clear();
+    {
+        YearEnd w;
+        w.Form_Load();
+        Run_All(w);
+    }
+    EXPECT_EQ(boxes.lastPrompt(), "Year-End Completed...");
+    EXPECT_EQ(Next_Rows(carried), QStringList({"GAD/10.000/1000.00", "LOGS/1.000/20000.00"})) << "not 35.315 cubic metres";
+
+    Next_Db().exec("UPDATE UnitMast SET Measure = 'CFT' WHERE Code = 'GDI'");
+    Next_Db().exec("UPDATE ItemMaster SET OpQty = 0, OpValue = 0");
+    boxes.clear();
+    {
+        YearEnd w;
+        w.Form_Load();
+        Run_All(w);
+    }
+    EXPECT_EQ(Prompts(boxes).filter("GAD (GDI, As Keyed in this year, Cubic Feet in 2020)").size(), 1) << Prompts(boxes).join(" | ").toStdString();
+    EXPECT_EQ(Next_Rows(carried), QStringList({"GAD/0.000/0.00", "LOGS/0.000/0.00"})) << "nothing carried";
 }
 
 TEST_F(Year_End, AFailureWhileTheTablesAreMadeRecordsNoYearAndTheNextRunCompletes)
@@ -1583,23 +1631,55 @@ TEST(Stock_Of_A_Kept_Year, EachItemCountsAsItsUnitMeasuresWhateverItsSpelling)
     EXPECT_EQ(Stock_Documents::rows(documents.view("FORM201C", from, to), "ClQty", "ClValue"), expected(asSaved));
 }
 
-// The firm's own spelling of cubic feet, "C.F.", is proposed as keyed: the
-// GST purchase window heads KIKAR's line "C.F." and the clerk keys 100 there
-// at 650 in June, beside an opening of 50 worth 30,000 and ten cubic feet
-// sold on the sawn-size window in August. In October the firm tells the Unit
-// Master that C.F. measures cubic feet: refused, naming KIKAR and its three
-// lines, so KIKAR still closes at the keyed 140 at 633.33 in the valued
-// summary and Form 201C, not at 3,571.470 with the June bill read as 3,531.470
-// cubic feet. A unit with nothing keyed in it takes a new measure at once; a
-// unit whose measure decides the lines keyed in it is not deleted; and the
-// Item Master keeps KIKAR off a unit of another measure, while one counted
-// as keyed like C.F. takes it.
-TEST(Stock_Of_A_Kept_Year, AUnitsMeasureChangesOnlyWhileNothingIsKeyedInIt)
+// The Unit Master shows a change of measure in its window while this lives.
+struct Measure_Change_Shown {
+    Measure_Change_Shown() { Register_Measure_Change_Window(); }
+    ~Measure_Change_Shown() { Set_Measure_Change_Asker({}); }
+};
+
+// The measure-change window on top, once it is shown.
+Measure_Change_Window *Shown_Measure_Change()
+{
+    return qobject_cast<Measure_Change_Window *>(QApplication::activeModalWidget());
+}
+
+// What the window on top says of each item: "code/now/value now/after/value after".
+QStringList Measure_Change_Rows()
+{
+    QStringList out;
+    if (Measure_Change_Window *w = Shown_Measure_Change())
+        for (int r = 0; r < w->Items->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < w->Items->columnCount(); ++c)
+                cells << w->Items->item(r, c)->text();
+            out << cells.join('/');
+        }
+    return out;
+}
+
+// A unit whose spelling the firm keys as its own, "C.F.", counted as keyed
+// (as release 1.6 proposed it): the GST purchase window heads KIKAR's line
+// "C.F." and the clerk keys 100 there at 650 in June, beside an opening of
+// 50 worth 30,000 and ten cubic feet sold on the sawn-size window in
+// August. In October the firm tells the Unit Master that C.F. measures
+// cubic feet: a window shows KIKAR closing at 140.000 C.F. worth 88,666.67
+// now and after, and how each kind of line is read; No leaves the unit as
+// keyed, Yes changes it, and KIKAR still closes at the keyed 140 at 633.33
+// in the valued summary and Form 201C, not at 3,571.470 with the June bill
+// read as 3,531.470 cubic feet. A unit with nothing keyed in it takes a new
+// measure at once; a unit that lines use is not deleted, counted as keyed
+// or not, refused as Delete is pressed with its row kept; and the Item
+// Master keeps KIKAR off a unit of another measure, while one of the same
+// measure takes it.
+TEST(Stock_Of_A_Kept_Year, AUnitsMeasureChangesOverItsLinesOnlyOnTheFirmsWordAndTheyKeepWhatTheyWereKeyedAs)
 {
     test::Box_Answers boxes;
+    const Measure_Change_Shown shown_;
     Open_Timber_Year(38, 2026, QStringLiteral("Kikar Timber"));
-    const char *const units[][2] = {{"C.F.", "C.F."}, {"CFT", "Cubic Feet"}, {"GDI", "Gaddi"}, {"BDL", "Bundle"}};
+    Year_Conn.exec("INSERT INTO UnitMast (Code, Name, Measure) VALUES ('C.F.', 'C.F.', 'KEYED')");
+    const char *const units[][2] = {{"CFT", "Cubic Feet"}, {"GDI", "Gaddi"}, {"BDL", "Bundle"}};
     Key_Unit_Master([&](test::Keyboard &kb, FrmComMas &) {
+        kb.key(Qt::Key_Insert);
         for (const auto &u : units)
             kb.type(QLatin1String(u[0])).enter().type(QLatin1String(u[1])).enter().enter();
     });
@@ -1624,38 +1704,67 @@ TEST(Stock_Of_A_Kept_Year, AUnitsMeasureChangesOnlyWhileNothingIsKeyedInIt)
     const QStringList keyed{"KIKAR/140.000/88666.67"}; // 50 + 100 - 10 at (30,000 + 65,000) / 150
     EXPECT_EQ(kikar("ItemStkSummVal"), keyed);
 
-    // The units listed by code: BDL, C.F., CFT, GDI. C.F. is refused cubic
-    // feet and shows its measure again; GDI takes cubic metres.
+    // The units listed by code: BDL, C.F., CFT, GDI. C.F. is to measure
+    // cubic feet: the window says what that does, and No keeps it as keyed.
+    // Delete on C.F. and on CFT is refused at once, each row kept. GDI takes
+    // cubic metres without a word.
+    const QStringList shown{"KIKAR  Kikar Logs/140.000 C.F./88,666.67/140.000 C.F./88,666.67"};
     boxes.clear();
     Key_Unit_Master([&](test::Keyboard &kb, FrmComMas &w) {
-        kb.key(Qt::Key_Down).enter().enter().type("Cubic Feet").key(Qt::Key_Tab);
+        kb.key(Qt::Key_Down).enter().enter().type("Cubic Feet").key(Qt::Key_Tab).waitDialog();
+        kb.check([&] {
+            Measure_Change_Window *window = Shown_Measure_Change();
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(window->Intro->text(), "The unit C.F. is to measure Cubic Feet instead of As Keyed. Lines of this year are keyed "
+                                             "in it, and its items then close the year so. Change the unit's measure?");
+            EXPECT_EQ(Measure_Change_Rows(), shown);
+            EXPECT_EQ(window->Readings->text(),
+                      "How each kind of line will then be read:\nThe opening stock: as keyed, in cubic feet.\nPurchase and cubic-metre "
+                      "invoice lines keyed under \"C.F.\": as keyed, in cubic feet.\nSawn-size and round-log sale lines: in cubic "
+                      "feet.\nCredit and debit note lines: their quantity as keyed.");
+            EXPECT_TRUE(window->AsHeaded->isVisible() && window->AsHeaded->isChecked());
+            EXPECT_EQ(test::Focus(), static_cast<QWidget *>(window->CmdNo));
+        });
+        kb.alt('n').until([] { return !Shown_Measure_Change(); }, "the window closed");
         kb.check([&w] {
             EXPECT_EQ(std::make_pair(w.TDB1->row(), w.TDB1->column(w.TDB1->col()).caption), std::make_pair(1, QString("Measure")));
             EXPECT_EQ(w.TDB1->currentText(), "As Keyed");
         });
-        kb.key(Qt::Key_Down).key(Qt::Key_Down).type("m").key(Qt::Key_Tab);
+        kb.key(Qt::Key_Delete).check([&w] {
+            EXPECT_EQ(w.Grid_Array.rowCount(), 4);
+            EXPECT_EQ(w.TDB1->row(), 1);
+        });
+        kb.key(Qt::Key_Down).key(Qt::Key_Delete).check([&w] { EXPECT_EQ(w.Grid_Array.rowCount(), 4); });
+        kb.key(Qt::Key_Down).type("m").key(Qt::Key_Tab);
     });
-    ASSERT_EQ(boxes.calls().size(), 1);
-    EXPECT_EQ(boxes.lastPrompt(), "The unit C.F. cannot change from As Keyed to Cubic Feet: 3 lines of this year's opening stock and "
-                                  "documents are keyed in it (the item KIKAR), and every statement would read them in the new "
-                                  "measure.\r\nA unit's measure can change only while nothing is keyed in it.");
+    ASSERT_EQ(boxes.calls().size(), 2);
+    EXPECT_EQ(boxes.calls().at(0).prompt, "The unit C.F. (As Keyed) cannot be deleted: 3 lines of this year's opening stock and "
+                                          "documents are keyed in it (the item KIKAR), and that item would be left without a unit.");
+    EXPECT_EQ(boxes.calls().at(1).prompt, "The unit CFT (Cubic Feet) cannot be deleted: 1 line of this year's opening stock and "
+                                          "documents is keyed in it (the item TEAK), and that item would be left without a unit.");
     EXPECT_EQ(measures(), QStringList({"BDL/KEYED", "C.F./KEYED", "CFT/CFT", "GDI/CMT"}));
+    EXPECT_EQ(kikar("ItemStkSummVal"), keyed);
+
+    // Yes: C.F. measures cubic feet, and KIKAR's lines keep what they were
+    // keyed as under "C.F.".
+    boxes.clear();
+    Key_Unit_Master([&](test::Keyboard &kb, FrmComMas &) {
+        kb.key(Qt::Key_Down).enter().enter().type("f").key(Qt::Key_Tab).waitDialog();
+        kb.check([&] { EXPECT_EQ(Measure_Change_Rows(), shown); });
+        kb.alt('y').until([] { return !Shown_Measure_Change(); }, "the window closed");
+    });
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(measures(), QStringList({"BDL/KEYED", "C.F./CFT", "CFT/CFT", "GDI/CMT"}));
     EXPECT_EQ(kikar("ItemStkSummVal"), keyed) << "not 3,571.470 with the June bill in cubic feet";
     EXPECT_EQ(kikar("FORM201C"), keyed);
 
-    // CFT decides how TEAK's opening counts: not deleted, and the save says why.
-    boxes.clear();
-    boxes.queue(vbYes); // the delete asked
-    boxes.queue(vbOK);  // the save's refusal
-    boxes.queue(vbNo);  // Exit's save question
-    Key_Unit_Master([&](test::Keyboard &kb, FrmComMas &) { kb.key(Qt::Key_Down).key(Qt::Key_Down).key(Qt::Key_Delete); }, true);
-    ASSERT_EQ(boxes.calls().size(), 3);
-    EXPECT_EQ(boxes.calls().at(1).prompt, "The unit CFT (Cubic Feet) cannot be deleted: 1 line of this year's opening stock and "
-                                          "documents is keyed in it (the item TEAK), and every statement would read it as keyed.");
-    EXPECT_EQ(measures(), QStringList({"BDL/KEYED", "C.F./KEYED", "CFT/CFT", "GDI/CMT"}));
+    // A cubic metre bought after the change under its "CMT" heading is
+    // 35.315 cubic feet.
+    ASSERT_FALSE(maintenancetest::Key_Gst_Purchase("K-2", "15112026", "ZEN", "PURC", "KIKAR", "1", "22000").isEmpty());
+    EXPECT_EQ(kikar("ItemStkSummVal"), QStringList({"KIKAR/175.315/110686.43"})); // 140 + 35.315 at (95,000 + 22,000) / 185.315
 
-    // The Item Master: KIKAR, the item shown last made, refused CFT and
-    // given BDL.
+    // The Item Master: KIKAR, the item shown last made, refused GDI (cubic
+    // metres) and given CFT, which measures what C.F. now does.
     boxes.clear();
     frmItemMaster items;
     test::Show_Keyed_Window(items);
@@ -1664,28 +1773,137 @@ TEST(Stock_Of_A_Kept_Year, AUnitsMeasureChangesOnlyWhileNothingIsKeyedInIt)
         .alt('e')
         .until([&] { return items.Is_Editing && test::Focus() == static_cast<QWidget *>(items.txt[1]); }, "KIKAR in Edit")
         .enter()
-        .type("CFT")
+        .type("GDI")
         .enter()
-        .check([&] { EXPECT_EQ(items.lblUnitName->text(), "Cubic Feet"); })
+        .check([&] { EXPECT_EQ(items.lblUnitName->text(), "Gaddi"); })
         .alt('s')
         .check([&] {
             EXPECT_TRUE(items.Is_Editing);
             EXPECT_EQ(test::Focus(), static_cast<QWidget *>(items.txt[2]));
         })
-        .type("BDL")
+        .type("CFT")
         .enter()
         .alt('s')
         .until([&] { return !items.In_Entry(); }, "KIKAR saved");
     ASSERT_TRUE(kb.run(60));
     ASSERT_EQ(boxes.calls().size(), 1);
-    EXPECT_EQ(boxes.lastPrompt(), "The item KIKAR cannot move from the unit C.F. (As Keyed) to the unit CFT (Cubic Feet): 3 lines of "
-                                  "this year's opening stock and documents are keyed for it, and every statement would read them in "
-                                  "the new measure.\r\nAn item's unit can change to one of another measure only while nothing is "
+    EXPECT_EQ(boxes.lastPrompt(), "The item KIKAR cannot move from the unit C.F. (Cubic Feet) to the unit GDI (Cubic Metres): 4 lines "
+                                  "of this year's opening stock and documents are keyed for it, and every statement would read them "
+                                  "in the new measure.\r\nAn item's unit can change to one of another measure only while nothing is "
                                   "keyed for it.");
     EXPECT_EQ(Year_Conn.scalar("SELECT u.Code FROM ItemMaster i JOIN UnitMast u ON u.Autotrno = i.UnitAuto WHERE i.ItemCode = 'KIKAR'")
                   .toString(),
-              "BDL");
-    EXPECT_EQ(kikar("ItemStkSummVal"), keyed);
+              "CFT");
+    EXPECT_EQ(kikar("ItemStkSummVal"), QStringList({"KIKAR/175.315/110686.43"}));
+}
+
+// A year keyed under release 1.5.1's windows, which headed the volume of
+// every purchase line and cubic-metre invoice line "CMT": SAL kept in
+// "C.F.", opening at 50 worth 40,000.01, one cubic metre bought at 24,000,
+// ten cubic feet sold on the sawn-size window and a tenth of a cubic metre
+// on the cubic-metre window; KAIL kept in "CF" and DEODAR in "Log CFT",
+// each opening at 20 worth 10,000 with half a cubic metre bought at 12,000.
+// Read as keyed (as release 1.6 proposed the three units), SAL closes at
+// 40.9 worth 51,325.50; its lines mean 50 + 35.315 - 10 - 3.531 = 71.784
+// cubic feet at (40,000.01 + 24,000) / 85.315, worth 53,849.58.
+struct Earlier_Release_Year {
+    QStringList keyedSummary{"SAL/40.900/51325.50", "KAIL/20.500/22000.00", "DEODAR/20.500/22000.00"};
+    QStringList meantSummary{"SAL/71.784/53849.58", "KAIL/37.657/22000.00", "DEODAR/37.657/22000.00"};
+
+    // The year as 1.5.1 left it: no unit says what it measures, no line the
+    // measure it was keyed in.
+    Earlier_Release_Year(qint64 company, const QString &name)
+    {
+        Open_Timber_Year(company, 2026, name);
+        Year_Conn.exec("INSERT INTO UnitMast (Code, Name, Measure) VALUES ('C.F.', 'C.F.', 'KEYED'), ('CF', 'CF', 'KEYED'),"
+                       " ('Log CFT', 'Log CFT', 'KEYED')");
+        Make_Stock_Item("SAL", "Sal sizes", "4407", "C.F.", 50, 40000.01);
+        Make_Stock_Item("KAIL", "Kail logs", "4403", "CF", 20, 10000);
+        Make_Stock_Item("DEODAR", "Deodar logs", "4403", "Log CFT", 20, 10000);
+        EXPECT_FALSE(maintenancetest::Key_Gst_Purchase("P-1", "10052026", "ZEN", "PURC", "SAL", "1", "24000").isEmpty());
+        EXPECT_FALSE(maintenancetest::Key_Gst_Purchase("P-2", "11052026", "ZEN", "PURC", "KAIL", "0.5", "24000").isEmpty());
+        EXPECT_FALSE(maintenancetest::Key_Gst_Purchase("P-3", "12052026", "ZEN", "PURC", "DEODAR", "0.5", "24000").isEmpty());
+        EXPECT_FALSE(maintenancetest::Key_Sawn_Sale("10062026", false, "ARJ", "SALE", "SAL", "900").isEmpty());
+        EXPECT_FALSE(maintenancetest::Key_Cmt_Sale("11062026", "ARJ", "SALE", "SAL", "1", "0.1", "30000").isEmpty());
+        Year_Conn.exec("ALTER TABLE UnitMast DROP COLUMN Measure");
+        Year_Conn.exec("ALTER TABLE Pur_Sub DROP COLUMN KeyedIn");
+        Year_Conn.exec("ALTER TABLE Inv_Sub DROP COLUMN KeyedIn");
+    }
+    static QStringList summary()
+    {
+        Stock_Documents documents;
+        return Stock_Documents::rows(documents.view("ItemStkSummVal", QDate(2026, 4, 1), QDate(2027, 3, 31), "earlier-release"), "ClQty",
+                                     "ClValue");
+    }
+};
+
+// Update Database brings the year to this release: each unit proposes
+// cubic feet from its spelling, the lines are read as 1.5.1 headed them,
+// and the firm is told each unit that lines use with what it measures and
+// the stock it gives, beside the stock counted as keyed.
+TEST(Stock_Of_An_Earlier_Releases_Year, UpdateDatabaseReadsItsVolumesAsThatReleaseHeadedThemAndListsEachUnitsStock)
+{
+    test::Box_Answers boxes;
+    const Earlier_Release_Year year(41, QStringLiteral("Sal Timber"));
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    ASSERT_TRUE(Upgrade_Year_Database(Year_Conn));
+    EXPECT_EQ(Year_Conn.scalar("SELECT GROUP_CONCAT(CONCAT(Code, '=', Measure) ORDER BY Code) FROM UnitMast").toString(),
+              "C.F.=CFT,CF=CFT,Log CFT=CFT");
+    EXPECT_EQ(Earlier_Release_Year::summary(), year.meantSummary) << "not " << year.keyedSummary.join(", ").toStdString();
+    EXPECT_EQ(Units_Measures_Listing(Year_Conn, "YEAR"),
+              "The units of YEAR that lines use, with what each measures and the stock it gives their items:\r\n"
+              "C.F. (Cubic Feet): SAL closes at 71.784 C.F. worth 53,849.58 (counted as keyed, 40.900 C.F. worth 51,325.50).\r\n"
+              "CF (Cubic Feet): KAIL closes at 37.657 CF worth 22,000.00 (counted as keyed, 20.500 CF worth 22,000.00).\r\n"
+              "Log CFT (Cubic Feet): DEODAR closes at 37.657 Log CFT worth 22,000.00 (counted as keyed, 20.500 Log CFT worth "
+              "22,000.00).\r\nPlease see that each is right before working in the year. A unit's measure is changed in the Unit "
+              "Master, which shows what the change does to the stock before it is made.");
+    // A second run reads the lines as the first left them.
+    ASSERT_TRUE(Upgrade_Year_Database(Year_Conn));
+    EXPECT_EQ(Earlier_Release_Year::summary(), year.meantSummary);
+}
+
+// The same year brought to release 1.6 before: its units counted as keyed,
+// its lines read so, 40.9 worth 51,325.50. The firm sets C.F. to cubic feet
+// in the Unit Master, and the window lets it say how the lines were keyed:
+// under "C.F." they stay 40.9; under "CMT", as release 1.5.1 headed them,
+// SAL closes at 71.784 worth 53,849.58, and Yes makes it so.
+TEST(Stock_Of_An_Earlier_Releases_Year, TheFirmSetsTheMeasureOfAUnitItsLinesUseAndTheyAreReadAsTheirReleaseHeadedThem)
+{
+    test::Box_Answers boxes;
+    const Measure_Change_Shown shown_;
+    const Earlier_Release_Year year(42, QStringLiteral("Sal Timber Two"));
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    // What release 1.6 did: each unit told what its spelling then proposed.
+    Year_Conn.exec("ALTER TABLE UnitMast ADD COLUMN Measure varchar(12) NOT NULL DEFAULT 'KEYED'");
+    ASSERT_TRUE(Upgrade_Year_Database(Year_Conn));
+    EXPECT_EQ(Earlier_Release_Year::summary(), year.keyedSummary);
+
+    // C.F. then DEODAR's Log CFT, listed by code: C.F., CF, Log CFT.
+    boxes.clear();
+    Key_Unit_Master([&](test::Keyboard &kb, FrmComMas &) {
+        kb.enter().enter().type("Cubic Feet").key(Qt::Key_Tab).waitDialog();
+        kb.check([&] {
+            Measure_Change_Window *window = Shown_Measure_Change();
+            ASSERT_NE(window, nullptr);
+            EXPECT_TRUE(window->UnderCmt->isVisible());
+            EXPECT_EQ(Measure_Change_Rows(), QStringList({"SAL  Sal sizes/40.900 C.F./51,325.50/40.900 C.F./51,325.50"}));
+        });
+        kb.alt('r').check([&] {
+            EXPECT_EQ(Measure_Change_Rows(), QStringList({"SAL  Sal sizes/40.900 C.F./51,325.50/71.784 C.F./53,849.58"}));
+            EXPECT_TRUE(Shown_Measure_Change()->Readings->text().contains(
+                "Purchase and cubic-metre invoice lines keyed under \"CMT\": in cubic metres, converted to cubic feet (1 CMT = 35.3147 "
+                "CFT)."));
+        });
+        kb.alt('y').until([] { return !Shown_Measure_Change(); }, "the window closed");
+    });
+    Key_Unit_Master([&](test::Keyboard &kb, FrmComMas &) {
+        kb.key(Qt::Key_Down).key(Qt::Key_Down).enter().enter().type("f").key(Qt::Key_Tab).waitDialog();
+        kb.alt('r').alt('y').until([] { return !Shown_Measure_Change(); }, "the window closed");
+    });
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(Year_Conn.scalar("SELECT GROUP_CONCAT(CONCAT(Code, '=', Measure) ORDER BY Code) FROM UnitMast").toString(),
+              "C.F.=CFT,CF=KEYED,Log CFT=CFT");
+    EXPECT_EQ(Earlier_Release_Year::summary(), QStringList({"SAL/71.784/53849.58", "KAIL/20.500/22000.00", "DEODAR/37.657/22000.00"}));
 }
 
 // Each sale window keys an item counted in pieces, one kept in cubic feet,

@@ -493,7 +493,7 @@ TEST_F(GridEditor, EveryKindOfLineKeyedInAUnitIsCountedWithItsItem)
 TEST_F(GridEditor, AMeasureChangeIsRefusedAtTheSaveWhereALineWasKeyedMeanwhile)
 {
     Use(QStringList{"unitmast", "ItemMaster"} + Line_Tables());
-    Year_Conn.exec("insert into unitmast (Autotrno, Code, Name) values (1,'C.F.','C.F.'), (2,'GDI','Gaddi')");
+    Year_Conn.exec("insert into unitmast (Autotrno, Code, Name, Measure) values (1,'C.F.','C.F.','KEYED'), (2,'GDI','Gaddi','KEYED')");
     Year_Conn.exec("insert into ItemMaster (Autotrno, ItemCode, ItemDesc, UnitAuto) values (1, 'KIKAR', 'Kikar Logs', 1)");
     Unit();
     FrmComMas w;
@@ -511,6 +511,36 @@ TEST_F(GridEditor, AMeasureChangeIsRefusedAtTheSaveWhereALineWasKeyedMeanwhile)
     EXPECT_EQ(Year_Conn.scalar("select group_concat(concat(Code,'=',Measure) order by Code) from unitmast").toString(),
               "C.F.=KEYED,GDI=KEYED")
         << "neither saved";
+}
+
+// A change the firm said Yes to over one line, and a second line keyed in
+// the unit on another workstation before the save: the save refuses it,
+// naming both counts, and stores nothing; the lines keep no measure.
+TEST_F(GridEditor, AMeasureChangeSaidYesToIsRefusedAtTheSaveWhereALineWasKeyedSince)
+{
+    Use(QStringList{"unitmast", "ItemMaster"} + Line_Tables());
+    Year_Conn.exec("insert into unitmast (Autotrno, Code, Name, Measure) values (1,'C.F.','C.F.','KEYED')");
+    Year_Conn.exec("insert into ItemMaster (Autotrno, ItemCode, ItemDesc, UnitAuto) values (1, 'KIKAR', 'Kikar Logs', 1)");
+    Year_Conn.exec("insert into Pur_Sub (MainAuto, ItemAuto, Qty, CFT) values (1, 1, 1, 100)");
+    int asked = 0;
+    Set_Measure_Change_Asker([&](db::Connection &, qint64, Unit_Measure from, Unit_Measure to) -> std::optional<Lines_Origin> {
+        ++asked;
+        EXPECT_EQ(std::make_pair(from, to), std::make_pair(Unit_Measure::Keyed, Unit_Measure::Cubic_Feet));
+        return Lines_Origin::As_Headed;
+    });
+    Unit();
+    FrmComMas w;
+    ASSERT_TRUE(w.Form_Load());
+    w.Edit_Cell(0, w.Measure_Col, "F");
+    EXPECT_EQ(asked, 1);
+    Other_Workstation()->exec("insert into Pur_Sub (MainAuto, ItemAuto, Qty, CFT) values (2, 1, 1, 3)");
+    EXPECT_FALSE(w.CmdSave_Click());
+    Set_Measure_Change_Asker({});
+    EXPECT_EQ(boxes.lastPrompt().toStdString(),
+              "The unit C.F. was not changed to Cubic Feet: when the change was shown, 1 line of this year was keyed in it; now 2 "
+              "are.\r\nPlease choose its measure again to see what the change does now.");
+    EXPECT_EQ(Year_Conn.scalar("select group_concat(concat(Code,'=',Measure)) from unitmast").toString(), "C.F.=KEYED");
+    EXPECT_EQ(Year_Conn.scalar("select count(*) from Pur_Sub where KeyedIn is not null").toInt(), 0);
 }
 
 TEST_F(GridEditor, EmptyMandatoryCellStopsTheSave)

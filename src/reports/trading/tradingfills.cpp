@@ -159,18 +159,33 @@ QString Decimal_Of(const QString &expr, int decimals)
 // Cubic feet in a cubic metre: the one factor between the two volumes.
 const QString Cubic_Feet_Per_Metre = QStringLiteral("35.3147");
 
-// Whether a line's volume is in cubic metres, as a condition on the line
-// (`lines`) and its bill's BillMode (`billMode`): every purchase line, and
-// the lines of the invoice windows keyed in cubic metres, which save their
-// bills with BillMode 3. The round-wood window of the VAT era saves its
-// bills with BillMode 3 too, but measures its logs in cubic feet and builds
-// each line within a length range, which the metre windows' lines never
-// carry.
-QString Keyed_In_Metres(const Line_Kind &k, const QString &lines, const QString &billMode)
+// Whether a line's volume is in cubic metres as the windows head it, as a
+// condition on the line (`lines`) and its bill's BillMode (`billMode`):
+// every purchase line, and the lines of the invoice windows keyed in cubic
+// metres, which save their bills with BillMode 3. The round-wood window of
+// the VAT era saves its bills with BillMode 3 too, but measures its logs in
+// cubic feet and builds each line within a length range, which the metre
+// windows' lines never carry.
+QString Headed_In_Metres(const Line_Kind &k, const QString &lines, const QString &billMode)
 {
     if (k.volume == Volume_Column::Metres)
         return QStringLiteral("1");
     return QStringLiteral("(ifnull(") + billMode + QStringLiteral(",0)=3 and ifnull(") + lines + QStringLiteral(".lrAuto,0)=0)");
+}
+
+// Whether a line's volume is in cubic metres, and whether in cubic feet: as
+// the windows head it, or as the measure it was keyed in says where a
+// change of its unit's measure kept it (KeyedIn, masters/unitlines.h). A
+// line keyed in its unit as keyed is in neither.
+QString Keyed_In_Metres(const Line_Kind &k, const QString &lines, const QString &billMode)
+{
+    return QStringLiteral("if(") + lines + QStringLiteral(".KeyedIn is null,") + Headed_In_Metres(k, lines, billMode) + QLatin1Char(',')
+        + lines + QStringLiteral(".KeyedIn='") + Measure_Code(Unit_Measure::Cubic_Metres) + QStringLiteral("')");
+}
+QString Keyed_In_Feet(const Line_Kind &k, const QString &lines, const QString &billMode)
+{
+    return QStringLiteral("if(") + lines + QStringLiteral(".KeyedIn is null,not ") + Headed_In_Metres(k, lines, billMode) + QLatin1Char(',')
+        + lines + QStringLiteral(".KeyedIn='") + Measure_Code(Unit_Measure::Cubic_Feet) + QStringLiteral("')");
 }
 
 // A line's volume in its item's unit: a volume keyed in cubic metres for an
@@ -182,13 +197,13 @@ QString Keyed_In_Metres(const Line_Kind &k, const QString &lines, const QString 
 // of lines, is then the figure printed for it.
 QString Volume_Of(const Line_Kind &k, const QString &lines, const QString &metric, const QString &feet, const QString &billMode)
 {
-    const QString cft = lines + QStringLiteral(".CFT"), metres = Keyed_In_Metres(k, lines, billMode);
+    const QString cft = lines + QStringLiteral(".CFT");
     QString volume = cft;
     if (!feet.isEmpty())
-        volume = QStringLiteral("if(") + feet + QStringLiteral(" and ") + metres + QLatin1Char(',')
+        volume = QStringLiteral("if(") + feet + QStringLiteral(" and ") + Keyed_In_Metres(k, lines, billMode) + QLatin1Char(',')
             + Decimal_Of(cft + QLatin1Char('*') + Cubic_Feet_Per_Metre, 3) + QLatin1Char(',') + volume + QLatin1Char(')');
     if (!metric.isEmpty())
-        volume = QStringLiteral("if(") + metric + QStringLiteral(" and not ") + metres + QLatin1Char(',')
+        volume = QStringLiteral("if(") + metric + QStringLiteral(" and ") + Keyed_In_Feet(k, lines, billMode) + QLatin1Char(',')
             + Decimal_Of(cft + QLatin1Char('/') + Cubic_Feet_Per_Metre, 3) + QLatin1Char(',') + volume + QLatin1Char(')');
     return volume;
 }
@@ -413,6 +428,11 @@ QString Unit_Measure_Sql(const QString &alias)
 QString Sale_Keyed_In_Metres_Sql(const QString &lines, const QString &billMode)
 {
     return Keyed_In_Metres(Sale_Lines, lines, billMode);
+}
+
+QString Sale_Headed_In_Metres_Sql(const QString &lines, const QString &billMode)
+{
+    return Headed_In_Metres(Sale_Lines, lines, billMode);
 }
 
 QString Cubic_Feet_Of_Metres_Sql(const QString &metres)

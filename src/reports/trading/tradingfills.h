@@ -122,7 +122,11 @@ QString Unit_Measure_Sql(const QString &alias);
 // Whether a sale line (the line table as `lines`, its bill's BillMode as
 // `billMode`) keeps cubic metres in its CFT column, as the rule above
 // reads it: the lines of the invoices keyed in cubic metres.
+// A line whose unit's measure changed since it was keyed keeps the
+// measure it was keyed in (KeyedIn); the windows' heading alone, whatever
+// the line was kept in: Sale_Headed_In_Metres_Sql.
 QString Sale_Keyed_In_Metres_Sql(const QString &lines, const QString &billMode);
+QString Sale_Headed_In_Metres_Sql(const QString &lines, const QString &billMode);
 // A volume in cubic metres as cubic feet, to the thousandth: the rule's one
 // conversion.
 QString Cubic_Feet_Of_Metres_Sql(const QString &metres);

@@ -1,0 +1,276 @@
+#include "maintenance/measurechange.h"
+
+#include "platform/msgbox.h"
+#include "reports/trading/tradingfills.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+bool Is_Volume(Unit_Measure m)
+{
+    return m == Unit_Measure::Cubic_Feet || m == Unit_Measure::Cubic_Metres;
+}
+
+QString Lower_Name(Unit_Measure m)
+{
+    return Measure_Name(m).toLower();
+}
+
+struct Closing {
+    QString code, description;
+    double quantity = 0, value = 0;
+};
+
+// The unit's items as the valued summary closes them over all the year's
+// lines (a period wider than any year takes every line, as the year's own
+// does).
+QVector<Closing> Closings_Of_Unit(db::Connection &conn, qint64 unitId)
+{
+    const db::Recordset rs = conn.execute(
+        Year_Lines_Read_Settings(conn) + QStringLiteral("Select v.ItemCode,v.ItemDesc,v.ClQty,v.ClValue From (")
+        + Stock_Valuation_Sql(conn, QString(), QDate(1900, 1, 1), QDate(9999, 12, 31),
+                              QStringLiteral("itemmaster.UnitAuto=") + QString::number(unitId))
+        + QStringLiteral(") v Order By v.ItemCode,v.Autotrno"));
+    QVector<Closing> out;
+    for (int r = 0; r < rs.recordCount(); ++r)
+        out << Closing{db::Recordset::toText(rs.valueAt(r, 0)).trimmed(), db::Recordset::toText(rs.valueAt(r, 1)).trimmed(),
+                       rs.valueAt(r, 2).toDouble(), rs.valueAt(r, 3).toDouble()};
+    return out;
+}
+
+} // namespace
+
+QString Effect_Quantity(double quantity, const QString &unitCode)
+{
+    const QString figure = QLocale(QLocale::English).toString(quantity, 'f', 3);
+    return unitCode.isEmpty() ? figure : figure + QLatin1Char(' ') + unitCode;
+}
+
+QString Effect_Value(double value)
+{
+    return QLocale(QLocale::English).toString(value, 'f', 2);
+}
+
+QStringList Line_Readings(const QString &unitCode, Unit_Measure from, Unit_Measure to, Lines_Origin origin)
+{
+    QStringList out;
+    const QString unit = QLatin1Char('"') + unitCode + QLatin1Char('"');
+    const QString asKeyed = QStringLiteral("one counted as one ") + unitCode;
+    if (to == Unit_Measure::Pieces) {
+        out << QStringLiteral("Every line by its pieces; the opening stock as keyed, in pieces.");
+        return out;
+    }
+    if (Is_Volume(from) && Is_Volume(to) && from != to)
+        out << QStringLiteral("The opening stock: converted from %1 to %2, its value kept.").arg(Lower_Name(from), Lower_Name(to));
+    else
+        out << QStringLiteral("The opening stock: as keyed, %1.").arg(Is_Volume(to) ? QStringLiteral("in ") + Lower_Name(to) : asKeyed);
+    const QString volumes = QStringLiteral("Purchase and cubic-metre invoice lines");
+    if (from == Unit_Measure::Keyed && origin == Lines_Origin::As_Headed) {
+        out << volumes + QStringLiteral(" keyed under %1: as keyed, %2.").arg(unit, Is_Volume(to) ? QStringLiteral("in ") + Lower_Name(to) : asKeyed);
+    } else {
+        QString read = QStringLiteral("in cubic metres");
+        if (to == Unit_Measure::Cubic_Feet)
+            read += QStringLiteral(", converted to cubic feet (1 CMT = 35.3147 CFT)");
+        else if (to == Unit_Measure::Keyed)
+            read += QStringLiteral(", each cubic metre counted as one ") + unitCode;
+        out << volumes + QStringLiteral(" keyed under \"CMT\": ") + read + QLatin1Char('.');
+    }
+    QString sawn = QStringLiteral("in cubic feet");
+    if (to == Unit_Measure::Cubic_Metres)
+        sawn += QStringLiteral(", converted to cubic metres");
+    else if (to == Unit_Measure::Keyed)
+        sawn += QStringLiteral(", each cubic foot counted as one ") + unitCode;
+    out << QStringLiteral("Sawn-size and round-log sale lines: ") + sawn + QLatin1Char('.');
+    out << QStringLiteral("Credit and debit note lines: their quantity as keyed.");
+    return out;
+}
+
+Measure_Effect Measure_Change_Effect(db::Connection &conn, qint64 unitId, Unit_Measure from, Unit_Measure to, Lines_Origin origin)
+{
+    Measure_Effect effect;
+    effect.unitCode = Unit_Of_Id(conn, unitId).code;
+    effect.from = from;
+    effect.to = to;
+    effect.origin = origin;
+    effect.originAsked = from == Unit_Measure::Keyed && Unit_Has_Unkept_Volumes(conn, unitId);
+    effect.readings = Line_Readings(effect.unitCode, from, to, origin);
+    const QVector<Closing> now = Closings_Of_Unit(conn, unitId);
+    QVector<Closing> after;
+    {
+        // Made, valued and taken back: nothing is written.
+        db::Transaction tx(conn);
+        Change_Unit_Measure(conn, unitId, from, to, origin);
+        after = Closings_Of_Unit(conn, unitId);
+    }
+    for (int i = 0; i < now.size(); ++i) {
+        Item_Measure_Effect item;
+        item.code = now[i].code;
+        item.description = now[i].description;
+        item.nowQuantity = now[i].quantity;
+        item.nowValue = now[i].value;
+        if (i < after.size()) {
+            item.afterQuantity = after[i].quantity;
+            item.afterValue = after[i].value;
+        }
+        effect.items << item;
+    }
+    return effect;
+}
+
+Measure_Change_Window::Measure_Change_Window(db::Connection &conn, qint64 unitId, Unit_Measure from, Unit_Measure to, QWidget *parent)
+    : QDialog(parent), m_conn(conn), m_unitId(unitId), m_from(from), m_to(to)
+{
+    setObjectName(QStringLiteral("Measure_Change_Window"));
+    setWindowTitle(QStringLiteral("Unit Master"));
+    setModal(true);
+    auto *layout = new QVBoxLayout(this);
+    Intro = new QLabel(this);
+    Intro->setWordWrap(true);
+    Intro->setTextFormat(Qt::PlainText);
+    layout->addWidget(Intro);
+    Items = new QTableWidget(this);
+    Items->setColumnCount(5);
+    Items->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Items->setSelectionMode(QAbstractItemView::NoSelection);
+    Items->setFocusPolicy(Qt::NoFocus);
+    Items->verticalHeader()->hide();
+    layout->addWidget(Items);
+    Readings = new QLabel(this);
+    Readings->setWordWrap(true);
+    Readings->setTextFormat(Qt::PlainText);
+    layout->addWidget(Readings);
+    AsHeaded = new QRadioButton(this);
+    UnderCmt = new QRadioButton(this);
+    auto *group = new QButtonGroup(this);
+    group->addButton(AsHeaded);
+    group->addButton(UnderCmt);
+    layout->addWidget(AsHeaded);
+    layout->addWidget(UnderCmt);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    CmdYes = new QPushButton(QStringLiteral("&Yes"), this);
+    CmdNo = new QPushButton(QStringLiteral("&No"), this);
+    CmdYes->setAutoDefault(false);
+    CmdNo->setDefault(true);
+    buttons->addWidget(CmdYes);
+    buttons->addWidget(CmdNo);
+    layout->addLayout(buttons);
+
+    const QString code = Unit_Of_Id(conn, unitId).code;
+    Intro->setText(QStringLiteral("The unit %1 is to measure %2 instead of %3. Lines of this year are keyed in it, and its items "
+                                  "then close the year so. Change the unit's measure?")
+                       .arg(code, Measure_Name(to), Measure_Name(from)));
+    AsHeaded->setText(QStringLiteral("&This release's heading: they were keyed under \"%1\"").arg(code));
+    UnderCmt->setText(QStringLiteral("&Release 1.5.1's heading: they were keyed under \"CMT\", in cubic metres"));
+    AsHeaded->setChecked(true);
+    Show_Effect(Lines_Origin::As_Headed);
+    AsHeaded->setVisible(m_effect.originAsked);
+    UnderCmt->setVisible(m_effect.originAsked);
+    connect(AsHeaded, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            Show_Effect(Lines_Origin::As_Headed);
+    });
+    connect(UnderCmt, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            Show_Effect(Lines_Origin::Under_Cmt);
+    });
+    connect(CmdYes, &QPushButton::clicked, this, [this] {
+        m_answer = m_effect.origin;
+        accept();
+    });
+    connect(CmdNo, &QPushButton::clicked, this, [this] {
+        m_answer.reset();
+        reject();
+    });
+    resize(760, 420);
+    CmdNo->setFocus();
+}
+
+void Measure_Change_Window::Show_Effect(Lines_Origin origin)
+{
+    m_effect = Measure_Change_Effect(m_conn, m_unitId, m_from, m_to, origin);
+    Items->clearContents();
+    Items->setHorizontalHeaderLabels({QStringLiteral("Item"), QStringLiteral("Closing now (%1)").arg(Measure_Name(m_from)),
+                                      QStringLiteral("Value now"), QStringLiteral("Closing after (%1)").arg(Measure_Name(m_to)),
+                                      QStringLiteral("Value after")});
+    Items->setRowCount(m_effect.items.size());
+    for (int r = 0; r < m_effect.items.size(); ++r) {
+        const Item_Measure_Effect &item = m_effect.items.at(r);
+        const QString texts[] = {item.code + QStringLiteral("  ") + item.description, Effect_Quantity(item.nowQuantity, m_effect.unitCode),
+                                 Effect_Value(item.nowValue), Effect_Quantity(item.afterQuantity, m_effect.unitCode),
+                                 Effect_Value(item.afterValue)};
+        for (int c = 0; c < 5; ++c) {
+            auto *cell = new QTableWidgetItem(texts[c]);
+            if (c > 0)
+                cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            Items->setItem(r, c, cell);
+        }
+    }
+    Items->resizeColumnsToContents();
+    Readings->setText(QStringLiteral("How each kind of line will then be read:\n") + m_effect.readings.join(QLatin1Char('\n')));
+}
+
+void Register_Measure_Change_Window()
+{
+    Set_Measure_Change_Asker([](db::Connection &conn, qint64 unitId, Unit_Measure from, Unit_Measure to) -> std::optional<Lines_Origin> {
+        std::unique_ptr<Measure_Change_Window> window;
+        try {
+            window = std::make_unique<Measure_Change_Window>(conn, unitId, from, to, QApplication::activeWindow());
+        } catch (const db::DbError &) {
+            Msg_Box(QStringLiteral("What the change of measure does to the stock could not be read, so the measure was not changed. "
+                                   "Please try again."),
+                    vbExclamation, QStringLiteral("Velmora"));
+            return std::nullopt;
+        }
+        window->exec();
+        return window->answer();
+    });
+}
+
+QString Units_Measures_Listing(db::Connection &conn, const QString &database)
+{
+    const db::Recordset units = conn.execute(QStringLiteral("Select Autotrno,ifnull(Code,''),ifnull(Name,''),Measure From UnitMast Order By Code"));
+    QStringList listed;
+    for (int r = 0; r < units.recordCount(); ++r) {
+        const qint64 id = units.valueAt(r, 0).toLongLong();
+        if (Lines_Keyed_In_Unit(conn, id).count == 0)
+            continue;
+        const QString code = db::Recordset::toText(units.valueAt(r, 1)).trimmed();
+        const Unit_Measure measure = Measure_Of_Code(db::Recordset::toText(units.valueAt(r, 3)));
+        const Unit_Measure proposed = Proposed_Measure(code, db::Recordset::toText(units.valueAt(r, 2)));
+        QString line = code + QStringLiteral(" (") + Measure_Name(measure);
+        if (proposed != measure)
+            line += QStringLiteral("; its spelling proposes ") + Measure_Name(proposed);
+        line += QStringLiteral("):");
+        // As keyed, the way every unit whose spelling named no volume was
+        // counted before units said what they measure.
+        const Measure_Effect effect = Measure_Change_Effect(conn, id, measure, Unit_Measure::Keyed, Lines_Origin::Under_Cmt);
+        QStringList items;
+        for (const Item_Measure_Effect &item : effect.items) {
+            QString text = QStringLiteral(" %1 closes at %2 worth %3").arg(item.code, Effect_Quantity(item.nowQuantity, code), Effect_Value(item.nowValue));
+            if (Effect_Quantity(item.nowQuantity, code) != Effect_Quantity(item.afterQuantity, code)
+                || Effect_Value(item.nowValue) != Effect_Value(item.afterValue))
+                text += QStringLiteral(" (counted as keyed, %1 worth %2)").arg(Effect_Quantity(item.afterQuantity, code), Effect_Value(item.afterValue));
+            items << text;
+        }
+        listed << line + items.join(QLatin1Char(';')) + QLatin1Char('.');
+    }
+    if (listed.isEmpty())
+        return QString();
+    return QStringLiteral("The units of %1 that lines use, with what each measures and the stock it gives their items:\r\n").arg(database)
+        + listed.join(QStringLiteral("\r\n"))
+        + QStringLiteral("\r\nPlease see that each is right before working in the year. A unit's measure is changed in the Unit Master, "
+                         "which shows what the change does to the stock before it is made.");
+}

@@ -1,0 +1,97 @@
+#pragma once
+// What a unit's change of measure does to the stock, shown to the firm
+// before the change is made (masters/unitlines.h says how the lines then
+// keep what they were keyed as). The Unit Master asks through the window
+// registered here; Update Database lists what each measure of a year's
+// units that lines use makes of their items' stock.
+//
+// The closings after the change are the statements' own: the change is
+// made inside a transaction, the stock valued as the valued summary values
+// it, and the transaction rolled back, so what the window shows is what
+// the summary will show after Yes.
+
+#include "masters/unitlines.h"
+#include "platform/db.h"
+#include "schema/unitmeasures.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+// One item of the unit: its closing stock for the year as the unit
+// measures now, and as it will once changed.
+struct Item_Measure_Effect {
+    QString code, description;
+    double nowQuantity = 0, nowValue = 0;
+    double afterQuantity = 0, afterValue = 0;
+};
+
+struct Measure_Effect {
+    QString unitCode;
+    Unit_Measure from = Unit_Measure::Keyed, to = Unit_Measure::Keyed;
+    Lines_Origin origin = Lines_Origin::As_Headed;
+    bool originAsked = false; // the unit has volumes whose heading the firm tells
+    QVector<Item_Measure_Effect> items;
+    QStringList readings; // how each kind of line is read after the change
+};
+
+// The change of the unit `unitId` from `from` to `to` over its lines (the
+// connection's own year), its volumes keyed as `origin` says; nothing is
+// changed. A server error is thrown.
+Measure_Effect Measure_Change_Effect(db::Connection &conn, qint64 unitId, Unit_Measure from, Unit_Measure to, Lines_Origin origin);
+
+// How each kind of the unit's lines is read once it measures `to`.
+QStringList Line_Readings(const QString &unitCode, Unit_Measure from, Unit_Measure to, Lines_Origin origin);
+
+// A quantity and a value as the window shows them: "71.784 C.F." and "53,849.58".
+QString Effect_Quantity(double quantity, const QString &unitCode);
+QString Effect_Value(double value);
+
+// The window: the unit, each item's closing now and after, the lines'
+// readings, and where the unit counts as keyed and has volumes, the choice
+// of the heading they were keyed under. Yes and No; No is the default and
+// Esc.
+class Measure_Change_Window : public QDialog {
+    Q_OBJECT
+public:
+    Measure_Change_Window(db::Connection &conn, qint64 unitId, Unit_Measure from, Unit_Measure to, QWidget *parent = nullptr);
+
+    // The origin the firm chose on Yes; none on No.
+    std::optional<Lines_Origin> answer() const { return m_answer; }
+    const Measure_Effect &effect() const { return m_effect; }
+
+    QLabel *Intro = nullptr;
+    QTableWidget *Items = nullptr;
+    QLabel *Readings = nullptr;
+    QRadioButton *AsHeaded = nullptr; // shown where the origin is asked
+    QRadioButton *UnderCmt = nullptr;
+    QPushButton *CmdYes = nullptr;
+    QPushButton *CmdNo = nullptr;
+
+private:
+    void Show_Effect(Lines_Origin origin);
+
+    db::Connection &m_conn;
+    qint64 m_unitId;
+    Unit_Measure m_from, m_to;
+    Measure_Effect m_effect;
+    std::optional<Lines_Origin> m_answer;
+};
+
+// The Unit Master's asker (masters/unitlines.h): the window above, or its
+// refusal where the effect cannot be read.
+void Register_Measure_Change_Window();
+
+// What Update Database tells the firm of a year whose units lines use: each
+// such unit with the measure it has, what its spelling proposes where that
+// differs, and each item's closing under it (and as keyed, where the
+// measure counts otherwise). "" where no unit has lines.
+QString Units_Measures_Listing(db::Connection &conn, const QString &database);
