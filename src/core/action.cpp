@@ -139,8 +139,7 @@ qint64 Ready_Slot(db::Connection &conn)
         if (!slot.made || conn.exec(touch) == 0)
             conn.exec(QStringLiteral("INSERT INTO action_marks (slot, token, ws_key, touched) VALUES (%1, 0, %2, NOW()) "
                                      "ON DUPLICATE KEY UPDATE touched = NOW()")
-                          .arg(slot.slot)
-                          .arg(Quoted(conn, Workstation_Key())));
+                          .arg(QString::number(slot.slot), Quoted(conn, Workstation_Key())));
     } catch (const db::DbError &e) {
         // The table is made when the year is opened; an action is never
         // refused for want of it.
@@ -186,12 +185,11 @@ bool Begin_Mark(db::Connection &conn, qint64 slot, const QString &what)
                             .arg(Quoted(conn, User_Name.left(30)), Quoted(conn, Workstation_Label().left(64)),
                                  Quoted(conn, what.left(100)));
     try {
-        if (conn.exec(QStringLiteral("UPDATE action_marks SET %1 WHERE slot = %2").arg(who).arg(slot)) > 0)
+        if (conn.exec(QStringLiteral("UPDATE action_marks SET %1 WHERE slot = %2").arg(who, QString::number(slot))) > 0)
             return true;
         // Removed meanwhile: made again by the action itself.
         conn.exec(QStringLiteral("INSERT INTO action_marks SET slot = %1, token = 0, ws_key = %2, %3")
-                      .arg(slot)
-                      .arg(Quoted(conn, Workstation_Key()), who));
+                      .arg(QString::number(slot), Quoted(conn, Workstation_Key()), who));
         return true;
     } catch (const db::DbError &e) {
         if (!Keeps_No_Marks(e))
@@ -215,7 +213,7 @@ Action_Mark End_Mark(db::Connection &conn, qint64 slot, bool begun, bool tokened
     if (!begun || !tokened)
         return mark;
     try {
-        conn.exec(QStringLiteral("UPDATE action_marks SET token = %1 WHERE slot = %2").arg(mark.token).arg(slot));
+        conn.exec(QStringLiteral("UPDATE action_marks SET token = %1 WHERE slot = %2").arg(QString::number(mark.token), QString::number(slot)));
     } catch (const db::DbError &e) {
         if (!Keeps_No_Marks(e))
             throw;
@@ -340,8 +338,7 @@ QString Waiting_Text(const Holder &h, int leftSeconds)
 {
     return QStringLiteral("Waiting for entries that %1 holds. This step waits up to %2 s more; a workstation that has stopped "
                           "or lost its network lets them go once the server ends its session.")
-        .arg(Holder_Text(h))
-        .arg(leftSeconds);
+        .arg(Holder_Text(h), QString::number(leftSeconds));
 }
 
 // Told when the action gives up.
@@ -350,8 +347,7 @@ QString Held_Entries_Message(const Holder &h, int waitedSeconds)
     return QStringLiteral("This step waited %1 s for entries that %2 holds, and was given up. Nothing of it was stored: "
                           "please try again. A workstation that has stopped or lost its network lets them go once the server "
                           "ends its session.")
-        .arg(waitedSeconds)
-        .arg(Holder_Text(h));
+        .arg(QString::number(waitedSeconds), Holder_Text(h));
 }
 
 // What the user is told when the attempts run out on deadlocks: live
@@ -600,7 +596,7 @@ void End_Lost_Session(db::Connection &conn, const Action_Mark &mark, bool heldAc
 void Take_Back_Lost_Locks(db::Connection &conn)
 {
     for (const QString &name : conn.lostLocks()) {
-        conn.scalar(QStringLiteral("SELECT GET_LOCK('%1', %2)").arg(conn.escape(name)).arg(Lost_Lock_Wait_Seconds));
+        conn.scalar(QStringLiteral("SELECT GET_LOCK(%1, %2)").arg(Quoted(conn, name), QString::number(Lost_Lock_Wait_Seconds)));
         conn.holdLock(name);
     }
 }
