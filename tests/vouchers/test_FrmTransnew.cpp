@@ -894,7 +894,7 @@ TEST_F(Stalling_Workstation, DISABLED_SavesABankReceipt)
 // workstation above holds the bank's row in the middle of its save: once
 // stopped, once cut off silently. The server ends the stalled session
 // after 20 s standing still inside its transaction, and the save goes on
-// well within a minute, having told its clerk meanwhile who holds the bank
+// well within a minute, having told its clerk meanwhile who most likely holds the bank
 // (user, computer and program) and how long it waits; a key typed during
 // the wait is taken after it. The stalled workstation, woken or back on the
 // network, is told truly that its save was not stored, and its clerk's
@@ -1025,8 +1025,10 @@ TEST_F(Voucher_Window, ASaveWaitsForAStalledWorkstationsBankAndSaysWhoHoldsIt)
                                    .arg(Workstation_Name.left(40))
                                    .arg(worker.processId())
                                    .arg(workerNumber);
-        EXPECT_TRUE(notes.first().startsWith("Waiting for entries that " + holder)) << notes.first().toStdString();
-        EXPECT_TRUE(notes.first().contains(QRegularExpression("This step waits up to \\d+ s more"))) << notes.first().toStdString();
+        EXPECT_TRUE(notes.first().startsWith(holder + " for ")) << notes.first().toStdString();
+        EXPECT_TRUE(notes.first().contains(QRegularExpression(
+            " is the one workstation in an action now and most likely holds the entries this save needs: waiting \\d+ s more\\.$")))
+            << notes.first().toStdString();
         bank += 1000;
         Expect_Balances({{Bank, bank}}, "the other clerk's receipt saved");
 
