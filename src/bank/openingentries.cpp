@@ -72,11 +72,8 @@ QString Add_Opening_Row(db::Connection &conn, qint32 bankId, const QString &year
             // new row would only widen the window two workstations meet in.
             conn.exec(QStringLiteral("Insert into R_Mast (Autotrno, Code, Amount, bank_flg, bankto_bank, bankTo_flg, Op_Flag, Editing, "
                                      "AddUser, AddDatetime) values (%1, %2, 0, 0, 0, 0, 1, %3, %4, '%5')")
-                          .arg(Quoted(conn, key))
-                          .arg(bankId)
-                          .arg(underLock ? 1 : 0)
-                          .arg(userId)
-                          .arg(Stamp_Time(now)));
+                          .arg(Quoted(conn, key), QString::number(bankId), QString::number(underLock ? 1 : 0),
+                               QString::number(userId), Stamp_Time(now)));
         } catch (const db::DbError &e) {
             if (e.code() != Er_Dup_Entry || attempt >= Key_Attempts)
                 throw;
@@ -160,6 +157,5 @@ void Stamp_Opening_Row(db::Connection &conn, const QString &key, qint32 userId, 
 {
     conn.exec((added ? QStringLiteral("update R_Mast set AddUser = %1, AddDatetime = '%2' where AutoTrno = %3")
                      : QStringLiteral("update R_Mast set EditUser = %1, EditDateTime = '%2' where AutoTrno = %3"))
-                  .arg(userId)
-                  .arg(Stamp_Time(when), Quoted(conn, key)));
+                  .arg(QString::number(userId), Stamp_Time(when), Quoted(conn, key)));
 }

@@ -139,8 +139,7 @@ qint64 Ready_Slot(db::Connection &conn)
         if (!slot.made || conn.execRepeatable(touch) == 0)
             conn.execRepeatable(QStringLiteral("INSERT INTO action_marks (slot, token, ws_key, touched) VALUES (%1, 0, %2, NOW()) "
                                      "ON DUPLICATE KEY UPDATE touched = NOW()")
-                          .arg(slot.slot)
-                          .arg(Quoted(conn, Workstation_Key())));
+                          .arg(QString::number(slot.slot), Quoted(conn, Workstation_Key())));
     } catch (const db::DbError &e) {
         // The table is made when the year is opened; an action is never
         // refused for want of it.
@@ -173,25 +172,43 @@ struct Action_Mark {
     bool unmarked = false;
 };
 
+// The server lock a slot's action holds while it runs, taken by the
+// action's own session as it writes who runs it: what another workstation
+// checks the slot's row against before it names anyone from it. Any
+// session of the account could rewrite the row; the server tells truly
+// which session holds the lock, and an action's session lets it go once
+// the action has ended.
+const QLatin1String Action_Lock_Prefix("velmora.action.");
+
+QString Action_Lock_Name(qint64 slot)
+{
+    return Action_Lock_Prefix + QString::number(slot);
+}
+
 // Who runs the action, written first in its transaction: an action of
 // another workstation that waits for rows this one holds reads it, not yet
 // committed, to name who holds them (the row stays locked by the action
-// until it ends, which tells it from a row whose action has ended). False
-// where it could not be written.
+// until it ends, which tells it from a row whose action has ended). The
+// session's id is written as proven by the slot's action lock, taken here
+// (already held after an earlier try of the same action), 0 when another
+// session has it. False where it could not be written.
 bool Begin_Mark(db::Connection &conn, qint64 slot, const QString &what)
 {
     if (slot == 0)
         return false;
-    const QString who = QStringLiteral("began = NOW(), touched = NOW(), user_name = %1, ws_name = %2, action_name = %3, session_id = CONNECTION_ID()")
+    const QString lock = Quoted(conn, Action_Lock_Name(slot));
+    const QString session =
+        QStringLiteral("IF(IS_USED_LOCK(%1) <=> CONNECTION_ID(), CONNECTION_ID(), IF(GET_LOCK(%1, 0) = 1, CONNECTION_ID(), 0))")
+            .arg(lock);
+    const QString who = QStringLiteral("began = NOW(), touched = NOW(), user_name = %1, ws_name = %2, action_name = %3, session_id = %4")
                             .arg(Quoted(conn, User_Name.left(30)), Quoted(conn, Workstation_Label().left(64)),
-                                 Quoted(conn, what.left(100)));
+                                 Quoted(conn, what.left(100)), session);
     try {
-        if (conn.exec(QStringLiteral("UPDATE action_marks SET %1 WHERE slot = %2").arg(who).arg(slot)) > 0)
+        if (conn.exec(QStringLiteral("UPDATE action_marks SET %1 WHERE slot = %2").arg(who, QString::number(slot))) > 0)
             return true;
         // Removed meanwhile: made again by the action itself.
         conn.exec(QStringLiteral("INSERT INTO action_marks SET slot = %1, token = 0, ws_key = %2, %3")
-                      .arg(slot)
-                      .arg(Quoted(conn, Workstation_Key()), who));
+                      .arg(QString::number(slot), Quoted(conn, Workstation_Key()), who));
         return true;
     } catch (const db::DbError &e) {
         if (!Keeps_No_Marks(e))
@@ -215,7 +232,7 @@ Action_Mark End_Mark(db::Connection &conn, qint64 slot, bool begun, bool tokened
     if (!begun || !tokened)
         return mark;
     try {
-        conn.exec(QStringLiteral("UPDATE action_marks SET token = %1 WHERE slot = %2").arg(mark.token).arg(slot));
+        conn.exec(QStringLiteral("UPDATE action_marks SET token = %1 WHERE slot = %2").arg(QString::number(mark.token), QString::number(slot)));
     } catch (const db::DbError &e) {
         if (!Keeps_No_Marks(e))
             throw;
@@ -254,25 +271,28 @@ int &Patience()
     return seconds;
 }
 
-// Who most likely holds the rows an action waits for.
+// A workstation in the middle of an action, as its mark names it.
 struct Holder {
-    bool found = false;
     QString user, workstation, action;
-    int busySeconds = 0;   // since its action began
+    int busySeconds = 0;    // since its action began
     int silentSeconds = -1; // its session waiting for its workstation; -1 while it works
 };
 
-// The actions in progress: the slots whose rows their actions' open
-// transactions hold locked, read as those transactions wrote them, not yet
-// committed (each writes who runs it first). The one whose session has
-// stood still longest, which holds what it took and does nothing, else the
-// one busy longest. Read between two tries of the waiting action, outside
-// its transaction.
-Holder Find_Holder(db::Connection &conn)
+// The workstations whose actions are in progress now: the slots whose rows
+// their actions' open transactions hold locked, read as those transactions
+// wrote them, not yet committed (each writes who runs it first). Only a row
+// whose session holds the slot's action lock is believed: any session of
+// the account could have rewritten a row, and only the action's own
+// session holds that lock. The server tells the account nothing of which
+// session holds which row (that needs its PROCESS right), so these are the
+// workstations that may hold what an action waits for, not the one that
+// does. Read between two tries of the waiting action, outside its
+// transaction.
+QVector<Holder> Workstations_In_Action(db::Connection &conn)
 {
-    Holder holder;
+    QVector<Holder> holders;
     if (conn.transactionDepth() > 0)
-        return holder;
+        return holders;
     try {
         // A row no open transaction holds is passed over by nobody.
         QSet<qint64> ended;
@@ -281,15 +301,17 @@ Holder Find_Holder(db::Connection &conn)
             ended.insert(free.valueAt(row, 0).toLongLong());
         // For the next statement alone, outside any transaction.
         conn.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"));
-        const db::Recordset marks =
-            conn.execute(QStringLiteral("SELECT user_name, ws_name, action_name, TIMESTAMPDIFF(SECOND, began, NOW()), session_id, slot "
-                                        "FROM action_marks WHERE session_id <> CONNECTION_ID() ORDER BY began"));
+        const db::Recordset marks = conn.execute(
+            QStringLiteral("SELECT user_name, ws_name, action_name, TIMESTAMPDIFF(SECOND, began, NOW()), session_id, slot "
+                           "FROM action_marks WHERE session_id > 0 AND session_id <> CONNECTION_ID() "
+                           "AND IS_USED_LOCK(CONCAT(%1, slot)) <=> session_id ORDER BY began")
+                .arg(Quoted(conn, Action_Lock_Prefix)));
         QVector<int> inProgress;
         for (int row = 0; row < marks.recordCount(); ++row)
             if (!ended.contains(marks.valueAt(row, 5).toLongLong()))
                 inProgress << row;
         if (inProgress.isEmpty())
-            return holder;
+            return holders;
         QStringList sessions;
         for (int row : inProgress)
             sessions << QString::number(marks.valueAt(row, 4).toULongLong());
@@ -302,56 +324,67 @@ Holder Find_Holder(db::Connection &conn)
                           db::Recordset::toText(listed.valueAt(row, 1)).compare(QLatin1String("Sleep"), Qt::CaseInsensitive) == 0
                               ? listed.valueAt(row, 2).toInt()
                               : -1);
-        const auto silentOf = [&](int row) { return silent.value(marks.valueAt(row, 4).toULongLong(), -1); };
-        int pick = inProgress.first();
-        for (int row : inProgress)
-            if (silentOf(row) > silentOf(pick))
-                pick = row;
-        holder.found = true;
-        holder.user = db::Recordset::toText(marks.valueAt(pick, 0)).trimmed();
-        holder.workstation = db::Recordset::toText(marks.valueAt(pick, 1)).trimmed();
-        holder.action = db::Recordset::toText(marks.valueAt(pick, 2)).trimmed();
-        holder.busySeconds = marks.valueAt(pick, 3).toInt();
-        holder.silentSeconds = silentOf(pick);
+        for (int row : inProgress) {
+            Holder holder;
+            holder.user = db::Recordset::toText(marks.valueAt(row, 0)).trimmed();
+            holder.workstation = db::Recordset::toText(marks.valueAt(row, 1)).trimmed();
+            holder.action = db::Recordset::toText(marks.valueAt(row, 2)).trimmed();
+            holder.busySeconds = marks.valueAt(row, 3).toInt();
+            holder.silentSeconds = silent.value(marks.valueAt(row, 4).toULongLong(), -1);
+            holders << holder;
+        }
     } catch (const db::DbError &e) {
         Log_Event(QStringLiteral("who holds the rows an action waits for cannot be read: %1").arg(e.text()));
     }
-    return holder;
+    return holders;
 }
 
 // "RAMESH on ACCOUNTS-PC (program 4711), saving voucher BR No. 12 for 14 s,
-// its workstation silent for 13 s"; another workstation when none is named.
+// silent for 13 s". Each part is put in as it is: a name holds any text.
 QString Holder_Text(const Holder &h)
 {
-    if (!h.found)
-        return QStringLiteral("another workstation");
     QString text = h.user.isEmpty() ? QStringLiteral("a user") : h.user;
     if (!h.workstation.isEmpty())
         text += QStringLiteral(" on ") + h.workstation;
     text += QStringLiteral(", ") + (h.action.isEmpty() ? QStringLiteral("busy with an action") : h.action)
-        + QStringLiteral(" for %1 s").arg(h.busySeconds);
+        + QStringLiteral(" for ") + QString::number(h.busySeconds) + QStringLiteral(" s");
     if (h.silentSeconds >= Lock_Wait_Step_Seconds)
-        text += QStringLiteral(", its workstation silent for %1 s").arg(h.silentSeconds);
+        text += QStringLiteral(", silent for ") + QString::number(h.silentSeconds) + QStringLiteral(" s");
     return text;
 }
 
-// Told while the action waits.
-QString Waiting_Text(const Holder &h, int leftSeconds)
+// Who may hold the entries (`them` where the sentence has named them
+// already, as "the entries this save needs"), said as what the sentence
+// begins with and how it goes on.
+QString Holders_Said(const QVector<Holder> &holders, const QString &entries)
 {
-    return QStringLiteral("Waiting for entries that %1 holds. This step waits up to %2 s more; a workstation that has stopped "
-                          "or lost its network lets them go once the server ends its session.")
-        .arg(Holder_Text(h))
-        .arg(leftSeconds);
+    if (holders.isEmpty())
+        return QStringLiteral("Another session holds ") + entries;
+    if (holders.size() == 1)
+        return Holder_Text(holders.first()) + QStringLiteral(", is the one workstation in an action now and most likely holds ")
+            + entries;
+    QStringList named;
+    for (const Holder &h : holders)
+        named << Holder_Text(h);
+    return QStringLiteral("One of the workstations in an action now holds ") + entries
+        + QStringLiteral(", and the program cannot tell which: ") + named.join(QStringLiteral("; "));
+}
+
+// Told while the action waits: who, first; then how long it waits still.
+QString Waiting_Text(const QVector<Holder> &holders, const QString &needs, int leftSeconds)
+{
+    const QString said = Holders_Said(holders, QStringLiteral("the entries ") + needs);
+    return said + (holders.size() > 1 ? QStringLiteral(". Waiting ") : QStringLiteral(": waiting "))
+        + QString::number(leftSeconds) + QStringLiteral(" s more.");
 }
 
 // Told when the action gives up.
-QString Held_Entries_Message(const Holder &h, int waitedSeconds)
+QString Held_Entries_Message(const QVector<Holder> &holders, int waitedSeconds)
 {
-    return QStringLiteral("This step waited %1 s for entries that %2 holds, and was given up. Nothing of it was stored: "
-                          "please try again. A workstation that has stopped or lost its network lets them go once the server "
-                          "ends its session.")
-        .arg(waitedSeconds)
-        .arg(Holder_Text(h));
+    return QStringLiteral("This step waited ") + QString::number(waitedSeconds)
+        + QStringLiteral(" s for entries held elsewhere, and was given up. Nothing of it was stored: please try again. ")
+        + Holders_Said(holders, QStringLiteral("them"))
+        + QStringLiteral(". A workstation that has stopped or lost its network lets them go once the server ends its session.");
 }
 
 // What the user is told when the attempts run out on deadlocks: live
@@ -366,7 +399,8 @@ QString Busy_Entries_Message()
 // short steps, and the note of a wait goes with the action.
 class Waiting_Scope {
 public:
-    Waiting_Scope(db::Connection &conn, bool stepped) : m_conn(conn), m_stepped(stepped)
+    // `needs`: what the clerk's action is, as the note says it ("this save needs").
+    Waiting_Scope(db::Connection &conn, bool stepped, const QString &needs) : m_conn(conn), m_stepped(stepped), m_needs(needs)
     {
         if (m_stepped)
             m_conn.setLockWait(m_step = qMin(Lock_Wait_Step_Seconds, Patience()));
@@ -394,13 +428,13 @@ public:
     void waited()
     {
         m_waited += m_step;
-        const Holder holder = Find_Holder(m_conn);
+        const QVector<Holder> holders = Workstations_In_Action(m_conn);
         if (m_waited >= Patience()) {
-            const QString told = Held_Entries_Message(holder, m_waited);
+            const QString told = Held_Entries_Message(holders, m_waited);
             Log_Event(told);
             throw db::DbError(db::ErrorKind::Refused, db::Lock_Wait_Timeout_Code, told);
         }
-        const QString note = Waiting_Text(holder, Patience() - m_waited);
+        const QString note = Waiting_Text(holders, m_needs, Patience() - m_waited);
         if (!m_noted)
             Log_Event(note);
         m_noted = true;
@@ -412,6 +446,7 @@ public:
 private:
     db::Connection &m_conn;
     bool m_stepped;
+    QString m_needs;
     bool m_noted = false;
     int m_step = 0;
     int m_waited = 0;
@@ -434,6 +469,45 @@ QString Doing_Text(const Told_Action *told)
     return QString();
 }
 
+// What the clerk's own action is, as a note of its wait says it.
+QString Needs_Text(const Told_Action *told)
+{
+    switch (told ? told->kind : Action_Kind::Pieces) {
+    case Action_Kind::Save: return QStringLiteral("this save needs");
+    case Action_Kind::Delete:
+    case Action_Kind::Delete_Start: return QStringLiteral("this delete needs");
+    case Action_Kind::Cancel: return QStringLiteral("this cancel needs");
+    case Action_Kind::Edit: return QStringLiteral("this edit needs");
+    case Action_Kind::Pieces: break;
+    }
+    return QStringLiteral("this step needs");
+}
+
+// Lets the slot's action lock go once the action has ended either way
+// (Begin_Mark took it), on the session that took it: a lost session took
+// it with it, and a new one holds nothing to let go.
+class Action_Lock_Scope {
+public:
+    explicit Action_Lock_Scope(db::Connection &conn) : m_conn(conn) {}
+    ~Action_Lock_Scope()
+    {
+        if (m_slot == 0 || !m_conn.handle() || m_conn.transactionDepth() > 0)
+            return;
+        try {
+            m_conn.execOnThisSession(QStringLiteral("DO RELEASE_LOCK(") + Quoted(m_conn, Action_Lock_Name(m_slot)) + ')');
+        } catch (const std::exception &) {
+            // The session went: the lock went with it.
+        }
+    }
+    Action_Lock_Scope(const Action_Lock_Scope &) = delete;
+    Action_Lock_Scope &operator=(const Action_Lock_Scope &) = delete;
+    void taken(qint64 slot) { m_slot = slot; }
+
+private:
+    db::Connection &m_conn;
+    qint64 m_slot = 0;
+};
+
 // Runs the steps as one transaction, as Run_Action tells; a told action's
 // mark is left in `mark` (what the last try wrote).
 void Run_Marked(db::Connection &conn, const std::function<void()> &steps, int attempts, const Told_Action *told,
@@ -447,7 +521,8 @@ void Run_Marked(db::Connection &conn, const std::function<void()> &steps, int at
         return;
     }
     // An action run once (its steps cannot run again) waits as the server has it wait.
-    Waiting_Scope waiting(conn, attempts > 1);
+    Waiting_Scope waiting(conn, attempts > 1, Needs_Text(told));
+    Action_Lock_Scope actionLock(conn);
     const QString doing = Doing_Text(told);
     int deadlocks = 0;
     for (;;) {
@@ -463,6 +538,8 @@ void Run_Marked(db::Connection &conn, const std::function<void()> &steps, int at
             if (mark)
                 *mark = Action_Mark();
             const bool begun = Begin_Mark(conn, slot, doing);
+            if (begun)
+                actionLock.taken(slot);
             try {
                 steps();
             } catch (...) {
@@ -494,7 +571,7 @@ void Run_Marked(db::Connection &conn, const std::function<void()> &steps, int at
             }
             // The server's words about its lock wait mean nothing to a clerk.
             const int waited = conn.scalar(QStringLiteral("SELECT @@SESSION.innodb_lock_wait_timeout")).toInt();
-            throw db::DbError(db::ErrorKind::Refused, db::Lock_Wait_Timeout_Code, Held_Entries_Message(Find_Holder(conn), waited));
+            throw db::DbError(db::ErrorKind::Refused, db::Lock_Wait_Timeout_Code, Held_Entries_Message(Workstations_In_Action(conn), waited));
         }
         if (!deadlock)
             std::rethrow_exception(failure);
@@ -600,7 +677,7 @@ void End_Lost_Session(db::Connection &conn, const Action_Mark &mark, bool heldAc
 void Take_Back_Lost_Locks(db::Connection &conn)
 {
     for (const QString &name : conn.lostLocks()) {
-        conn.scalar(QStringLiteral("SELECT GET_LOCK('%1', %2)").arg(conn.escape(name)).arg(Lost_Lock_Wait_Seconds));
+        conn.scalar(QStringLiteral("SELECT GET_LOCK(%1, %2)").arg(Quoted(conn, name), QString::number(Lost_Lock_Wait_Seconds)));
         conn.holdLock(name);
     }
 }

@@ -26,12 +26,21 @@
 //
 // Every action also writes who runs it (user, computer, program, what, since
 // when) into its slot as its first statement, which keeps the slot's row
-// locked until the action ends. An action of another workstation that waits
-// for rows this one holds reads the locked rows as they stand uncommitted,
-// to tell its clerk who holds what it waits for. Its statements wait in short steps, the clerk told between them
-// (a note the window shows, repainted without running the event loop: keys
-// typed meanwhile wait their turn), and it gives up after a bounded wait,
-// naming the holder. The server ends a session that stands still inside its
+// locked until the action ends, and takes the slot's action lock (a server
+// lock named by the slot) for as long as it runs. An action of another
+// workstation that waits for rows this one holds reads the locked rows as
+// they stand uncommitted, to tell its clerk who may hold what it waits for.
+// It believes a row only when the session the row names holds the slot's
+// action lock: every workstation logs in with the one account, so any
+// session could rewrite a row, but the server tells truly which session
+// holds a lock. Which session holds which row the server tells only an
+// account with its PROCESS right, which the program's account has not: so
+// the clerk is told the one workstation in an action, or that it cannot be
+// told which of those in an action holds them, and all of them. Its
+// statements wait in short steps, the clerk told between them (a note the
+// window shows, repainted without running the event loop: keys typed
+// meanwhile wait their turn), and it gives up after a bounded wait, naming
+// them. The server ends a session that stands still inside its
 // transaction (a workstation stopped, or cut off from the network) after
 // 20 s, so an action behind such a one goes on well before that.
 //

@@ -16,6 +16,10 @@ QString Login_Refusal_Text(const db::DbError &e, const db::ConnectionParams &par
     const QString server = QStringLiteral("The database server %1, port %2,").arg(host, port);
     const QString account = Shown_Value(params.user.trimmed());
     const QString inFile = QStringLiteral("in section [pravesta] of the settings file %1").arg(QDir::toNativeSeparators(Ini_File));
+    // A password refused whose marks stand doubled in the file: said, marks named.
+    const QString doubled = file ? Doubled_Password_Marks(Read_Ini(Ini_File, QStringLiteral("pravesta"), QStringLiteral("MySqlPass")))
+                                 : QString();
+    const QString marks = doubled.isEmpty() ? QString() : QLatin1Char(' ') + doubled;
     switch (refusal) {
     case db::Login_Refusal::Password_Or_Tls:
         return server
@@ -27,7 +31,8 @@ QString Login_Refusal_Text(const db::DbError &e, const db::ConnectionParams &par
                                      "encryption needs the certificate of the authority that signed its certificate (the "
                                      "server's ca.pem) copied to this workstation, and TLS=1 and TLSCA=<that file> there; "
                                      "velmora-setup --tls-ca <that file> ... --force writes them all anew.")
-                          .arg(inFile)
+                                  .arg(inFile)
+                              + marks
                     : QStringLiteral("Check --user and the password given. A server that requires encryption needs "
                                      "velmora-setup --tls-ca <the certificate of the authority that signed the server's "
                                      "certificate, the server's ca.pem> (--tls alone for a certificate of a public "
@@ -69,7 +74,8 @@ QString Login_Refusal_Text(const db::DbError &e, const db::ConnectionParams &par
                          "may not log in from this machine. %2")
               .arg(account, file ? QStringLiteral("MySqluser and MySqlPass %1 give them; velmora-setup ... --force writes them "
                                                   "anew.")
-                                       .arg(inFile)
+                                           .arg(inFile)
+                                       + marks
                                  : QStringLiteral("Check --user and the password given."));
 }
 

@@ -83,8 +83,7 @@ QString Sql_Round_Half_Even(const QString &expr, int decimals)
     // the shortest text whole.
     const QString digits = QStringLiteral("IF(FLOOR(LOG10(ABS(%1))) + %2 >= 14, CAST(%1 AS DECIMAL(65,30)), "
                                           "ROUND(CAST(%1 AS DECIMAL(65,30)), 14 - FLOOR(LOG10(ABS(%1)))))")
-                               .arg(x)
-                               .arg(decimals);
+                               .arg(x, QString::number(decimals));
     const QString scaled = QStringLiteral("(%1 * %2)").arg(digits, scale);
     const QString whole = QStringLiteral("TRUNCATE(%1, 0)").arg(scaled);
     // An exact half goes to the even neighbour; anything else to the nearest.

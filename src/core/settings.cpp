@@ -108,6 +108,27 @@ QString Password_Of_Stored(const QString &stored)
     return Unscramble_Ini_Value(stored, 1);
 }
 
+QString Doubled_Password_Marks(const QString &stored)
+{
+    if (stored.size() < 3 || !stored.startsWith(Password_Opens) || !stored.endsWith(Password_Closes))
+        return {};
+    const QString inner = stored.mid(1, stored.size() - 2);
+    const bool opensTwice = inner.startsWith(Password_Opens);
+    const bool closesTwice = inner.endsWith(Password_Closes);
+    if (!opensTwice && !closesTwice)
+        return {};
+    const QString where = opensTwice && closesTwice ? QStringLiteral("begins with the marks %1%1 and ends with %2%2")
+                          : opensTwice             ? QStringLiteral("begins with the marks %1%1")
+                                                   : QStringLiteral("ends with the marks %2%2");
+    return QStringLiteral("MySqlPass ") + where.arg(Password_Opens, Password_Closes)
+        + QStringLiteral(": a password is kept between one %1 and one %2, so the password given was read as one that itself "
+                         "%3. Marks doubled by hand make another password; velmora-setup ... --force writes the password anew.")
+              .arg(Password_Opens, Password_Closes,
+                   opensTwice && closesTwice ? QStringLiteral("begins with %1 and ends with %2").arg(Password_Opens, Password_Closes)
+                   : opensTwice              ? QStringLiteral("begins with %1").arg(Password_Opens)
+                                             : QStringLiteral("ends with %1").arg(Password_Closes));
+}
+
 QString Settings_Value_Problem(const QString &value, bool isPassword)
 {
     for (qsizetype i = 0; i < value.size(); ++i) {
@@ -230,10 +251,30 @@ QString Read_Key(const QString &key)
     return value;
 }
 
-// The password's marks come in pairs: one alone means a value cut short or
-// edited by hand, which would be read as a password it never was.
+// The password's marks come in pairs, "«" first: one alone means a value
+// cut short or edited by hand, and a mark at the other's end (the pair
+// reversed by hand) one edited by hand, each of which would be read as a
+// password it never was. An older version wrote plain ASCII, never a mark.
 void Check_Password_Marks(const QString &stored)
 {
+    if (stored.startsWith(Password_Closes) && stored.size() >= 2 && stored.endsWith(Password_Opens))
+        Refuse(Key_In_File(QStringLiteral("MySqlPass"))
+               + QStringLiteral(" begins with the mark %2 and ends with the mark %1: its marks are reversed. The password is "
+                                "kept between %1 and %2, in that order.")
+                     .arg(Password_Opens, Password_Closes)
+               + Write_It_Again);
+    if (stored.startsWith(Password_Closes))
+        Refuse(Key_In_File(QStringLiteral("MySqlPass"))
+               + QStringLiteral(" begins with the mark %2, which ends a password: the password is kept between %1 and %2, "
+                                "in that order.")
+                     .arg(Password_Opens, Password_Closes)
+               + Write_It_Again);
+    if (!stored.startsWith(Password_Opens) && stored.endsWith(Password_Opens))
+        Refuse(Key_In_File(QStringLiteral("MySqlPass"))
+               + QStringLiteral(" ends with the mark %1, which begins a password: the password is kept between %1 and %2, "
+                                "in that order.")
+                     .arg(Password_Opens, Password_Closes)
+               + Write_It_Again);
     const bool opens = stored.startsWith(Password_Opens);
     const bool closes = stored.size() >= 2 && stored.endsWith(Password_Closes);
     if (opens && !closes)

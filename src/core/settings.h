@@ -57,6 +57,12 @@ QString Scramble_Ini_Value(const QString &plain, int mode);
 // "»" is the one such value that reads otherwise).
 QString Stored_Password(const QString &password);
 QString Password_Of_Stored(const QString &stored);
+// A stored password whose marks stand doubled ("««...»»") is the way a
+// password that itself begins with "«" or ends with "»" is kept, and reads
+// so; marked twice by hand it reads as another password. Said, with the
+// marks named, when the server refuses the password the settings file
+// gives; "" for a value whose marks are single.
+QString Doubled_Password_Marks(const QString &stored);
 
 // Why the settings file cannot keep value as it is ("" when it can): a
 // control character (a line break, a tab) would end or break its line,

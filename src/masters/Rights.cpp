@@ -6,6 +6,7 @@
 #include "core/serverlock.h"
 #include "core/session.h"
 #include "lookup/request.h"
+#include "platform/ini.h"
 #include "platform/msgbox.h"
 #include "records/formsetup.h"
 #include "core/textwidth.h"
@@ -411,8 +412,60 @@ void Rights::Text2_Pick_User()
     Text2[2]->setFocus();
 }
 
+namespace {
+
+// "a tab as its character 3": the character that cannot be kept, and where.
+QString Character_Named(char32_t c, int at)
+{
+    QString name;
+    switch (c) {
+    case '\n': name = QStringLiteral("a line break"); break;
+    case '\r': name = QStringLiteral("a carriage return"); break;
+    case '\t': name = QStringLiteral("a tab"); break;
+    case 0x2028: name = QStringLiteral("a line separator"); break;
+    case 0x2029: name = QStringLiteral("a paragraph separator"); break;
+    default:
+        name = QStringLiteral("a control character (U+") + QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0'))
+            + QLatin1Char(')');
+    }
+    return name + QStringLiteral(" as its character ") + QString::number(at);
+}
+
+} // namespace
+
+QString User_Name_Problem(const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("A user needs a name.");
+    // Half a character, which the server's character set cannot take.
+    if (!name.isValidUtf16())
+        return QStringLiteral("The user name typed cannot be kept: it holds a broken character.");
+    const QString named = QStringLiteral("The user name ") + Quoted_Value(name);
+    const QList<uint> characters = name.toUcs4();
+    int at = 0;
+    for (const uint c : characters) {
+        ++at;
+        const QChar::Category kind = QChar::category(char32_t(c));
+        if (kind == QChar::Other_Control || kind == QChar::Separator_Line || kind == QChar::Separator_Paragraph)
+            // The name is not shown: the character would break the text that shows it.
+            return QStringLiteral("The user name typed cannot be kept: it holds ") + Character_Named(char32_t(c), at)
+                + QLatin1Char('.');
+    }
+    if (characters.size() > Longest_User_Name)
+        return named + QStringLiteral(" has ") + QString::number(characters.size())
+            + QStringLiteral(" characters: a user name is kept and shown to other workstations in at most ")
+            + QString::number(Longest_User_Name) + QStringLiteral(".");
+    if (name.front().isSpace())
+        return named + QStringLiteral(" begins with a blank, which other workstations would not be shown.");
+    if (name.back().isSpace())
+        return named + QStringLiteral(" ends with a blank: the server takes it for the same name without the blank.");
+    return {};
+}
+
 qint32 Add_User(db::Connection &conn, const QString &name)
 {
+    if (const QString problem = User_Name_Problem(name); !problem.isEmpty())
+        throw db::DbError(db::ErrorKind::Refused, 0, problem);
     const db::Recordset catalogue = conn.execute(QStringLiteral("Select * from Rights"));
     // One workstation at a time looks for the name and adds it.
     Server_Lock names(conn, Server_Lock_Name(conn, QStringLiteral("UserPass.mUser")));

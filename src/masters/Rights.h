@@ -14,11 +14,23 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
+// The longest user name the program keeps whole: the holds of documents and
+// the marks of actions keep 30 characters, and name the user to others.
+constexpr int Longest_User_Name = 30;
+
+// Why a user of that name cannot be kept as typed ("" when he can), the
+// name named: an empty one, one longer than Longest_User_Name, one that
+// holds a control character (a tab, a line break) or a broken character,
+// or one that begins or ends with a blank (the server compares names
+// without the blanks at their end, and others are shown them trimmed).
+QString User_Name_Problem(const QString &name);
+
 // Adds a user of that name with an empty password, no administrator rights
 // and one rights row per catalogue row, with the catalogue's flag. Answers
 // the new user's id, or 0 when a user of that name already exists; nothing
 // is then written. Two workstations adding the same name at once make one
-// user: the second finds the first's.
+// user: the second finds the first's. A name that cannot be kept
+// (User_Name_Problem) is refused with a DbError saying why, nothing written.
 qint32 Add_User(db::Connection &conn, const QString &name);
 
 // The order of rights numbers, part by part: "3.2" before "3.10", "5.2.4"

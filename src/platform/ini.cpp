@@ -155,14 +155,14 @@ QString Quoted_Value(const QString &value)
 {
     if (value.size() <= Shown_Whole_Up_To)
         return QLatin1Char('"') + value + QLatin1Char('"');
-    return QStringLiteral("\"%1...\" (%2 characters)").arg(Start_Of(value)).arg(value.size());
+    return QStringLiteral("\"%1...\" (%2 characters)").arg(Start_Of(value), QString::number(value.size()));
 }
 
 QString Shown_Value(const QString &value)
 {
     if (value.size() <= Shown_Whole_Up_To)
         return value;
-    return QStringLiteral("%1... (%2 characters)").arg(Start_Of(value)).arg(value.size());
+    return QStringLiteral("%1... (%2 characters)").arg(Start_Of(value), QString::number(value.size()));
 }
 
 bool Ini_Has_Key(const QString &file, const QString &section, const QString &key)

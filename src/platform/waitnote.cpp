@@ -1,5 +1,6 @@
 #include "platform/waitnote.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -35,6 +36,28 @@ QWidget *Window_In_Front()
     return nullptr;
 }
 
+// The top of the lowest band of the window, of the note's height and the
+// window's width, that covers none of its buttons: the note never hides
+// what the clerk presses once the wait has ended. The window's top when no
+// such band is left.
+int Free_Band_Top(const QWidget *window, const QWidget *note, int height)
+{
+    QVector<QRect> buttons;
+    for (const QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        if (button->isVisibleTo(window) && !note->isAncestorOf(button))
+            buttons << QRect(button->mapTo(window, QPoint(0, 0)), button->size());
+    int top = window->height() - height;
+    for (bool moved = true; moved && top > 0;) {
+        moved = false;
+        for (const QRect &button : buttons)
+            if (button.top() < top + height && button.bottom() >= top) {
+                top = button.top() - height;
+                moved = true;
+            }
+    }
+    return qMax(0, top);
+}
+
 } // namespace
 
 void Show_Wait_Note(const QString &text)
@@ -67,7 +90,7 @@ void Show_Wait_Note(const QString &text)
     note->setText(text);
     const int width = window->width();
     const int height = note->heightForWidth(width);
-    note->setGeometry(0, qMax(0, window->height() - height), width, height);
+    note->setGeometry(0, Free_Band_Top(window, note, height), width, height);
     note->raise();
     note->show();
     // Painted now: the event loop does not run until the wait has ended.

@@ -9,7 +9,9 @@
 
 #include <functional>
 
-// Shows the text in the note; a new text takes the place of the one shown.
+// Shows the text in the note, across the window in front and clear of its
+// buttons (the lowest band that covers none); a new text takes the place of
+// the one shown.
 void Show_Wait_Note(const QString &text);
 // Takes the note away.
 void Hide_Wait_Note();

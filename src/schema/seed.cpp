@@ -276,9 +276,8 @@ void Seed_Common(db::Connection &conn)
                       .arg(Quote(conn, QString::fromUtf8(r.number)), Quote(conn, QString::fromUtf8(r.name))));
     for (const Group &g : Standard_Groups)
         conn.exec(QStringLiteral("INSERT INTO Category (Autotrno, CT_CODE, ct_name, BalFlag, Annex) VALUES (%1, %2, %3, %4, 0)")
-                      .arg(g.id)
-                      .arg(Quote(conn, QString::fromUtf8(g.code)), Quote(conn, QString::fromUtf8(g.name)))
-                      .arg(g.balFlag));
+                      .arg(QString::number(g.id), Quote(conn, QString::fromUtf8(g.code)), Quote(conn, QString::fromUtf8(g.name)),
+                           QString::number(g.balFlag)));
     for (const auto &t : Voucher_Types)
         conn.exec(QStringLiteral("INSERT INTO TranType (Code, Name) VALUES (%1, %2)")
                       .arg(Quote(conn, QString::fromUtf8(t[0])), Quote(conn, QString::fromUtf8(t[1]))));

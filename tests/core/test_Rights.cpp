@@ -3,6 +3,7 @@
 #include "masters/Rights.h"
 #include "schema/seed.h"
 #include "support/keyboard.h"
+#include "support/usernames.h"
 #include "core/frmLogin.h"
 #include "core/passwords.h"
 #include "core/session.h"
@@ -499,6 +500,62 @@ TEST_F(RightsWindow, TwoWorkstationsAddingOneNameAtOnceMakeOneUser)
                   catalogue);
         EXPECT_TRUE((ids[0] > 0 && ids[1] == 0) || (ids[0] == 0 && ids[1] > 0)) << ids[0] << " " << ids[1];
     }
+}
+
+// Any name the program can keep and show is kept as typed, signs, quotes,
+// markup and other alphabets alike; a name it cannot keep whole (too long
+// for the holds and marks that name users to others, a control character,
+// a blank at either end, which the server and the other workstations do
+// not keep) is refused, saying why, and nothing is written. The window
+// shows the refusal and adds nobody.
+TEST_F(RightsWindow, AUserNameIsKeptAsTypedOrRefusedSayingWhy)
+{
+    const QStringList kept = test::Unusual_User_Names() + QStringList{QString(Longest_User_Name, QChar(0x0915))};
+    for (const QString &name : kept) {
+        const qint32 id = Add_User(Common_Conn, name);
+        ASSERT_GT(id, 0) << name.toStdString();
+        EXPECT_EQ(Common_Conn.scalar(QStringLiteral("SELECT mUser FROM UserPass WHERE autotrno = %1").arg(id)).toString(), name);
+    }
+    const int users = Common_Conn.scalar("SELECT COUNT(*) FROM UserPass").toInt();
+    struct Refused {
+        QString name;
+        const char *says;
+    };
+    const Refused refused[] = {
+        {QString(Longest_User_Name + 1, 'a'), "has 31 characters: a user name is kept and shown to other workstations in at most 30."},
+        {"Sales\tDesk", "The user name typed cannot be kept: it holds a tab as its character 6."},
+        {"Sales\nDesk", "it holds a line break as its character 6."},
+        {QString("Sales") + QChar(0x7F), "it holds a control character (U+007F) as its character 6."},
+        {QString("Sales") + QChar(0xD800), "it holds a broken character."},
+        {" Sales", "The user name \" Sales\" begins with a blank"},
+        {"Sales ", "The user name \"Sales \" ends with a blank"},
+        {"   ", "A user needs a name."},
+    };
+    for (const Refused &r : refused) {
+        try {
+            Add_User(Common_Conn, r.name);
+            ADD_FAILURE() << r.says;
+        } catch (const db::DbError &e) {
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(r.says))) << e.text().toStdString();
+        }
+    }
+    EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(*) FROM UserPass").toInt(), users);
+
+    logintest::Add_User("Boss", "b", 1);
+    Rights_Mode = "Rights";
+    logintest::Log_In_As(1, "Admin", true);
+    test::Box_Answers boxes;
+    Rights w;
+    w.Text2[0]->setText("Boss");
+    w.Text2_Enter(0);
+    w.Text2[1]->setText("b");
+    w.Text2_Enter(1);
+    boxes.queue(vbYes);
+    w.Text2[2]->setText(QString(40, 'z'));
+    w.Text2_Enter(2);
+    EXPECT_TRUE(boxes.lastPrompt().contains("has 40 characters")) << boxes.lastPrompt().toStdString();
+    EXPECT_FALSE(w.Frame3->isVisibleTo(&w));
+    EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(*) FROM UserPass").toInt(), users + 1);
 }
 
 TEST_F(RightsWindow, AWindowOpenedBeforeAnotherAddedTheUserSaysDuplicate)

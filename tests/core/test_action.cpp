@@ -8,6 +8,7 @@
 #include "support/deadlock.h"
 #include "support/netproxy.h"
 #include "support/testdb.h"
+#include "support/usernames.h"
 #include "platform/waitnote.h"
 
 #include <QUuid>
@@ -36,6 +37,7 @@ protected:
         Year_Conn.exec("CREATE TABLE IF NOT EXISTS told_entries (id int PRIMARY KEY, note varchar(40))");
         Year_Conn.exec("DELETE FROM told_entries");
         Year_Conn.exec("DELETE FROM action_marks");
+        User_Name = QStringLiteral("CLERK");
         network = std::make_unique<test::Server_Proxy>(test::Server_Params().port.toUShort());
         db::ConnectionParams through = Year_Conn.params();
         through.port = network->port();
@@ -318,7 +320,8 @@ TEST_F(Told_Actions, TheMarksOfEndedRunsGoOnceNoActionHasTouchedThemForAMonth)
 
 // A step that waits for rows another workstation's action holds, that
 // workstation standing still in the middle of it: the clerk is told while
-// it waits who holds them, doing what, and how long the step waits; once
+// it waits who most likely holds them (the one workstation in an action),
+// doing what, and how long the step waits still; once
 // its patience is spent the step is given up in those words, nothing of it
 // stored, never as a clash of several workstations. The action it waited
 // for is stored whole once its workstation goes on.
@@ -360,16 +363,202 @@ TEST_F(Told_Actions, AStepWaitingForRowsHeldElsewhereSaysWhoHoldsThemAndGivesUpI
 
     const QString holder = QStringLiteral(" on %1, saving entry 9 for ").arg(Workstation_Label());
     ASSERT_FALSE(notes.isEmpty());
-    EXPECT_TRUE(notes.first().startsWith("Waiting for entries that ")) << notes.first().toStdString();
     EXPECT_TRUE(notes.first().contains(holder)) << notes.first().toStdString();
-    EXPECT_TRUE(notes.first().contains("This step waits up to 3 s more")) << notes.first().toStdString();
+    EXPECT_TRUE(notes.first().endsWith(" is the one workstation in an action now and most likely holds the entries this save "
+                                       "needs: waiting 3 s more."))
+        << notes.first().toStdString();
     EXPECT_TRUE(notes.last().isEmpty()) << "the note taken away";
-    EXPECT_TRUE(given.startsWith("This step waited 5 s for entries that ")) << given.toStdString();
+    EXPECT_TRUE(given.startsWith("This step waited 5 s for entries held elsewhere, and was given up. ")) << given.toStdString();
     EXPECT_TRUE(given.contains(holder)) << given.toStdString();
-    EXPECT_TRUE(given.contains(", its workstation silent for ")) << given.toStdString();
+    EXPECT_TRUE(given.contains(", silent for ")) << given.toStdString();
     EXPECT_TRUE(given.contains("Nothing of it was stored")) << given.toStdString();
     EXPECT_FALSE(given.contains("Other workstations")) << given.toStdString();
     EXPECT_EQ(Year_Conn.scalar("SELECT note FROM told_entries WHERE id = 9").toString(), "held");
+}
+
+// A workstation of its own (a connection and a thread) whose clerk `user`
+// has a told action under way that holds entry id and stands still in it
+// until let go: the action's mark names him as he was logged in.
+class Action_Elsewhere {
+public:
+    Action_Elsewhere(const QString &database, const QString &user, int id)
+    {
+        const QString before = User_Name;
+        User_Name = user; // read by the action as it begins, before it says it holds
+        m_thread = std::thread([this, database, id] {
+            try {
+                db::Connection elsewhere;
+                elsewhere.open(test::Server_Params(database));
+                m_session = elsewhere.scalar("SELECT CONNECTION_ID()").toULongLong();
+                Told_Action told;
+                told.document = [id] { return QStringLiteral("entry ") + QString::number(id); };
+                Run_Told_Action(
+                    elsewhere,
+                    [&] {
+                        elsewhere.exec(QStringLiteral("INSERT INTO told_entries VALUES (%1, 'held')").arg(id));
+                        m_holding = true;
+                        while (!m_goOn)
+                            std::this_thread::sleep_for(20ms);
+                    },
+                    told);
+                m_stored = true;
+            } catch (const std::exception &e) {
+                m_failure = QString::fromUtf8(e.what());
+            }
+            m_ended = true;
+        });
+        for (int waited = 0; !m_holding && !m_ended && waited < 10000; waited += 10)
+            std::this_thread::sleep_for(10ms);
+        User_Name = before;
+    }
+    ~Action_Elsewhere() { letGo(); }
+    bool holding() const { return m_holding; }
+    quint64 session() const { return m_session; }
+    QString failure() const { return m_failure; }
+    // Lets the action go on to its end; whether it was stored.
+    bool letGo()
+    {
+        m_goOn = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_stored;
+    }
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_holding{false}, m_goOn{false}, m_ended{false}, m_stored{false};
+    std::atomic<quint64> m_session{0};
+    QString m_failure;
+};
+
+// The workstation's action that changes entry id, which waits while another
+// holds it; the notes its clerk is shown meanwhile, and its refusal if it
+// gives up ("" when it is stored). `onNote` is told each note.
+struct Waited_Action {
+    QStringList notes;
+    QString refusal;
+};
+
+Waited_Action Change_Held_Entry(db::Connection &conn, int id, const std::function<void()> &onNote = {})
+{
+    Waited_Action out;
+    Set_Wait_Note_Watcher([&](const QString &text) {
+        if (text.isEmpty())
+            return;
+        out.notes << text;
+        if (onNote)
+            onNote();
+    });
+    Told_Action told;
+    told.document = [id] { return QStringLiteral("entry ") + QString::number(id); };
+    try {
+        Run_Told_Action(
+            conn, [&] { conn.exec(QStringLiteral("UPDATE told_entries SET note = 'changed' WHERE id = %1").arg(id)); }, told);
+    } catch (const db::DbError &e) {
+        out.refusal = e.text();
+    }
+    Set_Wait_Note_Watcher(nullptr);
+    return out;
+}
+
+// A firm's users named with signs that once filled a statement's or a
+// message's placeholders ("Sales%1" could save nothing: the server was sent
+// "... near '%2'"; "Sales%2" was named to others as "Sales" and a number),
+// with quotes, a backslash, markup and letters of another alphabet: each
+// runs an action that another workstation waits for, and that workstation
+// is told his name as written; then the waiting action is stored too.
+TEST_F(Told_Actions, AnyUserNameIsNamedAsWrittenToAWorkstationWaitingForHisEntries)
+{
+    Set_Action_Patience(20);
+    int id = 100;
+    for (const QString &name : test::Unusual_User_Names()) {
+        SCOPED_TRACE(name.toStdString());
+        ++id;
+        User_Name = name;
+        Action_Elsewhere holder(Year_Conn.databaseName(), name, id);
+        ASSERT_TRUE(holder.holding()) << holder.failure().toStdString();
+        const Waited_Action waited = Change_Held_Entry(workstation, id, [&] { holder.letGo(); });
+        EXPECT_TRUE(holder.letGo()) << holder.failure().toStdString();
+        EXPECT_EQ(waited.refusal, QString()) << waited.refusal.toStdString();
+        ASSERT_FALSE(waited.notes.isEmpty());
+        const QString who = name + " on " + Workstation_Label() + ", saving entry " + QString::number(id) + " for ";
+        EXPECT_TRUE(waited.notes.first().startsWith(who)) << waited.notes.first().toStdString();
+        EXPECT_TRUE(waited.notes.first().contains("the entries this save needs: waiting ")) << waited.notes.first().toStdString();
+        EXPECT_EQ(Year_Conn.scalar(QStringLiteral("SELECT note FROM told_entries WHERE id = %1").arg(id)).toString(), "changed");
+        EXPECT_EQ(Year_Conn.scalar("SELECT COUNT(*) FROM action_marks WHERE user_name = " + Year_Conn.escape(name).prepend('\'').append('\'')).toInt(), 2)
+            << "both workstations' marks name the user as written";
+    }
+    Set_Action_Patience(0);
+}
+
+// Two workstations in the middle of actions: RAMESH holds the entry the
+// clerk's action needs, SUNITA, silent longer, holds another. The clerk is
+// never sent to SUNITA alone (before, the workstation silent longest was
+// named: SUNITA, 2 times in 3): the server tells the account nothing of
+// which session holds which row, so the clerk is told it cannot be told
+// which, and shown both, while it waits and when it gives up.
+TEST_F(Told_Actions, AWaitingClerkIsNeverSentToAWorkstationThatHoldsOtherEntries)
+{
+    Set_Action_Patience(3);
+    Action_Elsewhere sunita(Year_Conn.databaseName(), "SUNITA", 8);
+    ASSERT_TRUE(sunita.holding()) << sunita.failure().toStdString();
+    std::this_thread::sleep_for(2s); // silent longer than RAMESH's
+    Action_Elsewhere ramesh(Year_Conn.databaseName(), "RAMESH", 9);
+    ASSERT_TRUE(ramesh.holding()) << ramesh.failure().toStdString();
+    const Waited_Action waited = Change_Held_Entry(workstation, 9);
+    Set_Action_Patience(0);
+    ASSERT_FALSE(waited.notes.isEmpty());
+    for (const QString &told : {waited.notes.first(), waited.refusal}) {
+        EXPECT_TRUE(told.contains("RAMESH on ")) << told.toStdString();
+        if (told.contains("SUNITA"))
+            EXPECT_TRUE(told.contains("the program cannot tell which: ")) << told.toStdString();
+    }
+    EXPECT_TRUE(waited.notes.first().startsWith("One of the workstations in an action now holds the entries this save needs, "
+                                                "and the program cannot tell which: "))
+        << waited.notes.first().toStdString();
+    EXPECT_TRUE(waited.refusal.startsWith("This step waited 3 s for entries held elsewhere, and was given up. Nothing of it was "
+                                          "stored: please try again. One of the workstations"))
+        << waited.refusal.toStdString();
+    EXPECT_TRUE(ramesh.letGo());
+    EXPECT_TRUE(sunita.letGo());
+}
+
+// Every workstation logs in with the one account, so any session can write
+// a mark row. Rows rewritten from a SQL client to name someone else, held
+// open as an action's would be, are not believed: only the session that
+// holds the slot's action lock writes a row that is. The clerk is told of
+// RAMESH, who holds what he waits for, and of nobody the rows make up.
+TEST_F(Told_Actions, AMarkRowRewrittenFromAnotherSessionIsNotBelieved)
+{
+    Set_Action_Patience(3);
+    // An action of an idle connection left its row, committed.
+    db::Connection idle;
+    idle.open(test::Server_Params(Year_Conn.databaseName()));
+    Run_Told_Action(idle, [&] { idle.exec("INSERT INTO told_entries VALUES (7, 'earlier')"); }, Told_Action());
+    const qint64 idleSlot = Year_Conn.scalar("SELECT slot FROM action_marks WHERE session_id = "
+                                             + idle.scalar("SELECT CONNECTION_ID()").toString())
+                                .toLongLong();
+    ASSERT_NE(idleSlot, 0);
+    Action_Elsewhere ramesh(Year_Conn.databaseName(), "RAMESH", 9);
+    ASSERT_TRUE(ramesh.holding()) << ramesh.failure().toStdString();
+    // A SQL client, holding its rows open: the idle row renamed, a row
+    // made up naming RAMESH's session, and one naming its own.
+    other.begin();
+    other.exec(QStringLiteral("UPDATE action_marks SET user_name = 'BOSS', began = NOW() - INTERVAL 1 HOUR WHERE slot = %1").arg(idleSlot));
+    other.exec(QStringLiteral("INSERT INTO action_marks (slot, token, ws_key, user_name, ws_name, action_name, began, session_id) "
+                              "VALUES (777, 0, 'forged', 'CHIEF', 'FORGED-PC', 'saving voucher X', NOW() - INTERVAL 2 HOUR, %1), "
+                              "(778, 0, 'forged', 'OWNER', 'FORGED-PC', 'saving voucher Y', NOW() - INTERVAL 3 HOUR, CONNECTION_ID())")
+                   .arg(ramesh.session()));
+    const Waited_Action waited = Change_Held_Entry(workstation, 9);
+    other.rollback();
+    Set_Action_Patience(0);
+    ASSERT_FALSE(waited.notes.isEmpty());
+    EXPECT_TRUE(waited.notes.first().startsWith("RAMESH on " + Workstation_Label() + ", saving entry 9 for "))
+        << waited.notes.first().toStdString();
+    for (const QString &told : {waited.notes.first(), waited.refusal})
+        for (const char *madeUp : {"BOSS", "CHIEF", "OWNER", "FORGED-PC"})
+            EXPECT_FALSE(told.contains(madeUp)) << told.toStdString();
+    EXPECT_TRUE(ramesh.letGo());
 }
 
 } // namespace

@@ -145,6 +145,8 @@ TEST(Settings, AFileOrAKeyThatCannotServeIsNamedByFileAndKey)
     const QByteArray stored = Stored_Password("Secret12").toUtf8();
     const QByteArray account = "MySqlSer=10.0.0.5\r\nMySqluser=velmora\r\nStartIni=1\r\nBranchStr=K\r\n";
     const QStringList secret = {"Secret12", Scramble_Ini_Value("Secret12", 1)};
+    const QByteArray scrambled = Scramble_Ini_Value("Secret12", 1).toUtf8();
+    const QByteArray opening = QString(QChar(0x00AB)).toUtf8(), closing = QString(QChar(0x00BB)).toUtf8();
     QByteArray randomBytes;
     for (int i = 0; i < 512; ++i)
         randomBytes += char((i * 131 + 17) % 256);
@@ -180,6 +182,17 @@ TEST(Settings, AFileOrAKeyThatCannotServeIsNamedByFileAndKey)
          {"MySqlPass in section [pravesta]", "does not begin with its pair"}, secret},
         {"nothing but the opening mark", "[pravesta]\r\n" + account + "MySqlPass=" + stored.left(2) + "\r\n",
          {"MySqlPass in section [pravesta]", "does not end with its pair"}, secret},
+        // Before, a value marked the wrong way round read as an older
+        // version's unmarked password, and the server refused it.
+        {"the marks reversed", "[pravesta]\r\n" + account + "MySqlPass=" + closing + scrambled + opening + "\r\n",
+         {"MySqlPass in section [pravesta]", QString::fromUtf8("begins with the mark » and ends with the mark «: its marks are reversed")},
+         secret},
+        {"the marks reversed around x", "[pravesta]\r\n" + account + "MySqlPass=" + closing + "x" + opening + "\r\n",
+         {"MySqlPass in section [pravesta]", "its marks are reversed"}},
+        {"the closing mark first", "[pravesta]\r\n" + account + "MySqlPass=" + closing + scrambled + "\r\n",
+         {"MySqlPass in section [pravesta]", QString::fromUtf8("begins with the mark », which ends a password")}, secret},
+        {"the opening mark last", "[pravesta]\r\n" + account + "MySqlPass=" + scrambled + opening + "\r\n",
+         {"MySqlPass in section [pravesta]", QString::fromUtf8("ends with the mark «, which begins a password")}, secret},
     };
     for (const Case &c : cases) {
         Program_Folder = root + '/' + QString::fromLatin1(c.what).replace(' ', '-');

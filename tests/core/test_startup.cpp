@@ -47,6 +47,15 @@ TEST_F(StartUp, FailuresShowTheErrorTitledVelmoraAndEnd)
     const Case cases[] = {
         {"missing settings file", [] {}, "VELMORA.ini was not found"},
         {"wrong password", [this] { Write_Settings("not-the-password"); }, "refused the account velmora with the password given"},
+        // The account's password marked twice by hand reads as one that
+        // itself begins with "«" and ends with "»": refused naming the marks.
+        {"the password's marks doubled",
+         [this] {
+             Write_Settings(test::Server_Params().password);
+             Write_Ini(folder + "/VELMORA.ini", "pravesta", "MySqlPass",
+                       QString::fromUtf8("««") + Scramble_Ini_Value(test::Server_Params().password, 1) + QString::fromUtf8("»»"));
+         },
+         "MySqlPass begins with the marks «« and ends with »»: a password is kept between one « and one »"},
         {"no common database",
          [this] {
              Write_Settings(test::Server_Params().password);

@@ -7,6 +7,7 @@
 #include "invoices/frmInvoiceGST13.h"
 #include "invoices/frmInvoiceGST14.h"
 #include "platform/numbox.h"
+#include "support/usernames.h"
 
 namespace {
 
@@ -90,6 +91,35 @@ TEST_F(Sawn_Window, SaveWritesTheHeaderQuantitiesAndTakesTheLinesOffStock)
     w.CmdDelete_Click();
     EXPECT_DOUBLE_EQ(Stock("ClQty"), 100);
     EXPECT_DOUBLE_EQ(Stock("ClValue"), 50000);
+}
+
+// Clerks whose names hold "%1" (before, every save failed with the server's
+// "error in your SQL syntax"), "%2", quotes, a backslash, markup or letters
+// of another alphabet each save an invoice and open it for editing, the
+// edit's hold naming the clerk as written.
+TEST_F(Sawn_Window, ClerksOfAnyNameSaveAndEditInvoices)
+{
+    const QString saved = User_Name;
+    int invoices = 0;
+    for (const QString &name : test::Unusual_User_Names()) {
+        SCOPED_TRACE(name.toStdString());
+        User_Name = name;
+        boxes.clear();
+        frmInvoiceGST13 w;
+        w.Form_Load();
+        Key_Sizes(w);
+        Price_Line(w, 0, "150");
+        Choose_Tax(w, Gst5, "GST");
+        ASSERT_TRUE(w.CmdSave_Click()) << boxes.lastPrompt().toStdString();
+        ++invoices;
+        EXPECT_EQ(Number("SELECT COUNT(*) FROM Inv_Mast"), invoices);
+        w.CmdEdit_Click();
+        EXPECT_EQ(Year_Conn.scalar("SELECT user_name FROM edit_holds WHERE doc_table = 'Inv_Mast'").toString(), name);
+        ASSERT_TRUE(w.CmdCancel_Click()) << boxes.lastPrompt().toStdString();
+        EXPECT_EQ(Number("SELECT COUNT(*) FROM edit_holds"), 0);
+    }
+    User_Name = saved;
+    EXPECT_DOUBLE_EQ(Stock("ClQty"), 100 - 8 * invoices);
 }
 
 TEST_F(Sawn_Window, CancelOfAnEditPutsTheInvoiceItsPostingsAndItsBillBackAsTheyWere)

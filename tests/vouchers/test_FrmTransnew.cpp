@@ -17,6 +17,7 @@
 #include "support/failingnet.h"
 #include "support/invariants.h"
 #include "support/netproxy.h"
+#include "support/usernames.h"
 #include "platform/waitnote.h"
 #include "support/ownserver.h"
 #include "support/stoppedworkstation.h"
@@ -207,6 +208,39 @@ TEST_F(Voucher_Window, WorkedBankReceiptIsSavedEditedCancelledAndDeleted)
     EXPECT_TRUE(w.Text1[0]->text().isEmpty());
     for (const char *off : {"BtnEdit", "BtnDelete", "btnView", "BtnList"})
         EXPECT_FALSE(Enabled(w, off)) << off;
+}
+
+// Clerks whose names hold "%1" (before, every save failed with the server's
+// "error in your SQL syntax"), "%2", quotes, a backslash, markup or letters
+// of another alphabet each save a bank receipt and open it for editing: the
+// edit's hold names the clerk as written, and the books follow each save.
+TEST_F(Voucher_Window, ClerksOfAnyNameSaveAndEditVouchers)
+{
+    const QString saved = User_Name;
+    double bank = 5000;
+    int day = 0;
+    for (const QString &name : test::Unusual_User_Names()) {
+        SCOPED_TRACE(name.toStdString());
+        User_Name = name;
+        boxes.clear();
+        FrmTransnew w;
+        w.Form_Load();
+        Key_Bank_Receipt(w, QDate(2019, 5, 5).addDays(day++).toString("dd/MM/yyyy"));
+        ASSERT_TRUE(w.BtnSave_Click()) << boxes.lastPrompt().toStdString();
+        EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+        bank += 1000;
+        Expect_Balances({{Bank, bank}}, "after the save");
+        w.BtnEdit_Click();
+        ASSERT_EQ(Entry_Mode, "EDIT") << boxes.lastPrompt().toStdString();
+        EXPECT_EQ(Year_Value("SELECT user_name FROM edit_holds WHERE doc_table = 'mast_tra' AND doc_id = " + QString::number(w.Current_Id))
+                      .toString(),
+                  name);
+        w.btnCancel_Click();
+        EXPECT_EQ(Entry_Mode, "");
+        Expect_Balances({{Bank, bank}}, "after the cancel");
+    }
+    User_Name = saved;
+    EXPECT_EQ(Count("mast_tra"), int(test::Unusual_User_Names().size()));
 }
 
 // Opening the window, keying and saving a voucher, editing it and
@@ -929,7 +963,7 @@ TEST_F(Stalling_Workstation, DISABLED_SavesABankReceipt)
 // workstation above holds the bank's row in the middle of its save: once
 // stopped, once cut off silently. The server ends the stalled session
 // after 20 s standing still inside its transaction, and the save goes on
-// well within a minute, having told its clerk meanwhile who holds the bank
+// well within a minute, having told its clerk meanwhile who most likely holds the bank
 // (user, computer and program) and how long it waits; a key typed during
 // the wait is taken after it. The stalled workstation, woken or back on the
 // network, is told truly that its save was not stored, and its clerk's
@@ -1060,8 +1094,10 @@ TEST_F(Voucher_Window, ASaveWaitsForAStalledWorkstationsBankAndSaysWhoHoldsIt)
                                    .arg(Workstation_Name.left(40))
                                    .arg(worker.processId())
                                    .arg(workerNumber);
-        EXPECT_TRUE(notes.first().startsWith("Waiting for entries that " + holder)) << notes.first().toStdString();
-        EXPECT_TRUE(notes.first().contains(QRegularExpression("This step waits up to \\d+ s more"))) << notes.first().toStdString();
+        EXPECT_TRUE(notes.first().startsWith(holder + " for ")) << notes.first().toStdString();
+        EXPECT_TRUE(notes.first().contains(QRegularExpression(
+            " is the one workstation in an action now and most likely holds the entries this save needs: waiting \\d+ s more\\.$")))
+            << notes.first().toStdString();
         bank += 1000;
         Expect_Balances({{Bank, bank}}, "the other clerk's receipt saved");
 

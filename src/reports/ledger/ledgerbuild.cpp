@@ -828,9 +828,8 @@ QString Ledger_Builder::Account_Share(const Walk &w, bool purchase, const QStrin
     share = QStringLiteral("(%1 - IF(f.Party_Autotrno2 > 0, IFNULL(b.TAXAmt3, 0), 0))").arg(share);
     for (int n = 1; n <= 6; ++n) {
         joins += QStringLiteral(" LEFT JOIN %1 ON c%2.autotrno = b.T%2Auto")
-                     .arg(Table(w.db, QStringLiteral("INVTAX c%1").arg(n)))
-                     .arg(n);
-        share = QStringLiteral("(%1 - IF(c%2.Party_Autotrno > 0, IFNULL(b.T%2AMT, 0), 0))").arg(share).arg(n);
+                     .arg(Table(w.db, QStringLiteral("INVTAX c%1").arg(n)), QString::number(n));
+        share = QStringLiteral("(%1 - IF(c%2.Party_Autotrno > 0, IFNULL(b.T%2AMT, 0), 0))").arg(share, QString::number(n));
     }
     // With the taxes and charges each row of the bill's posts (Filed_Bills).
     return QStringLiteral("(SELECT b.Autotrno, b.PartyAuto, b.AcAuto, b.BillDate, b.BillNo, b.NetAmount, b.TaxAuto, b.TAXAmt1, b.TAXAmt2, "

@@ -282,8 +282,7 @@ First_Accounts Find_First_Accounts(db::Connection &conn, const Ledger_Build_Requ
 {
     const QString year = Quoted_Name(request.yearDb);
     db::Recordset rs = conn.execute(QStringLiteral("SELECT m.Autotrno, m.AC_Code FROM %1.master m WHERE %2 ORDER BY m.AC_Code, m.Autotrno LIMIT %3")
-                                        .arg(year, marked)
-                                        .arg(reach.accounts + 1));
+                                        .arg(year, marked, QString::number(reach.accounts + 1)));
     const QString period = QStringLiteral(" AND tr_date >= '%1' AND tr_date < '%2'")
                                .arg(request.from.toString(QStringLiteral("yyyy-MM-dd")), request.to.addDays(1).toString(QStringLiteral("yyyy-MM-dd")));
     // The account's lines of the period, by each side, up to the bound: the
@@ -292,8 +291,8 @@ First_Accounts Find_First_Accounts(db::Connection &conn, const Ledger_Build_Requ
         QStringList sides;
         for (const char *column : {"code", "db_acc", "cr_acc"})
             sides << QStringLiteral("(SELECT tr_date FROM %1.mast_trm WHERE %2 = %3%4%5 LIMIT %6)")
-                         .arg(year, QLatin1String(column), id, period, first ? QStringLiteral(" ORDER BY tr_date") : QString())
-                         .arg(reach.rows);
+                         .arg(year, QLatin1String(column), id, period, first ? QStringLiteral(" ORDER BY tr_date") : QString(),
+                              QString::number(reach.rows));
         return sides.join(QStringLiteral(" UNION ALL "));
     };
     First_Accounts first;
