@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <optional>
+#include <utility>
 
 const QString Adjustment_Hold_Table = QStringLiteral("b_mast");
 const QString Voucher_Delete_Hold = QStringLiteral("FrmTransnew delete");
@@ -162,33 +163,49 @@ bool Take_Dead_Hold(db::Connection &conn, const Dead_Hold &hold)
 
 namespace {
 
-// How a held document is named: its kind and the number its window shows.
-QString Held_Document_Name(db::Connection &conn, const QString &table, qint64 id, const QString &lineKey)
+// The calendar day of a date or date-and-time the server gave; null for
+// none (or the zero date older rows keep).
+QDate Day_Of(const QVariant &value)
 {
-    if (table.compare(Adjustment_Hold_Table, Qt::CaseInsensitive) == 0)
-        return QStringLiteral("the bill adjustments of voucher line ") + lineKey;
+    const QDate day = value.toDate();
+    return day.isValid() && day.year() > 1 ? day : QDate();
+}
+
+// How a held document is named: its kind and the number its window shows,
+// and its date.
+void Name_Held_Document(db::Connection &conn, const QString &table, qint64 id, const QString &lineKey, Held_Document &held)
+{
+    if (table.compare(Adjustment_Hold_Table, Qt::CaseInsensitive) == 0) {
+        held.document = QStringLiteral("the bill adjustments of voucher line ") + lineKey;
+        held.date = Day_Of(conn.scalar(QStringLiteral("select min(tr_date) from b_mast where TrSubTrNo = ") + Quoted(conn, lineKey)));
+        return;
+    }
     struct Kind {
         const char *table;
         const char *name;
         const char *number;
+        const char *date;
         const char *key;
     };
     static const Kind kinds[] = {
-        {"mast_tra", "voucher", "concat(typetra, ' ', tr_no)", "id"},
-        {"Inv_Mast", "invoice", "BillNo", "Autotrno"},
-        {"Pur_Mast", "purchase", "BillNo", "Autotrno"},
-        {"PurMast", "purchase", "BillNo", "Autotrno"},
-        {"PurchaseEntry", "purchase", "VoucherNo", "Autotrno"},
+        {"mast_tra", "voucher", "concat(typetra, ' ', tr_no)", "tr_date", "id"},
+        {"Inv_Mast", "invoice", "BillNo", "BillDate", "Autotrno"},
+        {"Pur_Mast", "purchase", "BillNo", "BillDate", "Autotrno"},
+        {"PurMast", "purchase", "BillNo", "BillDate", "Autotrno"},
+        {"PurchaseEntry", "purchase", "VoucherNo", "VoucherDate", "Autotrno"},
     };
     for (const Kind &k : kinds) {
         if (table.compare(QLatin1String(k.table), Qt::CaseInsensitive) != 0)
             continue;
-        const QString number = db::Recordset::toText(
-            conn.scalar(QStringLiteral("select ") + QLatin1String(k.number) + QStringLiteral(" from ") + QLatin1String(k.table)
-                        + QStringLiteral(" where ") + QLatin1String(k.key) + QStringLiteral(" = ") + QString::number(id)));
-        return QLatin1String(k.name) + ' ' + (number.trimmed().isEmpty() ? QString::number(id) : number.trimmed());
+        const db::Recordset rs = conn.execute(QStringLiteral("select ") + QLatin1String(k.number) + ',' + QLatin1String(k.date)
+                                              + QStringLiteral(" from ") + QLatin1String(k.table) + QStringLiteral(" where ")
+                                              + QLatin1String(k.key) + QStringLiteral(" = ") + QString::number(id));
+        const QString number = rs.isEmpty() ? QString() : db::Recordset::toText(rs.valueAt(0, 0)).trimmed();
+        held.document = QLatin1String(k.name) + ' ' + (number.isEmpty() ? QString::number(id) : number);
+        held.date = rs.isEmpty() ? QDate() : Day_Of(rs.valueAt(0, 1));
+        return;
     }
-    return table + ' ' + QString::number(id);
+    held.document = table + ' ' + QString::number(id);
 }
 
 const QString Held_Columns = QStringLiteral("select doc_table, doc_id, line_key, user_name, ws_name from edit_holds");
@@ -196,8 +213,8 @@ const QString Held_Columns = QStringLiteral("select doc_table, doc_id, line_key,
 Held_Document Held_From(db::Connection &conn, const db::Recordset &rs, int r)
 {
     Held_Document held;
-    held.document = Held_Document_Name(conn, db::Recordset::toText(rs.valueAt(r, 0)), rs.valueAt(r, 1).toLongLong(),
-                                       db::Recordset::toText(rs.valueAt(r, 2)));
+    Name_Held_Document(conn, db::Recordset::toText(rs.valueAt(r, 0)), rs.valueAt(r, 1).toLongLong(), db::Recordset::toText(rs.valueAt(r, 2)),
+                       held);
     held.user = db::Recordset::toText(rs.valueAt(r, 3)).trimmed();
     held.workstation = db::Recordset::toText(rs.valueAt(r, 4)).trimmed();
     return held;
@@ -300,6 +317,32 @@ constexpr Held_Table Held_Tables[] = {
     {Held_Kind::Adjustments, "b_mast", "b_mast d where d.TrSubTrNo = h.line_key"},
 };
 
+// The date each kind's stored row `d` carries, as Name_Held_Document reads it.
+constexpr std::pair<Held_Kind, const char *> Held_Dates[] = {
+    {Held_Kind::Sales, "d.BillDate"},      {Held_Kind::Purchases, "d.BillDate"}, {Held_Kind::Reverse_Charge, "d.BillDate"},
+    {Held_Kind::Unregistered, "d.VoucherDate"}, {Held_Kind::Vouchers, "d.tr_date"}, {Held_Kind::Adjustments, "d.tr_date"},
+};
+
+} // namespace
+
+Held_Scope &Held_Scope::dated(const QDate &from, const QDate &to)
+{
+    const auto day = [](const QDate &d) { return QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\''); };
+    for (const auto &[kind, column] : Held_Dates) {
+        QStringList within;
+        // By the calendar day: a bill saved at 15:30 on the last day is of the period.
+        if (from.isValid())
+            within << QLatin1String(column) + QStringLiteral(" >= ") + day(from);
+        if (to.isValid())
+            within << QLatin1String(column) + QStringLiteral(" < ") + day(to.addDays(1));
+        if (!within.isEmpty())
+            narrow(kind, QLatin1String(column) + QStringLiteral(" is null or (") + within.join(QStringLiteral(" and ")) + QLatin1Char(')'));
+    }
+    return *this;
+}
+
+namespace {
+
 // The holds (edit_holds as `h`) of the documents the scope keeps.
 QString In_Scope(db::Connection &conn, const Held_Scope &scope)
 {
@@ -350,7 +393,8 @@ QString Documents_In_Edit_Notice(const QVector<Held_Document> &held)
         return {};
     QStringList named;
     for (const Held_Document &h : held)
-        named << (h.user.isEmpty() ? h.document : h.document + QStringLiteral(" (by ") + h.user + ')');
+        named << h.document + (h.date.isValid() ? QStringLiteral(" dated ") + h.date.toString(QStringLiteral("dd/MM/yyyy")) : QString())
+                + (h.user.isEmpty() ? QString() : QStringLiteral(" (by ") + h.user + ')');
     const QString count = held.size() == 1 ? QStringLiteral("1 document is") : QString::number(held.size()) + QStringLiteral(" documents are");
     return count + QStringLiteral(" open in Edit and left out of this statement until saved: ") + named.join(QStringLiteral(", "))
         + '.';

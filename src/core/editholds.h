@@ -8,6 +8,7 @@
 
 #include "platform/db.h"
 
+#include <QDate>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -77,6 +78,7 @@ bool Take_Dead_Hold(db::Connection &conn, const Dead_Hold &hold);
 // meanwhile leaves it out.
 struct Held_Document {
     QString document;    // "invoice GS001", "voucher CR 12"
+    QDate date;          // its date (an opened line's, its voucher's); null where it has none
     QString user;        // who opened it; "" for a hold an older version wrote
     QString workstation; // the computer he opened it on; "" the same
 };
@@ -127,6 +129,13 @@ struct Held_Scope {
 
     // Of the kind, only those that also meet the condition (on `d`).
     Held_Scope &narrow(Held_Kind kind, const QString &where);
+    // Of every kind, only those dated from `from` to `to`, both days
+    // included; a null bound leaves its side open, and a document without a
+    // date stays in. A statement of a period shows no document dated
+    // outside it: one that carries a balance or a stock brought forward
+    // shows every document up to its last day (`from` null), one that reads
+    // the closing balances every document whatever its date (not dated).
+    Held_Scope &dated(const QDate &from, const QDate &to);
     // Narrowed to the documents that post to one of the accounts (a select
     // of their ids, Master.Autotrno): a bill by its party, its sales or
     // purchase account and the accounts of its taxes and charges; a voucher
@@ -145,7 +154,8 @@ QVector<Held_Document> Documents_In_Edit(db::Connection &conn, const Held_Scope 
 // has it open in Edit on ACCOUNTS-PC."; "" when nobody is named (or the
 // holds cannot be read: the refusal stands without the name).
 QString Edit_Holder_Text(db::Connection &conn, const QString &table, qint64 id);
-// What a statement built meanwhile says of them; "" when there are none.
+// What a statement built meanwhile says of them, each named with its date
+// ("invoice B013 dated 12/05/2026 (by RAVI)"); "" when there are none.
 QString Documents_In_Edit_Notice(const QVector<Held_Document> &held);
 
 // The documents a statement leaves out because they are open in Edit, by

@@ -245,6 +245,17 @@ Column Rate_Column(double x, double width, const QString &source)
             Grouped(Field(QStringLiteral("Rate"), source, x, 0, width, Qt::AlignRight), 2)};
 }
 
+Column Per_Column(double x, double width)
+{
+    return {QStringLiteral("HeadPer"), QStringLiteral("Per"), Formula(QStringLiteral("LinePer"), x, 0, width, 9, Qt::AlignRight)};
+}
+
+FormulaDef Per_Formula(const QString &table, const QString &field)
+{
+    const QString per = QLatin1Char('{') + table + QLatin1Char('.') + field + QLatin1Char('}');
+    return {QStringLiteral("LinePer"), QStringLiteral("if IsNull(%1) then 1 else if %1 = 0 then 1 else %1").arg(per)};
+}
+
 Column Amount_Column(double x, const QString &source)
 {
     return {QStringLiteral("HeadAmount"), QStringLiteral("Amount"),

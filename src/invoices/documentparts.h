@@ -95,6 +95,13 @@ parts::Column Goods_Column(double x, double width, const QString &source = QStri
 parts::Column Hsn_Column(double x, double width, const QString &source = QStringLiteral("inv.HSNNo"));
 parts::Column Qty_Column(double x, double width, const QString &source = QStringLiteral("inv.qTY"), int decimals = -1);
 parts::Column Rate_Column(double x, double width, const QString &source = QStringLiteral("inv.rATE"));
+// The quantity each line's rate is for ("Per"), beside the rate: a rate of
+// 9,250.00 per 100 kilograms reads "9,250.00  100". The line's Rate Per Qty
+// as keyed; none, or 0, prices the line per one, as its amount was worked
+// out, and prints 1. The column prints formula "LinePer" (Per_Formula over
+// the lines' table) at body size.
+parts::Column Per_Column(double x, double width);
+report::FormulaDef Per_Formula(const QString &table, const QString &field = QStringLiteral("RatePer"));
 parts::Column Amount_Column(double x, const QString &source = QStringLiteral("inv.AMOUNT"));
 // The unit of each line's quantity, beside it ("Unit"), and what a line of
 // pieces measures with its unit (Line_Quantities_Join's MeasureText), to

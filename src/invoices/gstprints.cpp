@@ -79,11 +79,13 @@ ReportDef Gst_Invoice_Document(bool cmt)
         = Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, 121,
                   Particulars(0, 84, Bill_Rows(150) + Dc_And_Order_Rows() + Transport_Rows(150))
                       + Particulars(240, 80, Buyer_Rows() + QVector<Particular>{Gstin_Row(), Supply_Row(), Reverse_Charge_Row()} + consignee));
-    // Sr, goods, HSN, quantity, unit, rate, GST %, amount. A CMT line keeps
-    // its pieces in the quantity and its cubic metres (or its measure in
-    // its item's own unit), which its rate is for, beside them where the
+    // Sr, goods, HSN, quantity, unit, rate, per, GST %, amount. A CMT line
+    // keeps its pieces in the quantity and its cubic metres (or its measure
+    // in its item's own unit), which its rate is for, beside them where the
     // goods' unit stands: the item's unit beside a count of pieces would
-    // read as that many cubic feet or metres.
+    // read as that many cubic feet or metres. A CMT invoice's lines carry
+    // no GST of their own: its rate and per take the GST column's room.
+    d.formulas << Per_Formula(QStringLiteral("inv"));
     Column qty = Qty_Column(220, 50, QStringLiteral("inv.qTY"), cmt ? 0 : -1);
     qty.head = QStringLiteral("QtyHeading");
     if (cmt)
@@ -92,15 +94,14 @@ ReportDef Gst_Invoice_Document(bool cmt)
     const Column cmtColumn{QStringLiteral("HeadCmt"), QStringLiteral("@CmtHeading"), Formula(QStringLiteral("Cmt"), 274, 0, 86, 9, Qt::AlignRight)};
     const Column unit{QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
                       Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), 274, 0, 34)};
-    QVector<Column> columns = {Sr_Column(13),
-                               Goods_Column(22, 150),
-                               Hsn_Column(174, 44),
-                               qty,
-                               cmt ? cmtColumn : unit,
-                               Rate_Column(362, 56),
-                               {QStringLiteral("GstPerHeading"), QStringLiteral("@GstPerHeading"),
-                                Formula(QStringLiteral("LineGstPer"), 420, 0, 40, 9, Qt::AlignRight)},
-                               amount};
+    QVector<Column> columns = {Sr_Column(13), Goods_Column(22, 150), Hsn_Column(174, 44), qty};
+    if (cmt)
+        columns << cmtColumn << Rate_Column(362, 50) << Per_Column(414, 46);
+    else
+        columns << unit << Rate_Column(310, 52) << Per_Column(364, 46)
+                << Column{QStringLiteral("GstPerHeading"), QStringLiteral("@GstPerHeading"),
+                          Formula(QStringLiteral("LineGstPer"), 412, 0, 48, 9, Qt::AlignRight)};
+    columns << amount;
     QVector<ObjectDef> totals = {cmt ? Column_Total(qty, QStringLiteral("TotalQty"), 0)
                                      : Quantity_Total(qty, QStringLiteral("TotalQty"), 124),
                                  Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"))};
@@ -126,14 +127,17 @@ ReportDef Nil_Gst_Invoice_Document()
                << FormulaDef{QStringLiteral("CompanyState"), QStringLiteral("\"\"")};
     QVector<Particular> buyer = Buyer_Rows();
     buyer.remove(2); // one address line
-    const Column qty = Qty_Column(266, 60, QStringLiteral("inv.Qty")), amount = Amount_Column(460, QStringLiteral("inv.Amount"));
+    // Sr, goods, HSN, quantity, unit, rate, per, amount.
+    d.formulas << Per_Formula(QStringLiteral("inv"));
+    const Column qty = Qty_Column(238, 58, QStringLiteral("inv.Qty")), amount = Amount_Column(460, QStringLiteral("inv.Amount"));
     const QVector<Column> columns = {Sr_Column(13),
-                                     Goods_Column(22, 190, QStringLiteral("inv.Itemdesc")),
-                                     Hsn_Column(214, 50),
+                                     Goods_Column(22, 166, QStringLiteral("inv.Itemdesc")),
+                                     Hsn_Column(190, 46),
                                      qty,
                                      {QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
-                                      Field(QStringLiteral("UnitName"), QStringLiteral("inv.UnitName"), 330, 0, 60)},
-                                     Rate_Column(392, 66, QStringLiteral("inv.Rate")),
+                                      Field(QStringLiteral("UnitName"), QStringLiteral("inv.UnitName"), 298, 0, 54)},
+                                     Rate_Column(354, 52, QStringLiteral("inv.Rate")),
+                                     Per_Column(410, 46),
                                      amount};
     d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 64, Seller_Heading())
                << Section(QStringLiteral("PageHeaderSection7"), SectionKind::PageHeader, 0, 90, {})
@@ -262,7 +266,7 @@ QString Nil_Gst_Invoice_Print_Sql(qint32 id)
                "Master.ac_Name, F_Add1,F_Add2,F_Add3,F_Add4,F_City,F_State,Phone1,Mobile,GSTNo,Itemdesc,Desc1,HSNNo,"
                "UnitMast.Name as UnitName, ")
         + QStringLiteral(
-               " Qty,Rate,Inv_Sub.Amount,Inv_Mast.TaxPer,Inv_Mast.TaxPer1,Inv_Mast.TaxPer2,Inv_Mast.TaxPer3, inv_Mast.TaxAmt1 as CGST,"
+               " Qty,Rate,Inv_Sub.RatePer,Inv_Sub.Amount,Inv_Mast.TaxPer,Inv_Mast.TaxPer1,Inv_Mast.TaxPer2,Inv_Mast.TaxPer3, inv_Mast.TaxAmt1 as CGST,"
                "inv_Mast.TaxAmt2 as SGST,inv_Mast.TaxAmt3 as IGST,Inv_Mast.Amount as BaseAmt,T1Amt,T2Amt,T3Amt,  ")
         + QStringLiteral(" Inv_Mast.NetAmount as FinalAmt,i1.TaxName as TaxName1,i2.TaxName as TaxName2,i3.TaxName as TaxName3, ")
         // Charges 4 to 6 come after the tax; they print too.

@@ -38,7 +38,9 @@ ReportDef Invoice_Document()
                   Particulars(0, 84, Bill_Rows(120) + Dc_And_Order_Rows() + Transport_Rows(130))
                       + Particulars(270, 50, Buyer_Rows() + QVector<Particular>{Gstin_Row(), {{}, {}, supply},
                                                                                  {{}, {}, reverseCharge}}));
-    // Sr, goods, HSN, size, qty, CFT, rate, per, amount.
+    // Sr, goods, HSN, size, qty, CFT, rate, per, amount. A line of sizes or
+    // logs is priced by the cubic foot, whatever unit its item is kept in
+    // and whatever Rate Per its item gives: its rate is per CFT.
     // The amount holds 999,999,999.99 at nine points.
     const Column qty = Qty_Column(283, 38),
                  cft{QStringLiteral("HeadCft"), QStringLiteral("CFT"),
@@ -53,7 +55,7 @@ ReportDef Invoice_Document()
                                      cft,
                                      Rate_Column(381, 50),
                                      {QStringLiteral("HeadPer"), QStringLiteral("Per"),
-                                      Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), 433, 0, 30)},
+                                      Text(QStringLiteral("RatePerCft"), QStringLiteral("CFT"), 433, 0, 30)},
                                      amount};
     const char *const charges[6] = {"PageFooterSection10", "PageFooterSection4", "ReportFooterCharge3",
                                     "PageFooterSection14", "PageFooterSection6", "ReportFooterCharge6"};

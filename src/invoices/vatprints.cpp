@@ -260,9 +260,9 @@ ReportDef Vat_Invoice_Document(bool cmt)
            {QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), Formula(QStringLiteral("Goods"), 22, 0, 178)},
            qty,
            Rate_Column(386, 50),
-           {QStringLiteral("HeadPer"), QStringLiteral("Per"),
-            Field(QStringLiteral("RatePer"), QStringLiteral("inv.RatePer"), 438, 0, 26, Qt::AlignRight)},
+           Per_Column(438, 26),
            amount};
+    d.formulas << Per_Formula(QStringLiteral("inv"));
     QVector<ObjectDef> totals = {cmt ? Column_Total(qty, QStringLiteral("TotalQty"), 0) : Quantity_Total(qty, QStringLiteral("TotalQty"), 124, 3),
                                  Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"))};
     if (cmt) {

@@ -71,9 +71,9 @@ ReportDef Purchase_Document()
            qty,
            cmt,
            Rate_Column(386, 48, QStringLiteral("pur.Rate")),
-           {QStringLiteral("HeadPer"), QStringLiteral("Per"),
-            Field(QStringLiteral("RatePer"), QStringLiteral("pur.RatePer"), 436, 0, 32, Qt::AlignRight)},
+           Per_Column(436, 32),
            amount};
+    d.formulas << Per_Formula(QStringLiteral("pur"));
     d.sections << Section(
         QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 96,
         Seller_Heading() << Centred(QStringLiteral("CompanyGstin"), 61, 10, true)

@@ -491,6 +491,86 @@ TEST_F(Gst_Prints, EachUnitsTotalKeepsItsFigureAndUnitOnOneLine)
     }
 }
 
+// A rate keyed per 100 (or per any quantity) prints with its per beside
+// it, on the line of its rate, on every tax invoice of the one-grid GST
+// windows: 86.75 kilograms at 9,250.00 per 100 are 8,024.00, which the
+// buyer reads back from the print. A per of 0 prices the line per one and
+// prints 1. At the largest figures the line prints whole at body size.
+TEST_F(Gst_Prints, ARatePerAQuantityPrintsWithItsPerOnEveryTaxInvoice)
+{
+    struct Case {
+        const char *name;
+        bool cmt;                // the CMT window, else the goods window
+        const char *billType;    // as chosen on screen
+        const char *key;         // the document printed
+        const char *quantity, *unit, *rate, *per; // the line keyed (a CMT line: its cubic metres, 4 pieces)
+        QStringList printed;     // its rate, per and amount as printed
+    };
+    const Case cases[] = {
+        {"goods", false, "GST", "InvoicePrintGST", "86.75", "KGS", "9250", "100", {"9,250.00", "100", "8,024.00"}},
+        {"NIL GST goods", false, "NIL GST", "InvoicePrint4", "86.75", "KGS", "9250", "100", {"9,250.00", "100", "8,024.00"}},
+        {"cubic metres", true, "GST", "InvoicePrintGST12", "2.5", "", "27000", "10", {"27,000.00", "10", "6,750.00"}},
+        {"a per of nothing", false, "GST", "InvoicePrintGST", "7", "NOS", "1475.50", "0", {"1,475.50", "1", "10,329.00"}},
+        {"largest figures", false, "GST", "InvoicePrintGST", "99999.999", "KGS", "99999.99", "1000",
+         {"99,999.99", "1000", "9,999,999.00"}},
+        {"NIL GST, largest figures", false, "NIL GST", "InvoicePrint4", "99999.999", "KGS", "99999.99", "1000",
+         {"99,999.99", "1000", "9,999,999.00"}},
+        {"cubic metres, largest figures", true, "GST", "InvoicePrintGST12", "9999.9999", "", "99999.99", "1000",
+         {"99,999.99", "1000", "1,000,000.00"}},
+        {"largest per", false, "GST", "InvoicePrintGST", "99999.999", "KGS", "99999.99", "99999.99", {"99,999.99", "99999.99", "100,000.00"}},
+        {"NIL GST, largest per", false, "NIL GST", "InvoicePrint4", "99999.999", "KGS", "99999.99", "99999.99",
+         {"99,999.99", "99999.99", "100,000.00"}},
+        {"cubic metres, largest per", true, "GST", "InvoicePrintGST12", "9999.9999", "", "99999.99", "99999.99",
+         {"99,999.99", "99999.99", "10,000.00"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Invoice_Form> w;
+        if (c.cmt)
+            w = std::make_unique<frmInvoiceGST12>();
+        else
+            w = std::make_unique<frmInvoiceGST11>();
+        w->Form_Load();
+        w->CmdAdd_Click();
+        int row = 0;
+        if (c.cmt) {
+            row = Key_Cmt(*w, Item_B, "4", c.quantity, c.rate);
+            Type(*w, row, 8, c.per);
+        } else {
+            row = Key_Goods(*w, Item_B, c.quantity, c.rate, c.per);
+            w->Lines_Array.setValue(row, 6, Unit_Of(QLatin1String(c.unit)));
+        }
+        Choose_Tax(*w, Gst18, QLatin1String(c.billType));
+        ASSERT_TRUE(w->CmdSave_Click()) << boxes.lastPrompt().toStdString();
+        for (const char *button : {"withoutletter", "withletter"}) {
+            SCOPED_TRACE(button);
+            const Layout l = Render(c.cmt ? Gst_Cmt_Settings() : Gst_Goods_Settings(), button, Screen(w->Record_Id, c.billType, {}));
+            EXPECT_EQ(Report_Key, QLatin1String(c.key));
+            EXPECT_EQ(Texts(l, "HeadPer"), QStringList{"Per"});
+            EXPECT_EQ(Texts(l, "Rate") + Texts(l, "LinePer") + Texts(l, "LineAmount"), c.printed);
+            // The per on the line of its rate, to its right, clear of it.
+            for (const Page &p : l.pages) {
+                const auto item = [&](const QString &object) -> const PageItem * {
+                    for (const PageItem &it : p.items)
+                        if (it.object == object)
+                            return &it;
+                    return nullptr;
+                };
+                const PageItem *rate = item("Rate"), *per = item("LinePer"), *amount = item("LineAmount");
+                ASSERT_TRUE(rate && per && amount);
+                EXPECT_EQ(per->rect.top(), rate->rect.top());
+                EXPECT_GE(per->rect.left(), rate->rect.right());
+                EXPECT_LE(per->rect.right(), amount->rect.left());
+            }
+            Expect_Whole(l, {"Qty", "Rate", "LinePer", "LineAmount", "HeadPer"});
+            const QString text = Pdf_Text(l, QStringLiteral("per-%1-%2.pdf").arg(QString::fromLatin1(c.name).replace(", ", "-").replace(' ', '-'), button));
+            if (!text.isEmpty()) {
+                EXPECT_TRUE(text.contains(c.printed.join(' '))) << text.toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(Gst_Prints, GoodsDeliveryChallanListsTheLinesWithTheSalesJobOrder)
 {
     const qint32 id = Saved_Goods_Invoice();

@@ -347,6 +347,24 @@ TEST_F(Prints, AnInvoiceOfAnItemWithoutAUnitOrAGroupPrintsItsLines)
     EXPECT_EQ(Texts(dc, "TotalQty"), QStringList{"6"});
 }
 
+// Logs are priced by the cubic foot whatever unit their item is kept in:
+// each line's rate is per CFT, as its amount is worked out, not per the
+// item's cubic metre or piece.
+TEST_F(Prints, TheRateOfALogIsPerCubicFootWhateverItsItemsUnit)
+{
+    for (const char *unit : {"CFT", "CMT", "NOS"}) {
+        SCOPED_TRACE(unit);
+        Keep_Items_In(QLatin1String(unit), QLatin1String(unit));
+        const qint32 id = Saved_Round_Invoice();
+        const Layout l = Render("withoutletter", Round_Wood_Gst_Settings(), id);
+        EXPECT_EQ(Texts(l, "HeadPer"), QStringList{"Per"});
+        EXPECT_EQ(Texts(l, "RatePerCft"), (QStringList{"CFT", "CFT"}));
+        EXPECT_EQ(Sorted(Texts(l, "Cft")), (QStringList{"5.320", "59.420"}));
+        EXPECT_EQ(Texts(l, "Rate"), (QStringList{"500.00", "500.00"}));
+        EXPECT_EQ(Sorted(Texts(l, "LineAmount")), (QStringList{"2,660.00", "29,710.00"}));
+    }
+}
+
 TEST_F(Prints, RoundLogsOfOneLengthPrintALineForEachDiameter)
 {
     Year_Conn.exec(QString("INSERT INTO lengthrangemaster (Autotrno, ItemAuto, StartRange, EndRange, CalcOn, Code, Name)"

@@ -352,6 +352,44 @@ TEST_F(Vat_Prints, TheGoodsInvoiceOnPlainPaperHoldsTheStoredLinesChargesVatAndWo
     EXPECT_EQ(Texts(Print(w, "withoutletter"), "AmountInWords"), QStringList{Get_Amount_In_Words(QStringLiteral("100"), 2)});
 }
 
+// Each line's rate with the quantity it is for beside it: keyed per 100, or
+// with a per of 0, which prices the line per one and prints 1.
+TEST_F(Vat_Prints, TheGoodsAndCmtInvoicesPrintEachRatesPer)
+{
+    const struct {
+        const char *name;
+        bool cmt;
+        const char *quantity, *rate, *per;
+        QStringList printed; // rate, per, amount
+    } cases[] = {
+        {"goods per 100", false, "86.75", "9250", "100", {"9,250.00", "100", "8,024.00"}},
+        {"goods of a per of nothing", false, "7", "1475.50", "0", {"1,475.50", "1", "10,329.00"}},
+        {"cubic metres per 10", true, "2.5", "27000", "10", {"27,000.00", "10", "6,750.00"}},
+        {"cubic metres of a per of nothing", true, "2.5", "400", "0", {"400.00", "1", "1,000.00"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Invoice_Form> w;
+        if (c.cmt)
+            w = std::make_unique<frmInvoiceCMT>();
+        else
+            w = std::make_unique<frmInvoice>();
+        w->Form_Load();
+        w->CmdAdd_Click();
+        const int row = Key_Line(*w, Item_B, QLatin1String(c.quantity), QLatin1String(c.rate));
+        Type_Cell(*w, row, w->Lines->layout().ratePer, QLatin1String(c.per));
+        if (c.cmt)
+            Type_Cell(*w, row, 5, "4");
+        Choose_Vat(*w);
+        Leave_Lines(*w);
+        ASSERT_TRUE(w->CmdSave_Click()) << boxes.lastPrompt().toStdString();
+        const Layout l = Print(*w, "withoutletter");
+        EXPECT_EQ(Report_Key, c.cmt ? "InvoicePrintCMT" : "InvoicePrint");
+        EXPECT_EQ(Texts(l, "HeadPer"), QStringList{"Per"});
+        EXPECT_EQ(Texts(l, "Rate") + Texts(l, "LinePer") + Texts(l, "LineAmount"), c.printed);
+    }
+}
+
 TEST_F(Vat_Prints, LetterpadLeavesTheHeadingToTheStationeryAndTheTitleFollowsTheBillType)
 {
     const int Vat4 = 10; // VAT 4 %, one part

@@ -1912,8 +1912,9 @@ TEST(Stock_Of_An_Earlier_Releases_Year, TheFirmSetsTheMeasureOfAUnitItsLinesUseA
 // by 12": 1.5 CFT at 700), the cubic-metre lines (four pieces, 0.2 CMT at
 // 30,000, or 25 kg at 80) and the goods lines (each at its own rate). The
 // item-wise sale detail prints each line in its item's unit at the rate for
-// that quantity, so that the quantity at the rate is the line's amount:
-// four doors at 1,500.00, not at the 30,000.00 their cubic metre cost.
+// that quantity, so that the quantity at the rate is the line's amount to
+// the paisa: four doors at 1,500.00, not at the 30,000.00 their cubic metre
+// cost; 7.063 CFT of logs at 849.497, where 849.50 would make 6,000.02.
 TEST(Sales_Of_A_Kept_Year, TheItemWiseSaleDetailPricesEachLineForTheQuantityItPrints)
 {
     test::Box_Answers boxes;
@@ -1941,7 +1942,7 @@ TEST(Sales_Of_A_Kept_Year, TheItemWiseSaleDetailPricesEachLineForTheQuantityItPr
         {"round", "TEAKM", "", "", {"0.042", "CMT", "25000.00", "1050.00"}},
         {"round", "NAILS", "", "", {"1.500", "KGS", "700.00", "1050.00"}},
         {"CMT", "DOOR", "0.2", "30000", {"4.000", "NOS", "1500.00", "6000.00"}},
-        {"CMT", "LOG", "0.2", "30000", {"7.063", "CFT", "849.50", "6000.00"}},
+        {"CMT", "LOG", "0.2", "30000", {"7.063", "CFT", "849.497", "6000.00"}},
         {"CMT", "TEAKM", "0.2", "30000", {"0.200", "CMT", "30000.00", "6000.00"}},
         {"CMT", "NAILS", "25", "80", {"25.000", "KGS", "80.00", "2000.00"}},
         {"goods", "DOOR", "6", "1100", {"6.000", "NOS", "1100.00", "6600.00"}},
@@ -1975,7 +1976,7 @@ TEST(Sales_Of_A_Kept_Year, TheItemWiseSaleDetailPricesEachLineForTheQuantityItPr
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(columns[k].value(r).toStdString(), c->printed[k]) << objects[k];
         const double qty = columns[0].value(r).toDouble(), rate = columns[2].value(r).toDouble();
-        EXPECT_NEAR(qty * rate, columns[3].value(r).toDouble(), 0.005 * qty + 0.005) << "the quantity at the rate";
+        EXPECT_NEAR(qty * rate, columns[3].value(r).toDouble(), 0.005) << "the quantity at the rate, to the paisa";
     }
 }
 

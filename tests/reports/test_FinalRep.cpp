@@ -242,7 +242,7 @@ TEST_F(Final_Window, ATrialBalanceBuiltWhileAVoucherIsInEditElsewhereNamesIt)
         return int(vbOK);
     });
     const QString notice =
-        "1 document is open in Edit and left out of this statement until saved: voucher BR 7 (by RAVI).";
+        "1 document is open in Edit and left out of this statement until saved: voucher BR 7 dated 05/05/2019 (by RAVI).";
     Shown held = Run_Mode("ClosingSimple");
     EXPECT_EQ(told, QStringList{notice});
     ASSERT_TRUE(held.opened);

@@ -418,15 +418,18 @@ TEST_F(Held_Statements, EachFamilyLeavesTheHeldDocumentsOutAsItsNoticeSays)
         {"balance sheet", Final_Window(QStringLiteral("BalSim")), {}, {}, Names::Both},
     };
 
-    const auto notice = [](Names names) {
+    // Each held document named with its date, today's.
+    const QString dated = QStringLiteral(" dated ") + today.toString(QStringLiteral("dd/MM/yyyy"));
+    const auto notice = [&dated](Names names) {
         switch (names) {
         case Names::Both:
-            return QStringLiteral("2 documents are open in Edit and left out of this statement until saved: voucher BR 1 (by RAVI), "
-                                  "invoice B013 (by RAVI).");
+            return QStringLiteral("2 documents are open in Edit and left out of this statement until saved: voucher BR 1%1 (by RAVI), "
+                                  "invoice B013%1 (by RAVI).")
+                .arg(dated);
         case Names::Invoice:
-            return QStringLiteral("1 document is open in Edit and left out of this statement until saved: invoice B013 (by RAVI).");
+            return QStringLiteral("1 document is open in Edit and left out of this statement until saved: invoice B013%1 (by RAVI).").arg(dated);
         case Names::Receipt:
-            return QStringLiteral("1 document is open in Edit and left out of this statement until saved: voucher BR 1 (by RAVI).");
+            return QStringLiteral("1 document is open in Edit and left out of this statement until saved: voucher BR 1%1 (by RAVI).").arg(dated);
         case Names::None:
             break;
         }
@@ -681,7 +684,7 @@ TEST_F(Held_Statements, EachStatementNamesAHeldDocumentOnlyWhereItWouldShowIt)
     for (const Held &h : held) {
         SCOPED_TRACE(h.document);
         const QString notice = QStringLiteral("1 document is open in Edit and left out of this statement until saved: ") + QLatin1String(h.document)
-            + QStringLiteral(" (by RAVI).");
+            + QStringLiteral(" dated ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" (by RAVI).");
         ASSERT_NO_FATAL_FAILURE(h.edit(true));
         for (const Statement &st : statements) {
             SCOPED_TRACE(st.name);
@@ -709,6 +712,148 @@ TEST_F(Held_Statements, EachStatementNamesAHeldDocumentOnlyWhereItWouldShowIt)
         }
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join('\n').toStdString();
+    test::Expect_Sound_Books(Year_Conn);
+}
+
+// A statement of a period, viewed through its window with the period's
+// first and last day in its pickers.
+using Dated_View = std::function<void(const QDate &from, const QDate &to)>;
+
+template <class Window>
+Dated_View Dated_Window(const QString &mode, int subMode, DatePicker *Window::*first, DatePicker *Window::*last,
+                        const std::function<void(Window &)> &choose = {})
+{
+    return [=](const QDate &from, const QDate &to) {
+        Report_Mode = mode;
+        Report_Sub_Mode = subMode;
+        Window w;
+        w.Form_Load();
+        (w.*first)->setValue(from);
+        (w.*last)->setValue(to);
+        if (choose)
+            choose(w);
+        w.CmdView_Click();
+    };
+}
+
+// A held document is named, with its date, by the statements whose period
+// reaches it, and by no other: a register, a checklist, the journal or a
+// GST sheet of a period before its date or after it says nothing of it; a
+// ledger, the date-wise trial balance or the stock of a period after it
+// carries it in the balance or the stock brought forward, and names it.
+// Each statement's rows say which: it names the held document exactly
+// where its rows are not those of the saved books.
+TEST_F(Held_Statements, AHeldDocumentIsNamedWithItsDateWhereThePeriodReachesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Add_Purchase_Masters());
+    frmInvoiceGST11 invoiceWindow;
+    ASSERT_NO_FATAL_FAILURE(Key_Invoice(invoiceWindow));
+    frmPurchaseGST1 purchaseWindow;
+    ASSERT_NO_FATAL_FAILURE(Key_Purchase(purchaseWindow));
+    ASSERT_NO_FATAL_FAILURE(Save_Receipt());
+    const QDate today = QDate::currentDate();
+    const QDate first = QDate::fromString(Year_Start_Date, QStringLiteral("dd/MM/yyyy")),
+                last = QDate::fromString(Year_End_Date, QStringLiteral("dd/MM/yyyy"));
+    ASSERT_TRUE(first < today && today < last) << "the documents are dated inside the year, with days before and after";
+
+    const auto allLedgers = [](FrmLedRep &w) {
+        if (w.LedAll)
+            w.LedAll->click();
+    };
+    const auto ledgerWindow = [&](const QString &mode, bool journal = false) {
+        return journal ? Dated_Window<FrmLedRep>(mode, 0, &FrmLedRep::DTPicker3, &FrmLedRep::DTPicker4, allLedgers)
+                       : Dated_Window<FrmLedRep>(mode, 0, &FrmLedRep::DTPicker1, &FrmLedRep::DTPicker2, allLedgers);
+    };
+    const auto registerWindow = [](const QString &mode, int subMode) {
+        return Dated_Window<FrmReport>(mode, subMode, &FrmReport::DTPicker1, &FrmReport::DTPicker2);
+    };
+    const auto lineWindow = [](const QString &mode) {
+        return Dated_Window<FrmReport>(mode, 0, &FrmReport::DTPicker9, &FrmReport::DTPicker10);
+    };
+    const auto stockWindow = [](const QString &mode) {
+        return Dated_Window<FrmReport>(mode, 0, &FrmReport::DTPicker5, &FrmReport::DTPicker6);
+    };
+    const struct {
+        const char *name;
+        Dated_View view;
+    } statements[] = {
+        {"general ledger", ledgerWindow(QStringLiteral("General Ledger"))},
+        {"journal register", ledgerWindow(QStringLiteral("J/V"), true)},
+        {"bank receipts checklist", ledgerWindow(QStringLiteral("ChkBankR"))},
+        {"sale register", registerWindow(QStringLiteral("PurchaseRegister"), 2)},
+        {"purchase register", registerWindow(QStringLiteral("PurchaseRegister"), 1)},
+        {"sale monthly analysis", registerWindow(QStringLiteral("PartywiseMonthlyReport"), 6)},
+        {"item-wise sale detail", lineWindow(QStringLiteral("SaleItemDet"))},
+        {"party-wise purchase detail", lineWindow(QStringLiteral("PurPartyDet"))},
+        {"valued stock summary", stockWindow(QStringLiteral("ItemStkSummVal"))},
+        {"stock ledger", stockWindow(QStringLiteral("ItemStkDetail"))},
+        {"GST B2B sheet", Dated_Window<FrmReport>(QStringLiteral("GSTReports"), 0, &FrmReport::DTPicker51, &FrmReport::DTPicker52,
+                                                  [](FrmReport &w) { w.OptB2B->setChecked(true); })},
+        {"date-wise trial balance",
+         Dated_Window<FrmReport1>(QStringLiteral("DateWiseTrialBal"), 0, &FrmReport1::DTPicker3, &FrmReport1::DTPicker4)},
+        {"sale checklist", Dated_Window<FrmReport1>(QStringLiteral("PurSaleCheckList"), 6, &FrmReport1::DTPicker9, &FrmReport1::DTPicker10)},
+        {"purchase audit register",
+         Dated_Window<FrmReport1>(QStringLiteral("PurAuditReg"), 0, &FrmReport1::DTPicker7, &FrmReport1::DTPicker8)},
+    };
+    const struct {
+        const char *name;
+        QDate from, to;
+    } periods[] = {{"a period ending the day before", first, today.addDays(-1)},
+                   {"the day itself", today, today},
+                   {"a period from the day after", today.addDays(1), last}};
+
+    // The saved books, statement by statement and period by period.
+    std::map<std::string, QString> saved;
+    for (const auto &st : statements)
+        for (const auto &p : periods) {
+            SCOPED_TRACE(std::string(st.name) + ", " + p.name);
+            const Viewed v = View([&] { st.view(p.from, p.to); });
+            ASSERT_TRUE(v.shown.opened) << v.told.join('|').toStdString();
+            EXPECT_TRUE(v.shown.texts("FirstPageNotice").isEmpty());
+            saved[std::string(st.name) + p.name] = v.all;
+        }
+
+    struct Held {
+        const char *document;
+        std::function<void(bool edit)> edit;
+    };
+    const Held held[] = {
+        {"invoice B013", [&](bool edit) { Other_Edits(invoiceWindow, edit); }},
+        {"purchase PB/7", [&](bool edit) { Other_Edits(purchaseWindow, edit); }},
+        {"voucher BR 1", [&](bool edit) { Other_Edits_Receipt(edit); }},
+    };
+    QStringList wrong;
+    int named = 0, unnamed = 0;
+    for (const Held &h : held) {
+        SCOPED_TRACE(h.document);
+        const QString notice = QStringLiteral("1 document is open in Edit and left out of this statement until saved: %1 dated %2 (by RAVI).")
+                                   .arg(QLatin1String(h.document), today.toString(QStringLiteral("dd/MM/yyyy")));
+        ASSERT_NO_FATAL_FAILURE(h.edit(true));
+        for (const auto &st : statements)
+            for (const auto &p : periods) {
+                SCOPED_TRACE(std::string(st.name) + ", " + p.name);
+                const Viewed v = View([&] { st.view(p.from, p.to); });
+                ASSERT_TRUE(v.shown.opened) << v.told.join('|').toStdString();
+                const bool shown = v.all != saved[std::string(st.name) + p.name];
+                const QString said = v.shown.texts("FirstPageNotice").join(' ');
+                if (said.isEmpty() == shown)
+                    wrong << QStringLiteral("%1 on the %2 of %3: %4").arg(QLatin1String(h.document), QLatin1String(st.name), QLatin1String(p.name),
+                                                                        shown ? QStringLiteral("not named, yet its rows leave it out")
+                                                                              : QStringLiteral("named, yet its rows are those of the saved books"));
+                if (!said.isEmpty()) {
+                    ++named;
+                    EXPECT_EQ(said.toStdString(), notice.toStdString());
+                } else {
+                    ++unnamed;
+                }
+                EXPECT_TRUE(v.told.isEmpty() || v.told == QStringList{said}) << v.told.join('|').toStdString();
+            }
+        ASSERT_NO_FATAL_FAILURE(h.edit(false));
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join('\n').toStdString();
+    // Both answers are tried: each held document is named somewhere and left unnamed somewhere.
+    EXPECT_GT(named, 0);
+    EXPECT_GT(unnamed, 0);
     test::Expect_Sound_Books(Year_Conn);
 }
 

@@ -8,6 +8,8 @@
 
 #include "platform/datepicker.h"
 #include "platform/report/report.h"
+#include "core/rounding.h"
+#include "invoices/amounts.h"
 #include "reports/trading/FrmReport.h"
 #include "reports/trading/tradingfills.h"
 #include "viewer/catalogue.h"
@@ -37,6 +39,61 @@ inline void PrintTo(const QStringList &texts, std::ostream *os)
 namespace {
 
 const QDate From(2019, 4, 1), To(2020, 3, 31);
+
+// A printed figure as an exact decimal: its digits and how many of them
+// follow the point.
+struct Decimal_Figure {
+    __int128 digits = 0;
+    int places = 0;
+    bool ok = false;
+};
+
+Decimal_Figure Figure_Of(const QString &text)
+{
+    Decimal_Figure f;
+    QString t = QString(text).remove(QLatin1Char(',')).trimmed();
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    if (negative)
+        t.remove(0, 1);
+    const int point = t.indexOf(QLatin1Char('.'));
+    f.places = point < 0 ? 0 : int(t.size()) - point - 1;
+    t.remove(QLatin1Char('.'));
+    if (t.isEmpty())
+        return f;
+    for (const QChar c : t) {
+        if (!c.isDigit())
+            return f;
+        f.digits = f.digits * 10 + (c.unicode() - '0');
+    }
+    if (negative)
+        f.digits = -f.digits;
+    f.ok = true;
+    return f;
+}
+
+__int128 Power_Of_Ten(int n)
+{
+    __int128 p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+// Whether the printed quantity at the printed rate, rounded to the paisa
+// (half away from zero), is the printed amount.
+bool Reproduces(const QString &quantity, const QString &rate, const QString &amount)
+{
+    const Decimal_Figure q = Figure_Of(quantity), r = Figure_Of(rate), a = Figure_Of(amount);
+    if (!q.ok || !r.ok || !a.ok || a.places > 2)
+        return false;
+    const __int128 product = q.digits * r.digits, unit = Power_Of_Ten(q.places + r.places - 2);
+    const __int128 size = product < 0 ? -product : product;
+    __int128 paise = q.places + r.places >= 2 ? (2 * size + unit) / (2 * unit) : size * Power_Of_Ten(2 - q.places - r.places);
+    if (product < 0)
+        paise = -paise;
+    return paise == a.digits * Power_Of_Ten(2 - a.places);
+}
+
 
 class Gst_Rows : public Trading_Fixture {
 protected:
@@ -654,7 +711,8 @@ TEST_F(Trading_Documents, ASaleKeyedInCubicMetresIsListedInItsItemsUnit)
     const Layout l = View("SaleItemDet");
     EXPECT_EQ(All(l, "BillNo"), (QStringList{"M001", "M002", "M005", "M003", "M004"}));
     EXPECT_EQ(All(l, "Qty"), (QStringList{"10.000", "17.657", "17.657", "2.000", "2.000"}));
-    EXPECT_EQ(All(l, "Rate"), (QStringList{"800.00", "767.03", "767.03", "27000.00", "35314.70"}));
+    EXPECT_EQ(All(l, "Rate"), (QStringList{"800.00", "767.033", "767.033", "27000.00", "35314.70"}))
+        << "17.657 CFT at 767.033 are 13,543.50";
     EXPECT_EQ(All(l, "Amount"), (QStringList{"8000.00", "13543.50", "13543.50", "54000.00", "70629.40"}));
     // The item's total is the sum of its printed rows, not 45.315.
     EXPECT_EQ(All(l, "G1Qty"), (QStringList{"45.314 CFT", "4.000 CMT"}));
@@ -702,7 +760,7 @@ TEST_F(Trading_Documents, APurchaseInCubicMetresReadsInTheItemsUnitInTheRegister
     EXPECT_EQ(All(detail, "Qty"), (QStringList{"119.011", "2.500", "20.000", "0.501", "0.501", "0.501"}));
     // The rate is the line's amount over its printed quantity, as the sale
     // registers give it, so that a row's quantity times its rate is its amount.
-    EXPECT_EQ(All(detail, "Rate"), (QStringList{"764.55", "30000.00", "250.00", "850.30", "850.30", "850.30"}))
+    EXPECT_EQ(All(detail, "Rate"), (QStringList{"764.5512", "30000.00", "250.00", "850.30", "850.30", "850.30"}))
         << "the rate for the item's unit: 20 doors for 5,000.00";
     EXPECT_EQ(All(detail, "Amount"), (QStringList{"90990.00", "75000.00", "5000.00", "426.00", "426.00", "426.00"}));
     EXPECT_EQ(All(detail, "G1Qty"), (QStringList{"119.011 CFT", "2.500 CMT", "20.000 PCS", "1.503 CFT"})) << "each item's rows as printed";
@@ -767,12 +825,11 @@ TEST_F(Trading_Documents, TheItemWisePurchaseRegisterPricesEachLineInItsPrintedU
 
     const Layout l = View("PurItemDet");
     EXPECT_EQ(All(l, "Qty"), (QStringList{"70.629", "6.000", "25.000"})) << "2 m3 in cubic feet, the doors, the kilograms";
-    EXPECT_EQ(All(l, "Rate"), (QStringList{"764.56", "1100.00", "80.00"}));
+    EXPECT_EQ(All(l, "Rate"), (QStringList{"764.5585", "1100.00", "80.00"}));
     EXPECT_EQ(All(l, "Amount"), (QStringList{"54000.00", "6600.00", "2000.00"}));
     const QStringList qty = All(l, "Qty"), rate = All(l, "Rate"), amount = All(l, "Amount");
     for (int i = 0; i < qty.size(); ++i)
-        EXPECT_NEAR(qty[i].toDouble() * rate[i].toDouble(), amount[i].toDouble(), 0.005 * qty[i].toDouble() + 0.005)
-            << qty[i].toStdString() << " x " << rate[i].toStdString();
+        EXPECT_TRUE(Reproduces(qty[i], rate[i], amount[i])) << qty[i].toStdString() << " x " << rate[i].toStdString();
     EXPECT_EQ(All(l, "TaxAmt"), (QStringList{"6521.41", "797.06", "241.53"}));
     EXPECT_EQ(All(l, "NetAmount"), (QStringList{"60952.72", "7449.78", "2257.50"}));
     EXPECT_EQ(All(l, "TotalTaxAmt"), QStringList{"7560.00"});
@@ -790,6 +847,197 @@ TEST_F(Trading_Documents, TheItemWisePurchaseRegisterPricesEachLineInItsPrintedU
         EXPECT_EQ(All(other, "TotalTaxAmt"), QStringList{"7560.00"});
         EXPECT_EQ(All(other, "TotalNetAmount"), QStringList{"70660.00"});
     }
+}
+
+// ---- every printed rate reproduces its amount ---------------------------------------
+
+
+// The rate a register prints on a line: the line's own where its printed
+// quantity at it gives the printed amount, else the amount over the
+// quantity to the fewest decimals that do.
+TEST(Printed_Line_Rate, GivesTheAmountAtThePrintedQuantityWithTheFewestDecimals)
+{
+    const struct {
+        double amount, quantity, rate;
+        const char *printed;
+    } cases[] = {
+        {8971, 184, 48.755, "48.75543"},    // 184 SFT at 4,875.50 per 100, the amount in whole rupees
+        {10329, 7, 1475.5, "1475.571"},     // 7 NOS at 1,475.50, whole rupees
+        {2000, 25, 80, "80.00"},            // the line's own rate where it gives the amount
+        {1100.5, 2, 550.25, "550.25"},
+        {8000, 10, 800, "800.00"},
+        {13543.5, 17.657, 767.0333, "767.033"}, // 0.5 m3 at 27,087 put into cubic feet
+        {90990, 119.011, 764.551, "764.5512"},
+        {0, 0, 1250.5, "1250.50"},          // nothing at nothing: the line's rate
+        {500, 0, 1250.5, ""},               // no rate gives an amount for no quantity
+        {0, 12.5, 40, "0.00"},
+        {-1400, 2, 700, "-700.00"},         // a credit
+        {99999999999.99, 1, 99999999999.99, "99999999999.99"},
+        {99999999995, 999999.999, 100000, "100000.000095"},
+        {99999926988, 1234.567, 80999999.99, "80999999.99028"},
+        {1, 0.001, 0, "1000.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.printed);
+        const QString printed = trading::Printed_Line_Rate(c.amount, c.quantity, c.rate);
+        EXPECT_EQ(printed, QLatin1String(c.printed));
+        if (c.quantity != 0)
+            EXPECT_TRUE(Reproduces(QString::number(c.quantity, 'f', 3), printed, QString::number(c.amount, 'f', 2)));
+    }
+}
+
+// A year of every kind of sale and purchase line, written as each window
+// saves it: the two-grid windows' sizes and logs priced a cubic foot, goods
+// keyed per unit, per 10, per 100, per 1,000 or with no per, lines keyed in
+// cubic metres of items kept in cubic feet, cubic metres or pieces, the
+// first GST design's lines with their own GST, the VAT era's, amounts made
+// from the rate in whole rupees or typed with paise and the rate worked
+// back, and the largest figures. On every line of the four detail
+// registers the printed quantity at the printed rate is the printed
+// amount, to the paisa.
+TEST_F(Trading_Documents, EveryLineOfTheDetailRegistersPrintsARateThatGivesItsAmount)
+{
+    const qint32 cmt = qint32(Next_Id("UnitMast"));
+    const QStringList units = {"CMT", "NOS", "KGS", "SFT", "RFT"};
+    for (int u = 0; u < units.size(); ++u)
+        Insert("UnitMast", {{"Autotrno", cmt + u}, {"Code", units[u]}, {"Name", units[u]}});
+    const QVector<qint32> unitOf = {1, cmt, cmt + 1, cmt + 2, cmt + 3, cmt + 4};
+    QVector<qint32> items;
+    for (int i = 0; i < unitOf.size(); ++i)
+        items << Item(QStringLiteral("I%1").arg(i), QStringLiteral("Item %1").arg(i), 0, 0, 0, 1, {{"UnitAuto", unitOf[i]}});
+    const qint32 buyer = Ledger("C1", "Alpha Furniture"), mill = Ledger("P1", "Ganesh Saw Mill");
+    const qint32 range = 1;
+    Year_Conn.exec("DELETE FROM lengthrangemaster");
+    Insert("lengthrangemaster", {{"Autotrno", range}, {"ItemAuto", items[0]}, {"StartRange", 6}, {"EndRange", 16}, {"Code", "S"},
+                                 {"Name", "6-16"}});
+
+    quint32 seed = 20190401;
+    const auto next = [&seed](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % quint32(below));
+    };
+    const double pers[] = {1, 1, 10, 100, 1000, 0};
+    struct Kind {
+        const char *table;
+        int entryMode, billMode;
+        enum { Sizes, Goods, Cubic_Metres } lines;
+        bool ownGst = false;
+    };
+    const Kind kinds[] = {
+        {"Inv_Mast", 2, 1, Kind::Sizes},        {"Inv_Mast", 2, 2, Kind::Goods},       {"Inv_Mast", 2, 3, Kind::Cubic_Metres},
+        {"Inv_Mast", 1, 2, Kind::Goods, true},  {"Inv_Mast", 0, 1, Kind::Sizes},       {"Inv_Mast", 0, 2, Kind::Goods},
+        {"Inv_Mast", 0, 3, Kind::Cubic_Metres}, {"Pur_Mast", 2, 3, Kind::Cubic_Metres}, {"Pur_Mast", 0, 2, Kind::Goods},
+    };
+    int lines[2] = {0, 0}; // purchase, sale
+    const auto bill = [&](const Kind &k, const QString &no, const QDate &date, const QVector<QVariantMap> &subs) {
+        const bool sale = QLatin1String(k.table) == QLatin1String("Inv_Mast");
+        const qint32 id = Document(QLatin1String(k.table), no, date, sale ? buyer : mill, {},
+                                   {{"EntryMode", k.entryMode}, {"BillMode", k.billMode}, {"NetAmount", 0}});
+        for (QVariantMap sub : subs) {
+            sub["MainAuto"] = id;
+            Insert(sale ? "Inv_Sub" : "Pur_Sub", sub);
+            ++lines[sale ? 1 : 0];
+        }
+    };
+    int number = 0;
+    for (int month = 0; month < 12; ++month)
+        for (const Kind &k : kinds) {
+            QVector<QVariantMap> subs;
+            for (int l = 0; l < 4; ++l) {
+                const double rate = (1 + next(5000000)) / 100.0;
+                const double per = pers[next(6)];
+                const qint32 item = items[next(items.size())];
+                QVariantMap sub{{"ItemAuto", item}, {"Rate", rate}, {"RatePer", per}};
+                if (k.lines == Kind::Sizes) {
+                    // A size's pieces and their cubic feet, priced a cubic foot.
+                    const double cft = (1 + next(40000)) / 100.0;
+                    sub["lrAuto"] = range;
+                    sub["Qty"] = 1 + next(60);
+                    sub["CFT"] = cft;
+                    sub["UnitAuto"] = 1;
+                    sub["Amount"] = Amount_From_Rate(rate, cft);
+                } else if (k.lines == Kind::Cubic_Metres) {
+                    const double metres = (1 + next(99999)) / 10000.0;
+                    sub["Qty"] = 1 + next(90);
+                    sub["CFT"] = metres;
+                    sub["Amount"] = Quantity_Amount(metres, rate, per);
+                } else {
+                    const double quantity = (1 + next(999999)) / 1000.0;
+                    sub["Qty"] = quantity;
+                    sub["UnitAuto"] = unitOf[items.indexOf(item)];
+                    if (l == 3) {
+                        // An amount typed with its paise; the rate worked back to four decimals.
+                        const double amount = (1 + next(90000000)) / 100.0;
+                        sub["Amount"] = amount;
+                        sub["Rate"] = Round_Half_Away(amount / quantity * (per == 0 ? 1 : per), 4);
+                    } else {
+                        sub["Amount"] = Quantity_Amount(quantity, rate, per);
+                    }
+                    if (k.ownGst)
+                        sub["TaxAmt"] = Round_Half_Away(sub["Amount"].toDouble() * 0.18, 2);
+                }
+                subs << sub;
+            }
+            bill(k, QStringLiteral("K%1").arg(++number), From.addMonths(month).addDays(next(28)), subs);
+        }
+    // The issue's own lines, and the largest figures.
+    const QDate last = To;
+    bill(kinds[1], "ISSUE", last,
+         {{{"ItemAuto", items[4]}, {"Qty", 184}, {"UnitAuto", unitOf[4]}, {"Rate", 4875.5}, {"RatePer", 100}, {"Amount", Quantity_Amount(184, 4875.5, 100)}},
+          {{"ItemAuto", items[2]}, {"Qty", 7}, {"UnitAuto", unitOf[2]}, {"Rate", 1475.5}, {"RatePer", 1}, {"Amount", Quantity_Amount(7, 1475.5, 1)}}});
+    const auto largest = [&](const Kind &k, const QString &no) {
+        bill(k, no, last,
+             {{{"ItemAuto", items[3]}, {"Qty", 999999.999}, {"UnitAuto", unitOf[3]}, {"Rate", 99999.99}, {"RatePer", 1},
+               {"Amount", Quantity_Amount(999999.999, 99999.99, 1)}},
+              {{"ItemAuto", items[3]}, {"Qty", 1234.567}, {"UnitAuto", unitOf[3]}, {"Rate", 80999999.99}, {"RatePer", 1},
+               {"Amount", Quantity_Amount(1234.567, 80999999.99, 1)}},
+              {{"ItemAuto", items[2]}, {"Qty", 7}, {"UnitAuto", unitOf[2]}, {"Rate", 14285714285.0}, {"RatePer", 1},
+               {"Amount", Quantity_Amount(7, 14285714285.0, 1)}},
+              {{"ItemAuto", items[4]}, {"Qty", 0.001}, {"UnitAuto", unitOf[4]}, {"Rate", 99999.99}, {"RatePer", 1000},
+               {"Amount", Quantity_Amount(0.001, 99999.99, 1000)}}});
+    };
+    largest(kinds[1], "LARGE-S");
+    largest(kinds[8], "LARGE-P");
+
+    bool issueSeen = false;
+    for (const char *mode : {"PurItemDet", "PurPartyDet", "SaleItemDet", "SalePartyDet"}) {
+        SCOPED_TRACE(mode);
+        const Layout l = View(QLatin1String(mode));
+        if (const QString folder = qEnvironmentVariable("VELMORA_DOCUMENT_PDFS"); !folder.isEmpty())
+            Write_Pdf(l, folder + "/rates-" + mode + ".pdf");
+        int rows = 0;
+        QStringList wrong;
+        for (int p = 0; p < l.pages.size(); ++p) {
+            const Page &page = l.pages[p];
+            // The cells of each line by where it stands.
+            QMap<double, QMap<QString, QString>> line;
+            for (const PageItem &it : page.items)
+                if (QStringList{"Qty", "Rate", "Amount", "BillNo"}.contains(it.object))
+                    line[it.rect.top()][it.object] += it.text;
+            for (const QMap<QString, QString> &cells : std::as_const(line)) {
+                ++rows;
+                if (cells.value("BillNo") == QLatin1String("ISSUE"))
+                    issueSeen = true;
+                if (cells.size() != 4 || !Reproduces(cells.value("Qty"), cells.value("Rate"), cells.value("Amount")))
+                    wrong << QStringLiteral("%1 %2 x %3 = %4").arg(cells.value("BillNo"), cells.value("Qty"), cells.value("Rate"),
+                                                                   cells.value("Amount"));
+            }
+        }
+        EXPECT_EQ(rows, lines[QLatin1String(mode).startsWith(QLatin1String("Sale")) ? 1 : 0]) << "every line printed";
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " lines whose rate misses the amount:\n"
+                                     << wrong.mid(0, 12).join('\n').toStdString();
+        const QStringList billNos = All(l, "BillNo"), rates = All(l, "Rate");
+        if (const int at = billNos.indexOf("ISSUE"); at >= 0 && QLatin1String(mode) == QLatin1String("SaleItemDet"))
+            EXPECT_TRUE(rates.contains("48.75543") && rates.contains("1475.571")) << rates.join(' ').toStdString();
+        // Every rate at the size of its line, within its column.
+        for (const Page &page : l.pages)
+            for (const PageItem &it : page.items)
+                if (it.object == QLatin1String("Rate")) {
+                    EXPECT_EQ(it.fontSize, 8) << it.text.toStdString();
+                    EXPECT_LE(Text_Width(it.text, it.fontSize, it.bold), it.rect.width() + 0.01) << it.text.toStdString();
+                }
+    }
+    EXPECT_TRUE(issueSeen);
 }
 
 // ---- every quantity total beside its unit ------------------------------------------

@@ -364,7 +364,7 @@ void FrmLedRep::CmdView_Click()
     MStLedDt = from.toString(QStringLiteral("MM/dd/yyyy"));
     MEdLedDt = to.toString(QStringLiteral("MM/dd/yyyy"));
     if (Journal()) {
-        const RepForm::Told_In_Edit told = RepForm::Tell_Documents_In_Edit(Report_Holds(QStringLiteral("J/V")));
+        const RepForm::Told_In_Edit told = RepForm::Tell_Documents_In_Edit(Report_Holds(QStringLiteral("J/V")).dated(from, to));
         // The journal needs no build: the viewer reads the lines and the period itself.
         Report_Key = QStringLiteral("J/V");
         RepForm::Show_Report(this);

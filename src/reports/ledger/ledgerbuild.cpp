@@ -180,8 +180,10 @@ Held_Scope Ledger_Build_Holds(const Ledger_Build_Request &request, const Ledger_
             : request.mode == QLatin1String("ChkCashR")                ? QStringLiteral("CR")
             : request.mode == QLatin1String("ChkCashP")                ? QStringLiteral("CP")
                                                                        : QStringLiteral("BR");
-        return Held_Scope::Vouchers_Only().narrow(
-            Held_Kind::Vouchers, line(QStringLiteral("l.typetra = '%1' and IF(%2, l.db_acc, l.cr_acc)").arg(type, Present(QStringLiteral("l.db_acc"))) + marked));
+        return Held_Scope::Vouchers_Only()
+            .narrow(Held_Kind::Vouchers,
+                    line(QStringLiteral("l.typetra = '%1' and IF(%2, l.db_acc, l.cr_acc)").arg(type, Present(QStringLiteral("l.db_acc"))) + marked))
+            .dated(request.from, request.to);
     }
     QList<Held_Kind> kinds;
     if (options.unregisteredPurchases)
@@ -198,11 +200,12 @@ Held_Scope Ledger_Build_Holds(const Ledger_Build_Request &request, const Ledger_
     for (Held_Kind kind : kinds)
         scope[kind].shown = true;
     if (options.selection == Ledger_Build_Options::Selection::Period_Documents)
-        return scope;
+        return scope.dated(request.from, request.to);
     QString accounts = Marked_Ids_Sql(QStringLiteral("Master"), request.marker);
     if (!options.accounts.isEmpty())
         accounts += QStringLiteral(" and Autotrno in (") + options.accounts.join(QLatin1Char(',')) + QLatin1Char(')');
-    return scope.within(accounts, Kapat_Ledger_Id, Tds_Ledger_Id);
+    // A ledger brings its balance forward: every document up to its last day.
+    return scope.within(accounts, Kapat_Ledger_Id, Tds_Ledger_Id).dated(QDate(), request.to);
 }
 
 void Build_Ledger(db::Connection &conn, const Ledger_Build_Request &request, const Ledger_Build_Options &options)

@@ -121,11 +121,12 @@ struct Ledger_Build_Request {
 Ledger_Build_Request Session_Build_Request(const QDate &from, const QDate &to, const QString &mode);
 
 // Of the documents open in Edit, those the build would show, were they
-// saved (by their stored rows, whatever the period): of the kinds it reads,
-// those posting to a marked account (every one where it reads the period's
-// documents whatever is marked); in the bank lists the vouchers with a
-// marked bank's entry cleared or not as the list asks; in a checklist the
-// vouchers with a line of its kind on a marked account.
+// saved (by their stored rows): of the kinds it reads, those posting to a
+// marked account dated up to the period's last day (every one of the
+// period where it reads the period's documents whatever is marked); in the
+// bank lists the vouchers with a marked bank's entry cleared or not as the
+// list asks; in a checklist the vouchers of the period with a line of its
+// kind on a marked account.
 Held_Scope Ledger_Build_Holds(const Ledger_Build_Request &request, const Ledger_Build_Options &options);
 
 // Replaces the owner's rows by the build's, in one transaction on conn

@@ -603,7 +603,7 @@ bool FrmReport1::View_Audit_Register()
     const QDate from = Date_Of(DTPicker7), to = Date_Of(DTPicker8);
     const Audit_Mode a = Audit_Mode_Of(Report_Mode);
     // One side's bills, and the unregistered dealers' purchases.
-    Tell_Held(Ledger_Build_Holds(Session_Build_Request(QDate(), QDate(), Report_Mode), Audit_Options(a.purchases)));
+    Tell_Held(Ledger_Build_Holds(Session_Build_Request(QDate(), QDate(), Report_Mode), Audit_Options(a.purchases)).dated(from, to));
     Audit_Posting(Report_Mode, from, to);
     report::Report &rep = Report_Instance(a.key);
     rep.setFormulaText(1, Formula_Text(Company_Name));
@@ -634,7 +634,7 @@ bool FrmReport1::View_Checklist()
     } else {
         Mark_Every_Account();
     }
-    Tell_Held(Checklist_Holds(Report_Sub_Mode));
+    Tell_Held(Checklist_Holds(Report_Sub_Mode).dated(from, to));
     rep.setReportTitle(Checklist_Title(Report_Sub_Mode));
     rep.setRecordSelectionFormula(Checklist_Selection(picked));
     Report_Key = QStringLiteral("PurSaleCheckList");
@@ -658,7 +658,7 @@ bool FrmReport1::View_Form_List()
         Mark_Every_Account();
     }
     const qint64 rateClass = static_cast<qint64>(Leading_Number(lblTaxAuto->text()));
-    Tell_Held(Form_List_Holds(Report_Mode, rateClass));
+    Tell_Held(Form_List_Holds(Report_Mode, rateClass).dated(Date_Of(DTPicker5), Date_Of(DTPicker6)));
     Form_Posting(Report_Mode, Date_Of(DTPicker5), Date_Of(DTPicker6), rateClass);
     report::Report &rep = Report_Instance(QStringLiteral("RecFormPen"));
     rep.setReportTitle(f.title);

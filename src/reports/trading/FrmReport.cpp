@@ -340,7 +340,7 @@ FrmReport::Row_Variant FrmReport::Register_Parties() const
 void FrmReport::CmdView_Click()
 {
     QString key;
-    const RepForm::Told_In_Edit told = RepForm::Tell_Documents_In_Edit(Held_Scope_Of_View(Report_Mode, Report_Sub_Mode, Gst_Key()));
+    const RepForm::Told_In_Edit told = RepForm::Tell_Documents_In_Edit(View_Holds());
     {
         Override_Cursor busy;
         try {
@@ -451,6 +451,30 @@ QString FrmReport::Gst_Key() const
         if (o.option && o.option->isChecked())
             return QString::fromLatin1(o.key);
     return {};
+}
+
+// Of the mode's kinds of held documents (Held_Scope_Of_View), those dated
+// within the period asked: a register's, a line report's, a form-wise
+// register's or a GST report's bills are of its period alone; the stock
+// brings its opening forward, so its statements show every bill up to
+// their last day. The depreciation schedule is of the whole year.
+Held_Scope FrmReport::View_Holds() const
+{
+    const QString &mode = Report_Mode;
+    Held_Scope scope = Held_Scope_Of_View(mode, Report_Sub_Mode, Gst_Key());
+    static const QStringList registers = {"InwardRegister", "PurchaseRegister", "OutwardRegister", "rptPendingOrder", "rptOrderDetail",
+                                          "PartywiseMonthlyReport"};
+    if (registers.contains(mode))
+        return scope.dated(Date_Of(DTPicker1), Date_Of(DTPicker2));
+    if (mode == QLatin1String("GSTReports"))
+        return scope.dated(Date_Of(DTPicker51), Date_Of(DTPicker52));
+    if (Party_Item_Modes.contains(mode))
+        return scope.dated(Date_Of(DTPicker9), Date_Of(DTPicker10));
+    if (Stock_Modes.contains(mode))
+        return scope.dated(QDate(), Date_Of(DTPicker6));
+    if (mode == QLatin1String("Sale201ARegister") || mode == QLatin1String("Purchase201ARegister"))
+        return scope.dated(Date_Of(DTPicker3), Date_Of(DTPicker4));
+    return scope;
 }
 
 QString FrmReport::Prepare_Gst()
@@ -571,7 +595,7 @@ void FrmReport::jDeprecition()
 void FrmReport::cmdEXCEL_Click()
 {
     const QString &mode = Report_Mode;
-    const RepForm::Told_In_Edit told = RepForm::Tell_Documents_In_Edit(Held_Scope_Of_View(mode, Report_Sub_Mode, Gst_Key()));
+    const RepForm::Told_In_Edit told = RepForm::Tell_Documents_In_Edit(View_Holds());
     try {
         if (mode == QLatin1String("GSTReports")) {
             if (!OptB2B->isChecked()) {

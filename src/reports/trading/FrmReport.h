@@ -14,6 +14,7 @@
 
 #include <functional>
 
+struct Held_Scope;
 class DatePicker;
 class QFrame;
 class QLabel;
@@ -91,6 +92,7 @@ private:
     QString Prepare_Registers();
     QString Prepare_Gst();
     QString Gst_Key() const; // the GST report chosen; "" for none
+    Held_Scope View_Holds() const; // the held documents a View would show
     QString Prepare_Forms();
     QString Prepare_Party_Item();
     QString Prepare_Stock();

@@ -2,6 +2,8 @@
 
 #include "core/session.h"
 #include "core/settings.h"
+#include "platform/decimalround.h"
+#include "platform/report/formula.h"
 #include "records/depreciation.h"
 #include "viewer/catalogue.h"
 #include "viewer/instances.h"
@@ -54,6 +56,7 @@ struct Col {
     QString name = {};  // the object's name; the source's when empty
     bool date = false;
     bool quantity = false; // in the unit of the row's item
+    bool figure = false;   // a figure written as text: aligned right, never a column of words
 };
 
 Col Text_Col(const QString &caption, const QString &field, double width)
@@ -74,6 +77,14 @@ Col Qty_Col(const QString &caption, const QString &field, double width = 52, boo
 {
     Col c{caption, field, width, 3, total};
     c.quantity = true;
+    return c;
+}
+// A figure a formula writes as text (with the decimals it needs), aligned
+// as the figures are: its object named `name`.
+Col Figure_Text_Col(const QString &caption, const QString &formula, double width, const QString &name)
+{
+    Col c{caption, QLatin1Char('@') + formula, width, -1, false, name};
+    c.figure = true;
     return c;
 }
 
@@ -158,6 +169,8 @@ ObjectDef Value_Object(const Col &c, double x, double y, const QString &prefix =
         o.decimals = c.decimals;
         o.align = Qt::AlignRight;
     }
+    if (c.figure)
+        o.align = Qt::AlignRight;
     if (c.date)
         o.dateFormat = QStringLiteral("dd/MM/yyyy");
     return o;
@@ -214,7 +227,7 @@ Doc_Plan Widen_Totals(Doc_Plan p)
             continue;
         Col *words = nullptr;
         for (Col &w : p.columns)
-            if (w.decimals < 0 && !w.total && !w.date && (!words || w.width > words->width))
+            if (w.decimals < 0 && !w.total && !w.date && !w.figure && (!words || w.width > words->width))
                 words = &w;
         const double need = Total_Width - c.width;
         if (!words || words->width - need < Least_Words)
@@ -282,7 +295,7 @@ ReportDef Build(const Doc_Plan &plan)
     double x = 0;
     for (const Col &c : p.columns) {
         ObjectDef caption = Text(QStringLiteral("Head") + Safe_Name(c), c.caption, x, 80, c.width - 4, 8,
-                                 c.decimals >= 0 ? Qt::AlignRight : Qt::AlignLeft, true);
+                                 c.decimals >= 0 || c.figure ? Qt::AlignRight : Qt::AlignLeft, true);
         head << caption;
         x += c.width;
     }
@@ -667,10 +680,15 @@ ReportDef Line_Report_Document(bool detail)
         // Across the page: each line's quantity beside its unit, with room
         // for the item's or the party's name.
         p.landscape = true;
+        // The rate holds the amount of ten thousand crore over a quantity
+        // of one, to the paisa: fifteen figures at eight points.
         p.columns = {Text_Col("Bill No", "BillNo", 64), Date_Col("Date", "BillDate", 56),
-                     Col{QString(), QStringLiteral("itemdesc"), 230, -1, false, QLatin1String(trading::Detail_Item_Desc)},
-                     Qty_Col("Qty", "Qty", 78), Text_Col("Unit", "UnitCode", 40), Amount_Col("Rate", "Rate", 66, false),
+                     Col{QString(), QStringLiteral("itemdesc"), 224, -1, false, QLatin1String(trading::Detail_Item_Desc)},
+                     Qty_Col("Qty", "Qty", 78), Text_Col("Unit", "UnitCode", 40),
+                     Figure_Text_Col(QStringLiteral("Rate"), QStringLiteral("LineRate"), 72, QStringLiteral("Rate")),
                      Amount_Col("Amount", "Amount", 84), Amount_Col("Tax", "TaxAmt", 78), Amount_Col("Net Amount", "NetAmount", 88)};
+        p.formulas << FormulaDef{QStringLiteral("LineRate"),
+                                 QStringLiteral("PrintedLineRate({Command.Amount}, {Command.Qty}, {Command.Rate})")};
         // The party's name stands where the item's does; the window shows one.
         ObjectDef party = Field(QLatin1String(trading::Detail_Party_Name), QStringLiteral("ac_name"), 104, 0, 126);
         p.pageHeaderExtra << Text(QLatin1String(trading::Column_Heading), QStringLiteral("Party Name"), 104, 80, 126, 8, Qt::AlignLeft, true);
@@ -820,8 +838,62 @@ void trading::Show_Group_Names(Report &rep, bool party, bool detail)
     }
 }
 
+QString trading::Printed_Line_Rate(double amount, double quantity, double rate)
+{
+    // The figures as printed, in paise, thousandths and (the rate) in
+    // units of 10^-places, worked out exactly.
+    const auto scaled = [](double value, int places) {
+        const Decimal_Digits d = Round_Decimal_Digits(value, places, Half_Rule::Away_From_Zero);
+        __int128 n = 0;
+        for (const QChar c : d.scaled)
+            n = n * 10 + (c.unicode() - '0');
+        return d.negative ? -n : n;
+    };
+    const __int128 paise = scaled(amount, 2), thousandths = scaled(quantity, 3);
+    const auto power = [](int n) {
+        __int128 p = 1;
+        while (n-- > 0)
+            p *= 10;
+        return p;
+    };
+    const auto absolute = [](__int128 n) { return n < 0 ? -n : n; };
+    // At `places` decimals the rate R gives R x thousandths in units of
+    // 10^-(places + 3); the amount is paise x 10^(places + 1) of them, and
+    // rounds to the same paise while they differ by less than half a paisa.
+    const auto reproduces = [&](__int128 r, int places) {
+        return 2 * absolute(r * thousandths - paise * power(places + 1)) < power(places + 1);
+    };
+    const auto text = [&](__int128 r, int places) {
+        QString digits;
+        for (__int128 n = absolute(r); n > 0 || digits.size() <= places; n /= 10)
+            digits.prepend(QChar(char('0' + int(n % 10))));
+        return (r < 0 ? QStringLiteral("-") : QString()) + digits.left(digits.size() - places) + QLatin1Char('.') + digits.right(places);
+    };
+    if (thousandths == 0)
+        return paise == 0 ? Format_Fixed(rate, 2) : QString();
+    if (const __int128 own = scaled(rate, 2); reproduces(own, 2))
+        return text(own, 2);
+    // Past as many decimals as the quantity has figures before its point,
+    // and two more, every rate within half a unit of the last decimal
+    // reproduces: the search always ends.
+    for (int places = 2;; ++places) {
+        const __int128 target = paise * power(places + 1), q = absolute(thousandths);
+        // The target over the quantity, rounded half away from zero.
+        __int128 r = (2 * absolute(target) + q) / (2 * q);
+        if ((target < 0) != (thousandths < 0))
+            r = -r;
+        if (reproduces(r, places))
+            return text(r, places);
+    }
+}
+
 void Register_Trading_Reports()
 {
+    report::Register_Formula_Function(QStringLiteral("PrintedLineRate"), [](const std::vector<report::Value> &args) {
+        if (args.size() != 3)
+            throw report::ReportError(QStringLiteral("PrintedLineRate takes 3 argument(s)"));
+        return report::Value::text(trading::Printed_Line_Rate(args[0].toNumber(), args[1].toNumber(), args[2].toNumber()));
+    });
     Register_Report_Document(QStringLiteral("InwardRegister"), Inward_Register_Document);
     Register_Report_Document(QStringLiteral("OutwardRegister"), Outward_Register_Document);
     Register_Report_Document(QStringLiteral("rptDepreciation"), Depreciation_Document);
