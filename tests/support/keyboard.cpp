@@ -227,11 +227,9 @@ Keyboard &Keyboard::altKey(char letter)
     });
 }
 
-namespace {
-
-// A click at `at` of w, as the window system delivers it.
-void Click_At(QPointer<QWidget> w, QPointF at)
+void Click_At(QWidget *clicked, QPointF at)
 {
+    QPointer<QWidget> w = clicked;
     // A click outside an open list closes the list first, then reaches
     // what was clicked.
     if (QWidget *popup = QApplication::activePopupWidget(); popup && !popup->isAncestorOf(w) && popup != w) {
@@ -267,8 +265,6 @@ void Click_At(QPointer<QWidget> w, QPointF at)
     QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &release);
 }
-
-} // namespace
 
 Keyboard &Keyboard::click(std::function<QWidget *()> target)
 {
