@@ -482,6 +482,51 @@ TEST_F(Keyed_One_Grid, ADayTheMonthLacksIsRefusedOnceHoweverTheBillDateIsLeft)
     EXPECT_EQ(Id("SELECT LastNo FROM billsrno WHERE srno='B'"), 12);
 }
 
+// Keys typed on at once after a click into the first cell of the lines,
+// before the window has turned to them (a clerk who types straight after
+// the click), each land in the cell they were typed for: the item's code,
+// Return past the second description, the quantity. The first of them
+// were lost while the cell waited to tell a click from a double click, and
+// the rest went one cell off.
+TEST_F(Keyed_One_Grid, KeysTypedOnAtOnceAfterAClickIntoTheFirstCellAllLand)
+{
+    Add_Masters();
+    const qint64 nos = Id("SELECT Autotrno FROM UnitMast WHERE Code='NOS'");
+    Add_Item(QStringLiteral("GD1"), QStringLiteral("PLYWOOD 6MM"), {});
+    Add_Item(QStringLiteral("GD2"), QStringLiteral("FLUSH DOORS"), {});
+    Year_Conn.exec(QStringLiteral("UPDATE ItemMaster SET UnitAuto=%1, SaleRate=0, GSTAuto=0").arg(nos));
+    frmInvoiceGST11 w;
+    Open(w);
+    const Line_Layout &lines = w.Lines->layout();
+    // From the lines themselves, the first cell current already, and from
+    // the header, the lines not yet visited.
+    for (const bool fromHeader : {false, true}) {
+        SCOPED_TRACE(fromHeader ? "from the party box" : "from the lines");
+        test::Keyboard kb;
+        if (fromHeader)
+            Add_In_Series_B(kb, w).enter().type("G").enter().type("SGS").enter().type("P02").until([&] { return Focus_In(w.txt[2]); }, "the party");
+        else
+            Key_Goods_Header(kb, w);
+        kb.check([&] {
+            const QRect cell = w.TDB1->visualRect(w.TDB1->model()->index(0, lines.item));
+            test::Click_At(w.TDB1->viewport(), QPointF(cell.center()));
+            test::Post_Keys(QStringLiteral("GD2\r\r4\r"));
+        });
+        kb.until([&] { return !w.TDB1->cellText(0, lines.quantity).isEmpty(); }, "the quantity typed", 3000);
+        kb.check([&] {
+            EXPECT_EQ(w.TDB1->cellText(0, lines.item), "GD2");
+            EXPECT_EQ(w.TDB1->cellText(0, lines.description), "FLUSH DOORS");
+            EXPECT_EQ(w.TDB1->cellValue(0, lines.quantity).toDouble(), 4.0) << w.TDB1->cellText(0, lines.quantity).toStdString();
+            EXPECT_EQ(w.TDB1->row(), 0);
+            EXPECT_GT(w.TDB1->col(), lines.quantity) << "Return moved on from the quantity";
+        });
+        ASSERT_TRUE(kb.run());
+        test::Box_Answers quiet;
+        w.CmdCancel_Click();
+        ASSERT_FALSE(w.Is_Adding);
+    }
+}
+
 // The rate class typed by its code and Return is taken as it stands; then a
 // discount keyed before tax, back in the charges, moves the GST with the
 // taxable amount at once: the net shown is the net saved.

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -264,6 +265,21 @@ void Click_At(QWidget *clicked, QPointF at)
         return;
     QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &release);
+}
+
+void Post_Keys(const QString &keys)
+{
+    QWidget *focus = Focus();
+    QWindow *window = focus ? focus->window()->windowHandle() : nullptr;
+    if (!window) {
+        ADD_FAILURE() << "no window to type into";
+        return;
+    }
+    for (const QChar c : keys) {
+        const int key = c == '\r' ? int(Qt::Key_Return) : c == '\t' ? int(Qt::Key_Tab) : Key_Of(c);
+        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
+        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
+    }
 }
 
 Keyboard &Keyboard::click(std::function<QWidget *()> target)

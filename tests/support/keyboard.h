@@ -43,6 +43,11 @@ QString Open_Box_Text();
 // innermost widget under the point.
 void Click_At(QWidget *w, QPointF at);
 
+// Keys typed on faster than the program turns to them: posted at once to
+// the window with the focus, each reaching whatever holds the focus when
+// the event loop comes to it ("\r" is Enter).
+void Post_Keys(const QString &keys);
+
 class Keyboard;
 
 // How a clerk comes to a date box before typing a date into it: Tab or
