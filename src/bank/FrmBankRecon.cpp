@@ -8,6 +8,7 @@
 #include "lookup/lookupsearch.h"
 #include "platform/datalabel.h"
 #include "platform/datechecker.h"
+#include "platform/leavecheck.h"
 #include "platform/maskdate.h"
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
@@ -813,13 +814,13 @@ bool Bank_Recon_Window::eventFilter(QObject *watched, QEvent *event)
         Select_On_Focus(static_cast<QLineEdit *>(watched), static_cast<QFocusEvent *>(event)->reason());
     }
     if (event->type() == QEvent::FocusOut && isVisible()) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (dateBox)
-                Date_Box_Left(box);
-            else if (watched == MyNum2)
-                Clear_Days_Left();
-        }
+        const auto *leaving = static_cast<QFocusEvent *>(event);
+        if (dateBox)
+            Run_Leave_Check(box, leaving, [this, box] { return Date_Box_Left(box); });
+        else if (watched == MyNum2)
+            Run_Leave_Check(MyNum2, leaving, [this] { return Clear_Days_Left(); });
+        if ((dateBox || watched == MyNum2) && Has_Focus_Back(static_cast<QWidget *>(watched)))
+            return true;
     }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);

@@ -7,6 +7,7 @@
 #include "lookup/request.h"
 #include "platform/datechecker.h"
 #include "platform/datalabel.h"
+#include "platform/leavecheck.h"
 #include "platform/msgbox.h"
 #include "records/formsetup.h"
 
@@ -679,9 +680,12 @@ void OpUnBnkEntry::done(int result)
 bool OpUnBnkEntry::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == TAC_Code && event->type() == QEvent::FocusOut && !m_closing) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        Run_Leave_Check(TAC_Code, static_cast<QFocusEvent *>(event), [this] {
             Load_Bank();
+            return true;
+        });
+        if (Has_Focus_Back(TAC_Code))
+            return true;
     }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);

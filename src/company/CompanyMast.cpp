@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "lookup/request.h"
 #include "platform/datepicker.h"
+#include "platform/leavecheck.h"
 #include "platform/msgbox.h"
 #include "records/formsetup.h"
 #include "core/textwidth.h"
@@ -632,8 +633,14 @@ bool CompanyMast::eventFilter(QObject *watched, QEvent *event)
         box->setStyleSheet(QStringLiteral("background-color: white"));
         // A box losing the focus because Save has just disabled it is not the
         // clerk leaving it: the name just stored would count as its own duplicate.
-        if (box == Text1.value(0) && box->isEnabled() && (Add_Mode || Edit_Mode) && QApplication::focusWidget() != CmdCancel)
-            Name_Leave();
+        if (box == Text1.value(0) && box->isEnabled() && (Add_Mode || Edit_Mode) && QApplication::focusWidget() != CmdCancel) {
+            Run_Leave_Check(box, static_cast<QFocusEvent *>(event), [this] {
+                Name_Leave();
+                return true;
+            });
+            if (Has_Focus_Back(box))
+                return true;
+        }
     } else if (box && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

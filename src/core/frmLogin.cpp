@@ -5,6 +5,7 @@
 #include "core/passwords.h"
 #include "core/rightsgate.h"
 #include "core/session.h"
+#include "platform/leavecheck.h"
 #include "platform/msgbox.h"
 #include "core/textwidth.h"
 
@@ -221,7 +222,10 @@ void frmLogin::On_Focus_Changed(QWidget *old, QWidget *now)
     // taking the focus does not.
     if (old != txtUserName || !now || now->window() != this || now == CmdCancel || m_opened || m_ended)
         return;
-    txtUserName_LostFocus();
+    Run_Leave_Check(txtUserName, nullptr, [this] {
+        txtUserName_LostFocus();
+        return true;
+    });
 }
 
 void frmLogin::keyPressEvent(QKeyEvent *event)

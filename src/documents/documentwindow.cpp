@@ -9,6 +9,7 @@
 #include "masters/editlock.h"
 #include "platform/datalabel.h"
 #include "platform/keyrules.h"
+#include "platform/leavecheck.h"
 #include "platform/maskdate.h"
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
@@ -1060,12 +1061,11 @@ bool Document_Window::eventFilter(QObject *watched, QEvent *event)
             // Checks run when the user moves on inside the window, not when a
             // box or another window takes the focus, nor on the way to Cancel or Exit.
             QWidget *next = QApplication::focusWidget();
-            if (!m_validating && In_Entry() && User_Move(reason) && next != CmdCancel && next != CmdExit && widget->isEnabled()) {
-                m_validating = true;
-                const bool stays = txtIndex >= 0 ? !Txt_Validate(txtIndex) : !Date_Validate(mskIndex);
-                m_validating = false;
-                if (stays)
-                    widget->setFocus();
+            if (In_Entry() && User_Move(reason) && next != CmdCancel && next != CmdExit && widget->isEnabled()) {
+                Run_Leave_Check(widget, static_cast<QFocusEvent *>(event),
+                                [&] { return txtIndex >= 0 ? Txt_Validate(txtIndex) : Date_Validate(mskIndex); });
+                if (Has_Focus_Back(widget))
+                    return true;
             }
         }
     }

@@ -220,7 +220,6 @@ private:
     int m_flowColumns = 4;
     bool m_wideSpans = false;
     QWidget *m_lastHeaderControl = nullptr;
-    bool m_validating = false;
 };
 
 // Whether the focus has just gone into the combo box's own open list: the

@@ -1,6 +1,7 @@
 #include "lookup/FrmTransLocate.h"
 
 #include "core/session.h"
+#include "platform/leavecheck.h"
 #include "platform/msgbox.h"
 #include "records/formsetup.h"
 
@@ -146,12 +147,10 @@ bool FrmTransLocate::eventFilter(QObject *watched, QEvent *event)
         p.setColor(QPalette::Base, Qt::white);
         box->setPalette(p);
         // The user can always leave for Cancel.
-        if (QApplication::focusWidget() == Command2 || m_ending || !isVisible())
+        if (QApplication::focusWidget() == Command2 || m_ending || !isVisible() || index > 1)
             return false;
-        if (index == 0)
-            Check_Type();
-        else if (index == 1)
-            Check_Document();
+        Run_Leave_Check(box, static_cast<QFocusEvent *>(event), [this, index] { return index == 0 ? Check_Type() : Check_Document(); });
+        return Has_Focus_Back(box);
     } else if (event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
         if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {

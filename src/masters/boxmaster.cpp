@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "core/session.h"
+#include "platform/leavecheck.h"
 #include "records/engine.h"
 #include "records/formsetup.h"
 
@@ -192,10 +193,17 @@ bool Box_Master::eventFilter(QObject *watched, QEvent *event)
         else
             Select_On_Focus(box, static_cast<QFocusEvent *>(event)->reason());
         break;
-    case QEvent::FocusOut:
+    case QEvent::FocusOut: {
         Set_Background(box, Qt::white);
-        Box_Left(index, static_cast<QFocusEvent *>(event)->reason());
+        const auto *leaving = static_cast<QFocusEvent *>(event);
+        Run_Leave_Check(box, leaving, [this, index, leaving] {
+            Box_Left(index, leaving->reason());
+            return true;
+        });
+        if (Has_Focus_Back(box))
+            return true;
         break;
+    }
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -9,6 +9,7 @@
 #include "masters/editlock.h"
 #include "platform/datalabel.h"
 #include "platform/keyrules.h"
+#include "platform/leavecheck.h"
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
 #include "platform/olecolor.h"
@@ -813,9 +814,12 @@ bool Master_Window::eventFilter(QObject *watched, QEvent *event)
         QWidget *next = QApplication::focusWidget();
         const bool leaving = next == CmdCancel || next == CmdExit || !isVisible()
             || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-        if (index == m_settings.codeIndex && box->isEnabled() && !leaving && !Code_Check())
+        if (index == m_settings.codeIndex && box->isEnabled() && !leaving
+            && !Run_Leave_Check(box, static_cast<QFocusEvent *>(event), [this] { return Code_Check(); }))
             QTimer::singleShot(0, box, [box] { box->setFocus(); });
         Field_Left(index);
+        if (Has_Focus_Back(box))
+            return true;
         break;
     }
     default:

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -352,8 +353,8 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(new DataGridMo
     setItemDelegate(new DataGridDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                    | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    // A click on the current cell opens it too, at once (mouseReleaseEvent).
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::headerClicked);
@@ -869,7 +870,24 @@ void DataGrid::setOddRowColor(const QColor &c)
 
 void DataGrid::queueKey(int qtKey)
 {
-    QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, qtKey, Qt::NoModifier));
+    // Queued during a key's handling, the key follows as that handling
+    // ends, ahead of the keys typed on after it. Posted behind them, it
+    // moved the cursor only after they had landed: each one cell short.
+    if (m_keyDepth > 0) {
+        m_followingKeys << qtKey;
+        return;
+    }
+    QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, qtKey, Qt::NoModifier), Qt::HighEventPriority);
+}
+
+void DataGrid::endKey()
+{
+    if (--m_keyDepth > 0)
+        return;
+    while (!m_followingKeys.isEmpty()) {
+        QKeyEvent press(QEvent::KeyPress, m_followingKeys.takeFirst(), Qt::NoModifier);
+        QCoreApplication::sendEvent(this, &press);
+    }
 }
 
 int DataGrid::Key_Code(int qtKey)
@@ -907,6 +925,14 @@ int DataGrid::Key_Code(int qtKey)
 }
 
 bool DataGrid::handleKey(QKeyEvent *event)
+{
+    ++m_keyDepth;
+    const bool used = handleKeyDown(event);
+    endKey();
+    return used;
+}
+
+bool DataGrid::handleKeyDown(QKeyEvent *event)
 {
     int shift = 0;
     if (event->modifiers() & Qt::ShiftModifier) shift |= 1;
@@ -976,6 +1002,13 @@ bool DataGrid::moveToTypingCell(const QKeyEvent *event)
 
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
+    ++m_keyDepth;
+    keyPress(event);
+    endKey();
+}
+
+void DataGrid::keyPress(QKeyEvent *event)
+{
     // A new line's cursor may rest on a cell that takes no typing (its
     // number): a clerk who types on at once means the next cell that does,
     // and his keys go there instead of being lost.
@@ -1043,6 +1076,32 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
     }
     if (current != previous)
         emit rowColChanged(previous.row(), previous.column());
+}
+
+void DataGrid::mousePressEvent(QMouseEvent *event)
+{
+    const QModelIndex at = indexAt(event->position().toPoint());
+    m_pressedCurrent = event->button() == Qt::LeftButton && at.isValid() && at == currentIndex() && !isEditing()
+            && selectionModel()->isSelected(at)
+        ? at
+        : QModelIndex();
+    QTableView::mousePressEvent(event);
+}
+
+void DataGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPersistentModelIndex pressed = m_pressedCurrent;
+    m_pressedCurrent = QModelIndex();
+    QTableView::mouseReleaseEvent(event);
+    // A click on the current cell opens it for typing as the button is let
+    // go. The view's own way waited a double click's time first, to tell
+    // the two apart: the keys a clerk typed on meanwhile found no cell open
+    // and were lost, Return among them moved on, and the cell opened late,
+    // one cell past where the typing went on.
+    if (pressed.isValid() && pressed == currentIndex() && event->button() == Qt::LeftButton
+        && event->modifiers() == Qt::NoModifier && indexAt(event->position().toPoint()) == pressed && !isEditing()
+        && (model()->flags(pressed) & Qt::ItemIsEditable))
+        edit(pressed, QAbstractItemView::AllEditTriggers, nullptr);
 }
 
 void DataGrid::focusInEvent(QFocusEvent *event)

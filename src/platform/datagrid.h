@@ -215,7 +215,8 @@ public:
     // The record selector column at the left.
     void setRecordSelectors(bool shown);
 
-    // Posts a keystroke to the grid; it arrives after the running handler returns.
+    // A keystroke to the grid after the running handler returns: in a key's
+    // handler, as soon as that key's handling ends, before any key typed after it.
     void queueKey(int qtKey);
     // Called from a keyDown handler: the grid does nothing more with that key.
     void swallowKey() { m_swallowKey = true; }
@@ -240,11 +241,17 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void focusInEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     friend class DataGridModel;
     friend class DataGridDelegate;
     bool handleKey(QKeyEvent *event); // true when the key was used
+    bool handleKeyDown(QKeyEvent *event);
+    void keyPress(QKeyEvent *event);
+    // A key's handling ends: the keys queued during it follow now.
+    void endKey();
     bool refusesTyped(const QKeyEvent *event) const;
     // The character to type for a key (Key_Ascii); 0 drops it, -1 leaves the key as it is.
     int typedReplacement(const QKeyEvent *event) const;
@@ -272,12 +279,15 @@ private:
     DataGridModel *m_model;
     QPointer<QWidget> m_editor; // the open cell editor
     QPersistentModelIndex m_editIndex; // its cell
+    QPersistentModelIndex m_pressedCurrent; // the current cell, pressed on: opened when let go
     XArray *m_array = nullptr;
     QVector<Grid_Column> m_columns;
     bool m_allowUpdate = true;
     bool m_allowAddNew = false;
     bool m_restoring = false;
     bool m_swallowKey = false;
+    int m_keyDepth = 0;           // keys being handled, one inside another
+    QVector<int> m_followingKeys; // queued while they were
     bool m_editorFunctionKeys = false;
     int m_committedRow = -1, m_committedColumn = -1; // an edit stored, not yet announced
     int m_refusedRow = -1, m_refusedColumn = -1;     // a figure too large, not stored, to be told

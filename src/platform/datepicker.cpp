@@ -1,14 +1,13 @@
 #include "platform/datepicker.h"
 
+#include "platform/leavecheck.h"
 #include "platform/msgbox.h"
 
-#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalBlocker>
-#include <QTimer>
 
 namespace {
 
@@ -38,30 +37,6 @@ QString Shown_Date(const QDate &date)
 {
     return date.toString(QStringLiteral("dd/MM/yyyy"));
 }
-
-// The click that took the focus from a refused date is spent on the
-// refusal: its press, which arrives once the refusal is answered, never
-// reaches the button clicked, so View does not run on the date shown
-// before. A press that does not come at once is no part of that click.
-class Spent_Click : public QObject {
-public:
-    Spent_Click()
-    {
-        QCoreApplication::instance()->installEventFilter(this);
-        QTimer::singleShot(0, this, &QObject::deleteLater);
-    }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (m_spent || (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick))
-            return false;
-        m_spent = true;
-        deleteLater();
-        return true;
-    }
-
-private:
-    bool m_spent = false;
-};
 
 } // namespace
 
@@ -222,12 +197,15 @@ void DatePicker::focusOutEvent(QFocusEvent *event)
     if (m_typing && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
         // A move made while a refusal is still on its way out is the same
         // refusal's, not one to tell again.
-        if (m_refusing || !Finish_Typing()) {
+        if (m_refusing) {
             if (reason == Qt::MouseFocusReason)
-                new Spent_Click;
+                Spend_Click();
             setFocus(Qt::OtherFocusReason);
             return;
         }
+        // Refused, the focus is back and a click that took it is spent.
+        if (!Run_Leave_Check(this, event, [this] { return Finish_Typing(); }))
+            return;
     }
     QDateTimeEdit::focusOutEvent(event);
 }

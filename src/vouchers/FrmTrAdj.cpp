@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "lookup/request.h"
+#include "platform/leavecheck.h"
 #include "platform/msgbox.h"
 #include "records/formsetup.h"
 #include "viewer/RepForm.h"
@@ -222,10 +223,8 @@ bool FrmTrAdj::Check_Box(int index)
     }
     if (message.isEmpty())
         return true;
-    m_checking = true;
     Msg_Box(message, vbInformation, Velmora);
     Text1[index]->setFocus();
-    m_checking = false;
     return false;
 }
 
@@ -278,13 +277,13 @@ bool FrmTrAdj::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::FocusOut: {
         Paint_Box(box, Qt::white);
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        // Not while a pick list or a message is up, nor on the way to a
-        // button: Close needs none, and View checks the whole range itself.
-        if (index > 1 || m_inHelp || m_checking || !isVisible() || reason == Qt::ActiveWindowFocusReason
-            || reason == Qt::PopupFocusReason || qobject_cast<QPushButton *>(QApplication::focusWidget()))
+        // Not while a pick list is up, nor on the way to a button: Close
+        // needs none, and View checks the whole range itself.
+        if (index > 1 || m_inHelp || !isVisible() || qobject_cast<QPushButton *>(QApplication::focusWidget()))
             break;
-        Check_Box(index);
+        Run_Leave_Check(box, static_cast<QFocusEvent *>(event), [this, index] { return Check_Box(index); });
+        if (Has_Focus_Back(box))
+            return true;
         break;
     }
     case QEvent::KeyPress: {

@@ -51,5 +51,4 @@ private:
 
     bool m_renumbering = false;
     bool m_inHelp = false;
-    bool m_checking = false;
 };

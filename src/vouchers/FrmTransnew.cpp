@@ -12,6 +12,7 @@
 #include "mainwin/menutree.h"
 #include "masters/FrmLedgerMas.h"
 #include "platform/datalabel.h"
+#include "platform/leavecheck.h"
 #include "platform/maskdate.h"
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
@@ -3437,20 +3438,29 @@ bool FrmTransnew::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::FocusOut) {
         // A message box or a lookup coming up is no leaving of the box.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        const auto *leaving = static_cast<QFocusEvent *>(event);
+        const Qt::FocusReason reason = leaving->reason();
         if (!isVisible() || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             return false;
         if (dateBox) {
-            Date_Leave();
+            Focus_Colour(MaskEdBox1[0], false);
+            Run_Leave_Check(MaskEdBox1[0], leaving, [this] {
+                Date_Leave();
+                return true;
+            });
+            return Has_Focus_Back(MaskEdBox1[0]);
         } else if (watched == MyNumAmt) {
             Focus_Colour(MyNumAmt, false);
             if (!Text1[1]->text().trimmed().isEmpty())
                 Text1[2]->setEnabled(false);
         } else if (index >= 0) {
+            Focus_Colour(Text1[index], false);
             if (index <= 4 && !Entry_Mode.isEmpty())
-                Chk_Field_Condition(index, Field_Checks_On);
-            else
-                Focus_Colour(Text1[index], false);
+                Run_Leave_Check(Text1[index], leaving, [this, index] {
+                    Chk_Field_Condition(index, Field_Checks_On);
+                    return true;
+                });
+            return Has_Focus_Back(Text1[index]);
         }
         return false;
     }

@@ -6,6 +6,7 @@
 #include "core/session.h"
 #include "lookup/request.h"
 #include "platform/datalabel.h"
+#include "platform/leavecheck.h"
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
 #include "records/formsetup.h"
@@ -604,12 +605,14 @@ bool OpeningBill::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (event->type() == QEvent::FocusOut && watched == TAC_Code) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        // A box or a lookup coming up is no leaving of the code box, nor is
-        // leaving it for the party already shown.
-        if (isVisible() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
-            && !(Locked_Party_Id != 0 && Party.code == TAC_Code->text()))
-            Load_Party(false);
+        // Leaving the code box for the party already shown loads nothing.
+        if (isVisible() && !(Locked_Party_Id != 0 && Party.code == TAC_Code->text()))
+            Run_Leave_Check(TAC_Code, static_cast<QFocusEvent *>(event), [this] {
+                Load_Party(false);
+                return true;
+            });
+        if (Has_Focus_Back(TAC_Code))
+            return true;
     }
     return QDialog::eventFilter(watched, event);
 }

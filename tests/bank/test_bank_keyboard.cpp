@@ -14,9 +14,14 @@
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -196,6 +201,51 @@ TEST_F(Bank_Keys, AClearingDateTypedIsTheWholeDateTypedOrRefusedByName)
     EXPECT_EQ(kb.boxes().size(), 1) << kb.boxes().join(" | ").toStdString();
     EXPECT_EQ(kb.boxes().value(0), "Not Valid Date....\r\n31/06/2026 does not exist: June 2026 has 30 days.");
     w.hide();
+}
+
+// "31042026", a day April lacks, in the date of the reconciliation, left
+// while every box is answered at once: by Tab, Return, or a click on the
+// clear days, the bank list or Close. Each leaving says "Not a Valid
+// Date..." once and the focus goes back into the box with the date as
+// typed; the click reaches nothing (Close closes nothing); the date mended
+// moves on to the clear days.
+TEST_F(Bank_Keys, ADayTheMonthLacksIsRefusedOnceHoweverTheDateIsLeft)
+{
+    using Leave = std::function<void(test::Keyboard &, FrmBankUnclear &)>;
+    const std::pair<const char *, Leave> cases[] = {
+        {"Tab", [](test::Keyboard &kb, FrmBankUnclear &) { kb.tab(); }},
+        {"Return", [](test::Keyboard &kb, FrmBankUnclear &) { kb.enter(); }},
+        {"a click on the clear days", [](test::Keyboard &kb, FrmBankUnclear &w) { kb.click([&w] { return w.MyNum2; }); }},
+        {"a click on the bank list", [](test::Keyboard &kb, FrmBankUnclear &w) { kb.click([&w] { return w.DataGrid1; }); }},
+        {"a click on Close", [](test::Keyboard &kb, FrmBankUnclear &w) { kb.click([&w] { return w.BtnExit; }); }},
+    };
+    for (const auto &[what, leave] : cases) {
+        SCOPED_TRACE(what);
+        FrmBankUnclear w;
+        test::Show_Keyed_Window(w);
+        std::optional<test::Box_Answers> answers;
+        test::Keyboard kb;
+        kb.until([&] { return test::Focus() == w.MaskEdBox1; }, "the date has the focus")
+            .check([&] { answers.emplace(); })
+            .type("31042026");
+        leave(kb, w);
+        kb.check([&] {
+            ASSERT_EQ(answers->calls().size(), 1) << answers->lastPrompt().toStdString();
+            EXPECT_EQ(answers->lastPrompt(), "Not a Valid Date...");
+            EXPECT_EQ(test::Focus(), w.MaskEdBox1);
+            EXPECT_EQ(w.MaskEdBox1->maskText(), "31/04/2026") << "kept as typed";
+            EXPECT_TRUE(w.isVisible());
+            answers->clear();
+        });
+        kb.type("31072026").enter().until([&] { return test::Focus() == w.MyNum2; }, "the clear days have the focus");
+        kb.check([&] {
+            EXPECT_TRUE(answers->calls().isEmpty()) << answers->lastPrompt().toStdString();
+            EXPECT_EQ(w.MaskEdBox1->maskText(), "31/07/2026");
+        });
+        ASSERT_TRUE(kb.run(60));
+        answers.reset();
+        w.hide();
+    }
 }
 
 } // namespace

@@ -16,10 +16,13 @@
 #include "support/keyedyear.h"
 #include "support/lookuplist.h"
 
+#include <QElapsedTimer>
 #include <QTabWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -417,6 +420,111 @@ TEST_F(Keyed_One_Grid, GoodsLinesKeyedFromAddToSavePostTheInvoice)
     EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT Amount FROM Inv_Sub WHERE MainAuto=%1 AND ItemAuto=%2").arg(id).arg(doors)), 15000);
     EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT NetAmount FROM Inv_Mast WHERE Autotrno=%1").arg(id)), 32450);
     Expect_Balances({{party, 32450}, {Ledger("SGS"), -27500}, {cgst, -2475}, {sgst, -2475}});
+}
+
+// "31042026" in the bill date, a day April lacks, left while every box is
+// answered at once: by Tab, Return, or a click on the party box, the lines
+// or Save. Each leaving names the date once and keeps the focus on it with
+// what was typed, for the clerk to mend; the click reaches nothing, so Save
+// saves nothing and the lines open no cell. The date mended moves on.
+TEST_F(Keyed_One_Grid, ADayTheMonthLacksIsRefusedOnceHoweverTheBillDateIsLeft)
+{
+    Add_Masters();
+    frmInvoiceGST11 w;
+    Open(w);
+    using Leave = std::function<void(test::Keyboard &)>;
+    const std::pair<const char *, Leave> cases[] = {
+        {"Tab", [](test::Keyboard &kb) { kb.key(Qt::Key_Tab); }},
+        {"Return", [](test::Keyboard &kb) { kb.enter(); }},
+        {"a click on the party box", [&w](test::Keyboard &kb) { kb.click([&w] { return w.txt[2]; }); }},
+        {"a click on the lines' first cell",
+         [&w](test::Keyboard &kb) {
+             kb.check([&w] {
+                 const QRect cell = w.TDB1->visualRect(w.TDB1->model()->index(0, w.Lines->layout().item));
+                 test::Click_At(w.TDB1->viewport(), QPointF(cell.center()));
+             });
+         }},
+        {"a click on Save", [&w](test::Keyboard &kb) { kb.click([&w] { return w.CmdSave; }); }},
+    };
+    for (const auto &[what, leave] : cases) {
+        SCOPED_TRACE(what);
+        std::optional<test::Box_Answers> answers;
+        QElapsedTimer since;
+        test::Keyboard kb;
+        Add_In_Series_B(kb, w).check([&] { answers.emplace(); }).type("31042026");
+        leave(kb);
+        // Longer than a double click takes: a cell clicked opens only then.
+        kb.check([&] { since.start(); }).until([&] { return since.elapsed() > 2 * QApplication::doubleClickInterval(); }, "a while");
+        kb.check([&] {
+            ASSERT_EQ(answers->calls().size(), 1) << answers->lastPrompt().toStdString();
+            EXPECT_TRUE(answers->lastPrompt().contains("31/04/2026 does not exist: April 2026 has 30 days."))
+                << answers->lastPrompt().toStdString();
+            EXPECT_EQ(Focus(), w.MSK[0]);
+            EXPECT_EQ(w.MSK[0]->maskText(), "31/04/2026") << "kept as typed";
+            EXPECT_FALSE(w.TDB1->isEditing());
+            EXPECT_TRUE(w.Is_Adding) << "nothing saved";
+            answers->clear();
+        });
+        kb.type("30042026").enter().until([&] { return !Focus_In(w.MSK[0]); }, "the mended date moves on");
+        kb.check([&] {
+            EXPECT_TRUE(answers->calls().isEmpty()) << answers->lastPrompt().toStdString();
+            EXPECT_EQ(w.MSK[0]->maskText(), "30/04/2026");
+        });
+        ASSERT_TRUE(kb.run());
+        answers.reset();
+        {
+            test::Box_Answers quiet;
+            w.CmdCancel_Click();
+        }
+        ASSERT_FALSE(w.Is_Adding);
+    }
+    EXPECT_EQ(Id("SELECT COUNT(*) FROM Inv_Mast"), 0);
+    EXPECT_EQ(Id("SELECT LastNo FROM billsrno WHERE srno='B'"), 12);
+}
+
+// Keys typed on at once after a click into the first cell of the lines,
+// before the window has turned to them (a clerk who types straight after
+// the click), each land in the cell they were typed for: the item's code,
+// Return past the second description, the quantity. The first of them
+// were lost while the cell waited to tell a click from a double click, and
+// the rest went one cell off.
+TEST_F(Keyed_One_Grid, KeysTypedOnAtOnceAfterAClickIntoTheFirstCellAllLand)
+{
+    Add_Masters();
+    const qint64 nos = Id("SELECT Autotrno FROM UnitMast WHERE Code='NOS'");
+    Add_Item(QStringLiteral("GD1"), QStringLiteral("PLYWOOD 6MM"), {});
+    Add_Item(QStringLiteral("GD2"), QStringLiteral("FLUSH DOORS"), {});
+    Year_Conn.exec(QStringLiteral("UPDATE ItemMaster SET UnitAuto=%1, SaleRate=0, GSTAuto=0").arg(nos));
+    frmInvoiceGST11 w;
+    Open(w);
+    const Line_Layout &lines = w.Lines->layout();
+    // From the lines themselves, the first cell current already, and from
+    // the header, the lines not yet visited.
+    for (const bool fromHeader : {false, true}) {
+        SCOPED_TRACE(fromHeader ? "from the party box" : "from the lines");
+        test::Keyboard kb;
+        if (fromHeader)
+            Add_In_Series_B(kb, w).enter().type("G").enter().type("SGS").enter().type("P02").until([&] { return Focus_In(w.txt[2]); }, "the party");
+        else
+            Key_Goods_Header(kb, w);
+        kb.check([&] {
+            const QRect cell = w.TDB1->visualRect(w.TDB1->model()->index(0, lines.item));
+            test::Click_At(w.TDB1->viewport(), QPointF(cell.center()));
+            test::Post_Keys(QStringLiteral("GD2\r\r4\r"));
+        });
+        kb.until([&] { return !w.TDB1->cellText(0, lines.quantity).isEmpty(); }, "the quantity typed", 3000);
+        kb.check([&] {
+            EXPECT_EQ(w.TDB1->cellText(0, lines.item), "GD2");
+            EXPECT_EQ(w.TDB1->cellText(0, lines.description), "FLUSH DOORS");
+            EXPECT_EQ(w.TDB1->cellValue(0, lines.quantity).toDouble(), 4.0) << w.TDB1->cellText(0, lines.quantity).toStdString();
+            EXPECT_EQ(w.TDB1->row(), 0);
+            EXPECT_GT(w.TDB1->col(), lines.quantity) << "Return moved on from the quantity";
+        });
+        ASSERT_TRUE(kb.run());
+        test::Box_Answers quiet;
+        w.CmdCancel_Click();
+        ASSERT_FALSE(w.Is_Adding);
+    }
 }
 
 // The rate class typed by its code and Return is taken as it stands; then a

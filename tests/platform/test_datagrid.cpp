@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "support/keyboard.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
@@ -347,6 +348,40 @@ TEST_F(GridTest, QueuedKeysArriveAfterTheHandler)
     EXPECT_EQ(grid.col(), 1);
     QApplication::processEvents();
     EXPECT_EQ(grid.col(), 2);
+}
+
+// Keys typed on straight after a click on the current cell, before the grid
+// has turned to them, each land in the cell they were typed for: the click
+// opens the cell at once (no double click's wait for the keys to fall
+// into), and the move a handler queues at Return (a code looked up fills
+// the next cell and passes it) comes before the keys typed after Return.
+TEST(Grid_Typed_On, KeysTypedOnAtOnceAfterAClickOnTheCurrentCellLandWhereTheyWereMeant)
+{
+    DataGrid grid;
+    for (const char *caption : {"Code", "Name", "Qty", "Rate"})
+        grid.addColumn(QString::fromLatin1(caption), QString::fromLatin1(caption));
+    grid.applyColumns();
+    XArray array;
+    array.redim(1, 4);
+    grid.setArray(&array);
+    grid.resize(500, 200);
+    QObject::connect(&grid, &DataGrid::keyDown, [&grid](int code, int) {
+        if (code == DataGrid::Code_Enter && grid.col() == 0)
+            grid.queueKey(Qt::Key_Right);
+    });
+    grid.show();
+    grid.activateWindow();
+    grid.setFocus();
+    grid.setCurrentCell(0, 0);
+    QApplication::processEvents();
+    test::Click_At(grid.viewport(), QPointF(grid.visualRect(grid.model()->index(0, 0)).center()));
+    test::Post_Keys(QStringLiteral("OAK\r7\r25"));
+    QApplication::processEvents();
+    EXPECT_EQ(array.value(0, 0).toString(), "OAK");
+    EXPECT_FALSE(array.value(0, 1).isValid()) << array.value(0, 1).toString().toStdString();
+    EXPECT_EQ(array.value(0, 2).toString(), "7");
+    EXPECT_EQ(grid.col(), 3);
+    EXPECT_EQ(grid.currentText(), "25");
 }
 
 TEST_F(GridTest, ReBindFollowsTheArray)

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -227,11 +228,9 @@ Keyboard &Keyboard::altKey(char letter)
     });
 }
 
-namespace {
-
-// A click at `at` of w, as the window system delivers it.
-void Click_At(QPointer<QWidget> w, QPointF at)
+void Click_At(QWidget *clicked, QPointF at)
 {
+    QPointer<QWidget> w = clicked;
     // A click outside an open list closes the list first, then reaches
     // what was clicked.
     if (QWidget *popup = QApplication::activePopupWidget(); popup && !popup->isAncestorOf(w) && popup != w) {
@@ -268,7 +267,20 @@ void Click_At(QPointer<QWidget> w, QPointF at)
     QApplication::sendEvent(w, &release);
 }
 
-} // namespace
+void Post_Keys(const QString &keys)
+{
+    QWidget *focus = Focus();
+    QWindow *window = focus ? focus->window()->windowHandle() : nullptr;
+    if (!window) {
+        ADD_FAILURE() << "no window to type into";
+        return;
+    }
+    for (const QChar c : keys) {
+        const int key = c == '\r' ? int(Qt::Key_Return) : c == '\t' ? int(Qt::Key_Tab) : Key_Of(c);
+        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
+        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
+    }
+}
 
 Keyboard &Keyboard::click(std::function<QWidget *()> target)
 {

@@ -16,6 +16,7 @@
 //       .check([&] { EXPECT_EQ(...); });
 //     ASSERT_TRUE(kb.run());
 
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -36,6 +37,16 @@ void Type_Ahead(QWidget *window, const QString &keys);
 
 // The text of the message box on top, or "" when none is open.
 QString Open_Box_Text();
+
+// A click at `at` of w, as the window system delivers it: the focus to
+// what takes it there first, then the press and the release, to the
+// innermost widget under the point.
+void Click_At(QWidget *w, QPointF at);
+
+// Keys typed on faster than the program turns to them: posted at once to
+// the window with the focus, each reaching whatever holds the focus when
+// the event loop comes to it ("\r" is Enter).
+void Post_Keys(const QString &keys);
 
 class Keyboard;
 

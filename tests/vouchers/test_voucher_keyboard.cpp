@@ -14,6 +14,7 @@
 #include "core/settings.h"
 #include "masters/FrmLedgerMas.h"
 #include "platform/maskdate.h"
+#include "platform/msgbox.h"
 #include "support/chooseryear.h"
 #include "support/deadlock.h"
 #include "support/invariants.h"
@@ -36,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -756,6 +758,79 @@ TEST_F(Voucher_Keyboard, AReceiptOpenInAnotherProgramOnTheSameComputerNamesThatP
     test::As_Other_Session(first, [&] { Cancel_Voucher_Edit(Year_Conn, id, {key + QStringLiteral("001")}); });
     first.close();
     test::Expect_Sound_Books(Year_Conn);
+}
+
+// "31042026", a day April lacks, left while every box is answered at once,
+// as the tests answer them: by Tab, Return, or a click on the account box,
+// the narration, the lines or Save. Each leaving says "Invalid Date" once,
+// empties the date and keeps the focus there; the account box the focus
+// passed on its way back runs no check of its own (the two checks called
+// each other until the program fell over), and the click reaches nothing.
+// A good date typed then moves on as it would have at first.
+TEST_F(Voucher_Keyboard, ADayTheMonthLacksSaysInvalidDateOnceHoweverTheDateIsLeft)
+{
+    using Leave = std::function<void(test::Keyboard &, FrmTransnew &)>;
+    const std::pair<const char *, Leave> cases[] = {
+        {"Tab", [](test::Keyboard &kb, FrmTransnew &) { kb.tab(); }},
+        {"Return", [](test::Keyboard &kb, FrmTransnew &) { kb.enter(); }},
+        {"a click on the account box", [](test::Keyboard &kb, FrmTransnew &w) { kb.click([&w] { return w.Text1[2]; }); }},
+        {"a click on the narration", [](test::Keyboard &kb, FrmTransnew &w) { kb.click([&w] { return w.Text1[4]; }); }},
+        {"a click on the lines", [](test::Keyboard &kb, FrmTransnew &w) { kb.click([&w] { return w.TDB1; }); }},
+        {"a click on Save", [](test::Keyboard &kb, FrmTransnew &w) { kb.click([&w] { return w.BtnSave; }); }},
+    };
+    for (const auto &[what, leave] : cases) {
+        SCOPED_TRACE(what);
+        auto w = Open_Window();
+        std::optional<test::Box_Answers> answers;
+        test::Keyboard kb;
+        kb.alt('A').type("BP").enter().enter();
+        kb.until([&] { return w->MaskEdBox1[0]->hasFocus(); }, "the date after the document type");
+        kb.check([&] { answers.emplace(); });
+        kb.type("31042026");
+        leave(kb, *w);
+        kb.check([&] {
+            QStringList said;
+            for (const Msg_Box_Call &call : answers->calls())
+                said << call.prompt;
+            EXPECT_EQ(said, QStringList{QStringLiteral("Invalid Date")});
+            EXPECT_EQ(test::Focus(), w->MaskEdBox1[0]);
+            EXPECT_TRUE(w->MaskEdBox1[0]->isBlank()) << w->MaskEdBox1[0]->maskText().toStdString();
+            EXPECT_EQ(Entry_Mode, "ADD") << "nothing saved or given up";
+            answers->clear();
+        });
+        kb.type("05052026").enter();
+        kb.check([&] {
+            EXPECT_TRUE(answers->calls().isEmpty()) << answers->lastPrompt().toStdString();
+            EXPECT_EQ(test::Focus(), w->Text1[2]) << "the account box after the date";
+            EXPECT_EQ(w->MaskEdBox1[0]->maskText(), "05/05/2026");
+        });
+        ASSERT_TRUE(kb.run(60));
+        answers.reset();
+        w->btnCancel_Click();
+    }
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM mast_tra WHERE typetra = 'BP'").toInt(), 0);
+}
+
+// The same date left by Tab with the box answered by a key, as a person
+// answers it inside the box's own event loop: "Invalid Date" once and the
+// focus back on the emptied date, not "Blank Not allowed" for the account
+// box and the two boxes in turn without end.
+TEST_F(Voucher_Keyboard, ADayTheMonthLacksAnsweredByAPersonSaysInvalidDateOnce)
+{
+    auto w = Open_Window();
+    test::Keyboard kb;
+    kb.alt('A').type("BP").enter().enter();
+    kb.until([&] { return w->MaskEdBox1[0]->hasFocus(); }, "the date after the document type");
+    kb.type("31042026").tab().answer("Invalid Date");
+    kb.check([&] {
+        EXPECT_EQ(test::Open_Box_Text(), "");
+        EXPECT_EQ(test::Focus(), w->MaskEdBox1[0]);
+        EXPECT_TRUE(w->MaskEdBox1[0]->isBlank()) << w->MaskEdBox1[0]->maskText().toStdString();
+    });
+    kb.type("05052026").enter().until([&] { return test::Focus() == w->Text1[2]; }, "the account box after the date");
+    ASSERT_TRUE(kb.run(60));
+    EXPECT_EQ(kb.boxes(), QStringList{QStringLiteral("Invalid Date")});
+    w->btnCancel_Click();
 }
 
 } // namespace

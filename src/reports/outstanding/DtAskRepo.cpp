@@ -9,6 +9,7 @@
 #include "lookup/SelectedHelpXarray.h"
 #include "platform/busycursor.h"
 #include "platform/datepicker.h"
+#include "platform/leavecheck.h"
 #include "platform/msgbox.h"
 #include "records/formsetup.h"
 #include "reports/outstanding/outstandingprints.h"
@@ -409,15 +410,11 @@ bool DtAskRepo::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusOut) {
         if (watched == Sum) {
             Sum_LostFocus();
-        } else if (!m_leaving) {
+        } else if (!Leave_Check_Running(this)) {
             for (int i = 0; i < 8; ++i)
                 if (watched == Text1[i] && m_boundsOpen) {
                     // Checked once the focus has settled, so a refusal can take it back.
-                    QTimer::singleShot(0, this, [this, i] {
-                        m_leaving = true;
-                        Leave_Box(i);
-                        m_leaving = false;
-                    });
+                    QTimer::singleShot(0, this, [this, i] { Run_Leave_Check(Text1[i], nullptr, [this, i] { return Leave_Box(i); }); });
                 }
         }
     }

@@ -80,7 +80,6 @@ protected:
 private:
     bool Mark_Parties();
     bool Bounds_From_Boxes();
-    bool m_leaving = false;
     bool m_boundsOpen = false; // the aging columns' panel has been shown
 };
 
