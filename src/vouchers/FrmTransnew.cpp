@@ -138,6 +138,7 @@ void FrmTransnew::Build()
     header->addWidget(caption(QStringLiteral("Transaction Date")), 1, 0);
     MaskEdBox1[0] = new MaskDateBox(this);
     MaskEdBox1[0]->setObjectName(QStringLiteral("MaskEdBox1_0"));
+    connect(MaskEdBox1[0], &QLineEdit::textChanged, this, [this] { Date_Told_Invalid = false; });
     header->addWidget(MaskEdBox1[0], 1, 1);
     header->addWidget(caption(QStringLiteral("Transaction No")), 1, 2);
     MyTrno = new QLineEdit(QStringLiteral("0"), this);
@@ -493,6 +494,7 @@ void FrmTransnew::Clear_Header()
     for (int i : {0, 1, 2, 4})
         Text1[i]->clear();
     MaskEdBox1[0]->setMaskText(Empty_Masked_Date);
+    Date_Told_Invalid = false;
     MyTrno->setText(QStringLiteral("0"));
     MyNumAmt->setText(QStringLiteral("0.00"));
     Label9->setText(QStringLiteral("0.00"));
@@ -996,6 +998,7 @@ bool FrmTransnew::Date_Enter()
         Inform(QStringLiteral("Invalid Date"));
         box->setMaskText(Empty_Masked_Date);
         box->selectAll();
+        Date_Told_Invalid = true;
         return false;
     }
     box->setMaskText(date.toString(QStringLiteral("dd/MM/yyyy")));
@@ -1018,8 +1021,11 @@ bool FrmTransnew::Date_Leave()
         return true;
     const QDate date = Voucher_Date(box->maskText());
     if (!date.isValid()) {
-        Inform(QStringLiteral("Invalid Date"));
-        box->setMaskText(Empty_Masked_Date);
+        if (!Date_Told_Invalid) {
+            Inform(QStringLiteral("Invalid Date"));
+            box->setMaskText(Empty_Masked_Date);
+            Date_Told_Invalid = true;
+        }
         if (box->isEnabled())
             box->setFocus();
         return false;

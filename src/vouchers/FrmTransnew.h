@@ -72,6 +72,10 @@ public:
     qint64 Previous_Voucher_No = 0;
     qint64 Shown_Voucher_Id = 0;
     bool Field_Checks_On = true;
+    // The date box holds what a refused date left of it (nothing) and the
+    // clerk has typed nothing since: he has been told, and leaving it again
+    // keeps the focus there without telling him twice.
+    bool Date_Told_Invalid = false;
     QString Lines_Sql;
     XArray Lines_Array, Bill_Array;
     double Settled_Amount = 0;

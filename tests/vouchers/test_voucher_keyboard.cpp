@@ -777,6 +777,17 @@ TEST_F(Voucher_Keyboard, ADayTheMonthLacksSaysInvalidDateOnceHoweverTheDateIsLef
         {"a click on the narration", [](test::Keyboard &kb, FrmTransnew &w) { kb.click([&w] { return w.Text1[4]; }); }},
         {"a click on the lines", [](test::Keyboard &kb, FrmTransnew &w) { kb.click([&w] { return w.TDB1; }); }},
         {"a click on Save", [](test::Keyboard &kb, FrmTransnew &w) { kb.click([&w] { return w.BtnSave; }); }},
+        // Told once, the emptied date keeps the focus when left again.
+        {"Tab, then a click on the account box and one on Save",
+         [](test::Keyboard &kb, FrmTransnew &w) {
+             kb.tab();
+             kb.click([&w] { return w.Text1[2]; });
+             kb.click([&w] { return w.BtnSave; });
+         }},
+        {"Tab, then a click back into the date", [](test::Keyboard &kb, FrmTransnew &w) {
+             kb.tab();
+             kb.click([&w] { return w.MaskEdBox1[0]; });
+         }},
     };
     for (const auto &[what, leave] : cases) {
         SCOPED_TRACE(what);
