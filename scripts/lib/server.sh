@@ -16,6 +16,18 @@ esac
 # system's root alone. The two are one for root.
 server_admin="$(id -un)"
 
+# own_private_folder FOLDER: FOLDER made when missing, and kept for its
+# owner alone (mode 700) when it is the running account's: another account
+# of the machine may open whatever it can read in it, and a lock is taken
+# on a file opened for reading only. (A disk that keeps no owners, a FAT
+# one, refuses the change; its mount decides who reads it.)
+own_private_folder() {
+  mkdir -p -m 700 "$1"
+  if [ -O "$1" ] && [ ! -L "$1" ] && [ "$(stat -c %a "$1")" != 700 ]; then
+    chmod 700 "$1" 2>/dev/null || true
+  fi
+}
+
 # server_socket FOLDER: where the server of FOLDER keeps its socket.
 # FOLDER/mysqld.sock, unless that path is too long for a socket (the system
 # takes 107 characters: a checkout a few folders deep passes it); then a
