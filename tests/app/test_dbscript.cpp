@@ -33,6 +33,8 @@
 #include <functional>
 #include <future>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -69,6 +71,15 @@ void Copy_Scripts(const QString &checkout)
     ASSERT_TRUE(QDir().mkpath(checkout + QStringLiteral("/scripts/lib")));
     for (const char *file : {"db", "lib/daemon.sh", "lib/server.sh"})
         ASSERT_TRUE(QFile::copy(Scripts_Folder() + '/' + QLatin1String(file), checkout + QStringLiteral("/scripts/") + QLatin1String(file))) << file;
+}
+
+// The same, with the replicated pair's script and the README whose blocks
+// it runs.
+void Copy_Scripts_And_Pair(const QString &checkout)
+{
+    ASSERT_NO_FATAL_FAILURE(Copy_Scripts(checkout));
+    ASSERT_TRUE(QFile::copy(Scripts_Folder() + QStringLiteral("/replica"), checkout + QStringLiteral("/scripts/replica")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_README), checkout + QStringLiteral("/README.md")));
 }
 
 // A place a books' server is started from: its scripts/db and the folder
@@ -381,7 +392,7 @@ Ran Clerk_Sql(const QString &folder, const QString &sql)
 // The program's account of the server on `port` (this test's by default),
 // logged in to through the Connector with `password`: its own name as the
 // server knows it, "" when it is refused.
-QString Account_Login(const QString &password, int port = Port(), const QString &user = QStringLiteral("velmora"))
+QString Account_Login(const QString &password, int port = Port(), const QString &user = test::Program_Account())
 {
     db::ConnectionParams p;
     p.server = QStringLiteral("127.0.0.1");
@@ -656,7 +667,7 @@ TEST_F(Db_Script, AnAccountOtherThanRootRunsTheBooksAndTheTestsServer)
     EXPECT_EQ(account.exitCode, 0) << account.output.toStdString();
     const QString password = account.descriptor3.trimmed();
     EXPECT_EQ(password.size(), 32) << account.output.toStdString();
-    EXPECT_TRUE(Account_Login(password).startsWith(QLatin1String("velmora@")));
+    EXPECT_TRUE(Account_Login(password).startsWith(test::Program_Account() + '@'));
     const test::Script_Run stop = Clerk_Db(place, {QStringLiteral("stop")});
     EXPECT_EQ(stop.exitCode, 0) << stop.output.toStdString();
     EXPECT_EQ(Servers_Of(place), QList<qint64>());
@@ -666,11 +677,127 @@ TEST_F(Db_Script, AnAccountOtherThanRootRunsTheBooksAndTheTestsServer)
     ASSERT_TRUE(tests.returned);
     EXPECT_EQ(tests.exitCode, 0) << tests.output.toStdString();
     EXPECT_FALSE(tests.output.contains(QLatin1String("ERROR"))) << tests.output.toStdString();
-    EXPECT_TRUE(Account_Login(File_Text(testdb + QStringLiteral("/password")).trimmed()).startsWith(QLatin1String("velmora@")));
+    EXPECT_TRUE(Account_Login(File_Text(testdb + QStringLiteral("/password")).trimmed()).startsWith(test::Program_Account() + '@'));
     const test::Script_Run testsStop = Clerk_Db(place, {QStringLiteral("--test"), QStringLiteral("stop")});
     EXPECT_EQ(testsStop.exitCode, 0) << testsStop.output.toStdString();
     const QString testsSettings = QStringLiteral("--defaults-file=") + QDir::cleanPath(testdb) + QStringLiteral("/my.cnf");
     EXPECT_EQ(Processes_With_Argument(testsSettings, QStringLiteral("mariadbd")), QList<qint64>());
+}
+
+// One test at a time on this machine holds it: the system account named
+// velmora is one for the whole machine, whichever checkout's tests make it.
+class Machine_Lock {
+public:
+    explicit Machine_Lock(const char *path) : m_fd(::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_EX);
+    }
+    ~Machine_Lock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Machine_Lock(const Machine_Lock &) = delete;
+    Machine_Lock &operator=(const Machine_Lock &) = delete;
+
+private:
+    int m_fd;
+};
+
+// The system account may bear any name the server takes, the program's own
+// among them: mariadb-install-db makes the server's administrator under the
+// account's name, velmora@localhost, which scripts/db took for an older
+// version's program account, stripped of its rights and locked. The first
+// start said so and returned 0; scripts/db account and every later start
+// failed with 1045, and only the system's root got in. Run by a system
+// account named velmora (made for the test, as root only): the books'
+// server made, its program's account given a password and logged in to, a
+// second start, the tests' server and the replicated pair. Each returns 0,
+// its administrator still logs in through the socket and the program's
+// account through TCP.
+TEST_F(Db_Script, AnAccountNamedVelmoraRunsEveryServerAndKeepsItsAdministrator)
+{
+    if (!As_Root())
+        GTEST_SKIP() << "an account named velmora is made as root only";
+    const Machine_Lock machine("/run/lock/velmora-account-test.lock");
+    const System_Account velmora{QStringLiteral("velmora"), Work_Folder() + QStringLiteral("/velmora")};
+    const char *const mark = "made by the velmora tests";
+    const Ran existing = Run_Program(QStringLiteral("getent"), {QStringLiteral("passwd"), velmora.name});
+    if (existing.exitCode == 0 && existing.output.section(':', 4, 4) != QLatin1String(mark))
+        GTEST_SKIP() << "this machine has an account velmora of its own: " << existing.output.toStdString();
+    ASSERT_NO_FATAL_FAILURE(Make_Account(velmora, QLatin1String(mark)));
+    const QString checkout = velmora.home + QStringLiteral("/checkout");
+    ASSERT_NO_FATAL_FAILURE(Copy_Scripts_And_Pair(checkout));
+    ASSERT_NO_FATAL_FAILURE(Give_To(velmora, checkout));
+    const Place place{"velmora's checkout", checkout + QStringLiteral("/scripts/db"), velmora.home + QStringLiteral("/books")};
+    const QString pairHome = velmora.home + QStringLiteral("/pairs");
+    const QStringList pairPorts = {QStringLiteral("VELMORA_PRIMARY_PORT=%1").arg(Port()), QStringLiteral("VELMORA_REPLICA_PORT=%1").arg(Port() + 2),
+                                   QStringLiteral("VELMORA_REPLICA_HOME=") + pairHome};
+    const auto pair = [&](const char *action) {
+        return test::Run_As_Reading_Caller(As_Account(velmora, {QStringLiteral("bash"), checkout + QStringLiteral("/scripts/replica"), QLatin1String(action)},
+                                                      pairPorts),
+                                           QProcessEnvironment::systemEnvironment(), 600);
+    };
+    // Whatever the test leaves running goes with the account.
+    struct Cleanup {
+        std::function<void()> run;
+        ~Cleanup() { run(); }
+    } cleanup{[&] {
+        Account_Db(velmora, place, {QStringLiteral("stop")});
+        Account_Db(velmora, place, {QStringLiteral("--test"), QStringLiteral("stop")});
+        pair("stop");
+        Remove_Account(velmora);
+    }};
+    const auto administrator = [&](const QString &folder) {
+        return Account_Sql(velmora, folder, QStringLiteral("SELECT CURRENT_USER()")).output.trimmed().toStdString();
+    };
+    const std::string admin = "velmora@localhost";
+    // The program's account logged in as, whichever of its hosts the server
+    // names the connection's.
+    const std::string program = test::Program_Account().toStdString();
+    const auto logged_in = [](const QString &account) { return account.section('@', 0, 0).toStdString(); };
+
+    const test::Script_Run first = Account_Db(velmora, place, {QStringLiteral("start")});
+    ASSERT_TRUE(first.returned);
+    EXPECT_EQ(first.exitCode, 0) << first.output.toStdString();
+    EXPECT_FALSE(first.output.contains(QLatin1String("lost its rights"))) << first.output.toStdString();
+    EXPECT_EQ(administrator(place.server()), admin);
+    const test::Script_Run account = Account_Db(velmora, place, {QStringLiteral("account")});
+    EXPECT_EQ(account.exitCode, 0) << account.output.toStdString();
+    const QString password = account.descriptor3.trimmed();
+    EXPECT_EQ(password.size(), 32) << account.output.toStdString();
+    EXPECT_EQ(logged_in(Account_Login(password)), program);
+    const test::Script_Run second = Account_Db(velmora, place, {QStringLiteral("start")});
+    EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
+    EXPECT_FALSE(second.output.contains(QLatin1String("ERROR"))) << second.output.toStdString();
+    EXPECT_EQ(administrator(place.server()), admin);
+    EXPECT_EQ(logged_in(Account_Login(password)), program);
+    EXPECT_EQ(Account_Db(velmora, place, {QStringLiteral("stop")}).exitCode, 0);
+    EXPECT_EQ(Servers_Of(place), QList<qint64>());
+
+    const QString testdb = checkout + QStringLiteral("/build/testdb");
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        const test::Script_Run tests = Account_Db(velmora, place, {QStringLiteral("--test")});
+        ASSERT_TRUE(tests.returned);
+        EXPECT_EQ(tests.exitCode, 0) << tests.output.toStdString();
+        EXPECT_FALSE(tests.output.contains(QLatin1String("ERROR"))) << tests.output.toStdString();
+        EXPECT_EQ(administrator(testdb), admin);
+        EXPECT_EQ(logged_in(Account_Login(File_Text(testdb + QStringLiteral("/password")).trimmed())), program);
+    }
+    EXPECT_EQ(Account_Db(velmora, place, {QStringLiteral("--test"), QStringLiteral("stop")}).exitCode, 0);
+
+    const test::Script_Run started = pair("start");
+    ASSERT_TRUE(started.returned);
+    EXPECT_EQ(started.exitCode, 0) << started.output.toStdString();
+    const QString pairFolder = pairHome + QStringLiteral("/replica-%1").arg(Port());
+    EXPECT_EQ(administrator(pairFolder + QStringLiteral("/one")), admin);
+    EXPECT_EQ(administrator(pairFolder + QStringLiteral("/two")), admin);
+    const QString pairPassword = File_Text(pairFolder + QStringLiteral("/password")).trimmed();
+    for (const int port : {Port(), Port() + 2})
+        EXPECT_EQ(logged_in(Account_Login(pairPassword, port)), program) << port;
+    EXPECT_EQ(pair("stop").exitCode, 0);
 }
 
 // Another account of the machine may open whatever it can read, and a lock

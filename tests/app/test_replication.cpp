@@ -169,7 +169,7 @@ int Run_Setup(int port, QString *output)
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral(VELMORA_SETUP_PROGRAM),
             {QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QString::number(port),
-             QStringLiteral("--user"), QStringLiteral("velmora"), QStringLiteral("--password"), QStringLiteral("velmora"),
+             QStringLiteral("--user"), test::Program_Account(), QStringLiteral("--password"), QStringLiteral("velmora"),
              QStringLiteral("--ini"), Settings_Folder() + QStringLiteral("/VELMORA.ini")});
     p.waitForFinished(120000);
     *output = QString::fromUtf8(p.readAll());
