@@ -1976,7 +1976,7 @@ TEST_F(Shared_Server, TheReadmesAccountCanDoWhatItsSectionsSayAndNothingMore)
     // and sizes for a test.
     QString settings = Readme_Block(QStringLiteral("shared"), QStringLiteral("settings"));
     const QString local[][2] = {
-        {"bind-address = 0.0.0.0", "bind-address = 127.0.0.1"},
+        {"bind-address = 192.168.1.10", "bind-address = 127.0.0.1"},
         {"port = 3306", QStringLiteral("port = %1").arg(Plain_Port())},
         {"innodb_buffer_pool_size = 2G", "innodb_buffer_pool_size = 64M"},
         {"innodb_log_file_size = 512M", "innodb_log_file_size = 48M"},
@@ -2010,15 +2010,19 @@ TEST_F(Shared_Server, TheReadmesAccountCanDoWhatItsSectionsSayAndNothingMore)
         shown << db::Recordset::toText(grants.value(0));
     ASSERT_EQ(shown.size(), 2) << shown.join('\n').toStdString();
     EXPECT_TRUE(shown[0].startsWith(QLatin1String("GRANT USAGE ON *.* TO `velmora`@`127.0.0.1` IDENTIFIED BY PASSWORD"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].endsWith(QLatin1String(" WITH MAX_USER_CONNECTIONS 400"))) << shown[0].toStdString();
     EXPECT_EQ(shown[1], "GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, INDEX, ALTER, CREATE TEMPORARY TABLES ON `%pravesta`.* TO "
                         "`velmora`@`127.0.0.1`");
-    // The server takes step 1's bounds on a stalled workstation's session,
-    // as its check command must show them.
+    // The server takes step 1's bounds on a stalled workstation's session
+    // and on connections that never log in, as its check command must show
+    // them.
     const db::Recordset bounds = conn.execute(QStringLiteral(
-        "SELECT @@idle_transaction_timeout, @@tcp_keepalive_time, @@tcp_keepalive_interval, @@tcp_keepalive_probes"));
-    EXPECT_EQ(QStringList({bounds.valueAt(0, 0).toString(), bounds.valueAt(0, 1).toString(), bounds.valueAt(0, 2).toString(),
-                           bounds.valueAt(0, 3).toString()}),
-              QStringList({"20", "20", "10", "3"}));
+        "SELECT @@idle_transaction_timeout, @@tcp_keepalive_time, @@tcp_keepalive_interval, @@tcp_keepalive_probes,"
+        " @@max_connections, @@connect_timeout, @@max_connect_errors"));
+    QStringList held;
+    for (int column = 0; column < 7; ++column)
+        held << bounds.valueAt(0, column).toString();
+    EXPECT_EQ(held, QStringList({"20", "20", "10", "3", "500", "5", "100"}));
 
     // What it can do to the books (the year made here stands for any).
     const QString common = QStringLiteral("ac_comp_mast_pravesta");
@@ -2131,6 +2135,30 @@ TEST_F(Shared_Server, TheReadmesAccountCanDoWhatItsSectionsSayAndNothingMore)
 QString Sql_Password(const QString &password)
 {
     return QString(password).replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("''"));
+}
+
+// The README's firewall rules for the shared server are ones nftables
+// takes as written: checked as the firm's "systemctl enable --now
+// nftables" would load them (nft -c), which changes no rule of this
+// machine.
+TEST_F(Shared_Server, TheReadmesFirewallRulesAreOnesNftablesTakes)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "nft checks rules as root only";
+    if (QProcess::execute(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("command -v nft >/dev/null")}) != 0)
+        GTEST_SKIP() << "nftables is not installed";
+    const QString rules = Readme_Block(QStringLiteral("shared"), QStringLiteral("firewall"));
+    ASSERT_TRUE(rules.contains(QLatin1String("tcp dport 3306 ip saddr != 192.168.1.0/24 drop"))) << rules.toStdString();
+    const QString file = Work_Folder() + QStringLiteral("/firewall.nft");
+    QDir().mkpath(Work_Folder());
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(rules.toUtf8());
+    }
+    const Run_Result checked = Run_Program(QStringLiteral("nft"), {QStringLiteral("-c"), QStringLiteral("-f"), file});
+    EXPECT_EQ(checked.exitCode, 0) << checked.output.toStdString();
+    QFile::remove(file);
 }
 
 // Every password a firm may give the workstations' account works from the
