@@ -800,6 +800,58 @@ TEST_F(Db_Script, AnAccountNamedVelmoraRunsEveryServerAndKeepsItsAdministrator)
     EXPECT_EQ(pair("stop").exitCode, 0);
 }
 
+// A system account whose name the server cannot take for its
+// administrator's (mariadb-install-db writes it between quotes into a
+// statement, the settings file takes "#" for a comment, a letter outside
+// ASCII does not match the socket's login) is refused by name by each
+// script before it makes anything: a quote in the name made the server's
+// making fail with the install's words, a letter outside ASCII a server
+// whose administrator could never log in. As root only: the accounts are
+// made for the test.
+TEST_F(Db_Script, AnAccountWhoseNameTheServerCannotTakeIsRefusedBeforeAnythingIsMade)
+{
+    if (!As_Root())
+        GTEST_SKIP() << "the accounts are made as root only";
+    const char *const names[] = {"o'brien", "back\\slash", "a#b", "a b", "d\xc3\xa9v"};
+    int number = 0;
+    for (const char *raw : names) {
+        const QString name = QString::fromUtf8(raw);
+        SCOPED_TRACE(name.toStdString());
+        const System_Account account{name, Work_Folder() + QStringLiteral("/named-%1").arg(++number)};
+        Run_Program(QStringLiteral("userdel"), {QStringLiteral("--remove"), name});
+        const Ran added = Run_Program(QStringLiteral("useradd"), {QStringLiteral("--badname"), QStringLiteral("--create-home"), QStringLiteral("--home-dir"),
+                                                                  account.home, QStringLiteral("--shell"), QStringLiteral("/bin/bash"), name});
+        if (added.exitCode != 0) {
+            std::printf("no account %s on this machine: %s", raw, qPrintable(added.output));
+            continue;
+        }
+        const QString checkout = account.home + QStringLiteral("/checkout");
+        ASSERT_NO_FATAL_FAILURE(Copy_Scripts_And_Pair(checkout));
+        ASSERT_NO_FATAL_FAILURE(Give_To(account, checkout));
+        const QStringList variables = {QStringLiteral("VELMORA_HOME=") + account.home + QStringLiteral("/books"),
+                                       QStringLiteral("VELMORA_DB_PORT=%1").arg(Port()), QStringLiteral("VELMORA_PRIMARY_PORT=%1").arg(Port()),
+                                       QStringLiteral("VELMORA_REPLICA_PORT=%1").arg(Port() + 2)};
+        const QString said = QStringLiteral("the system account \"%1\" cannot run a server of its own").arg(name);
+        for (const QStringList &command : {QStringList{QStringLiteral("scripts/db")}, QStringList{QStringLiteral("scripts/db"), QStringLiteral("--test")},
+                                           QStringList{QStringLiteral("scripts/db"), QStringLiteral("account")},
+                                           QStringList{QStringLiteral("scripts/replica"), QStringLiteral("start")}}) {
+            SCOPED_TRACE(command.join(' ').toStdString());
+            const test::Script_Run run = test::Run_As_Reading_Caller(
+                As_Account(account, QStringList{QStringLiteral("bash"), checkout + '/' + command.first()} + command.mid(1), variables),
+                QProcessEnvironment::systemEnvironment(), 120);
+            ASSERT_TRUE(run.returned);
+            EXPECT_EQ(run.exitCode, 1) << run.output.toStdString();
+            EXPECT_TRUE(run.output.contains(said)) << run.output.toStdString();
+        }
+        QStringList made;
+        for (const QString &folder : {account.home + QStringLiteral("/books"), checkout + QStringLiteral("/build"), checkout + QStringLiteral("/var")})
+            if (QFileInfo::exists(folder))
+                made << folder;
+        EXPECT_EQ(made, QStringList()) << "made before the name was refused";
+        Remove_Account(account);
+    }
+}
+
 // Another account of the machine may open whatever it can read, and a lock
 // is taken on a file opened for reading: the lock files of a server's
 // folder were readable by everyone. Holding the watch's lock, another
