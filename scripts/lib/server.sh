@@ -16,6 +16,46 @@ esac
 # system's root alone. The two are one for root.
 server_admin="$(id -un)"
 
+# The program's account on every server these scripts make (the books' and
+# the tests' servers, the replicated pair). Its name holds a ":", which no
+# system account's name can (the system's account files part their fields
+# by it): it is never the administrator of the server, whatever the name of
+# the system account that made the server, "velmora" included.
+program_account="velmora:program"
+# The name the program's account had before, on the servers of an older
+# version; on a server whose administrator bears it, that account is the
+# administrator's and is left alone.
+older_program_account="velmora"
+
+# admin_name_taken WHO: whether the server takes the running system
+# account's name for its administrator's; when not, says so on standard
+# error, WHO first, and fails. mariadb-install-db writes the name between
+# quotes into a statement, and the server's settings file names it: a
+# quote, a backslash, a "#" (a comment there), a blank or a character
+# outside ASCII breaks the server's making or its administrator's login, and
+# MariaDB keeps at most 128 characters of an account's name.
+admin_name_taken() {
+  if (LC_ALL=C && [[ ${#server_admin} -le 128 && "$server_admin" =~ ^[!-~]+$ && "$server_admin" != *[\'\\#]* ]]); then
+    return 0
+  fi
+  echo "$1: the system account \"$server_admin\" cannot run a server of its own: the server's administrator" \
+    "is made under the account's name, and MariaDB takes only a name of at most 128 letters, digits and signs" \
+    "of ASCII, without a blank, ' \\ or #; run this as another account. Nothing was made." >&2
+  return 1
+}
+
+# own_private_folder FOLDER: FOLDER made when missing, and kept for its
+# owner alone (mode 700) when it is the running account's: another account
+# of the machine may open whatever it can read in it, and a lock is taken
+# on a file opened for reading only. (A disk that keeps no owners, a FAT
+# one, refuses the change; its mount decides who reads it.)
+own_private_folder() {
+  mkdir -p -m 700 "$1"
+  if [ -O "$1" ] && [ ! -L "$1" ] && [ "$(stat -c %a "$1")" != 700 ]; then
+    chmod 700 "$1" 2>/dev/null || true
+  fi
+}
+
 # server_socket FOLDER: where the server of FOLDER keeps its socket.
 # FOLDER/mysqld.sock, unless that path is too long for a socket (the system
 # takes 107 characters: a checkout a few folders deep passes it); then a

@@ -29,6 +29,7 @@
 #include "records/vouchernumbers.h"
 #include "support/chooseryear.h"
 #include "support/scriptcaller.h"
+#include "support/testdb.h"
 #include "support/workload.h"
 #include "vouchers/billadjust.h"
 #include "vouchers/lines.h"
@@ -120,7 +121,7 @@ db::ConnectionParams Books_Params()
     db::ConnectionParams p;
     p.server = QStringLiteral("127.0.0.1");
     p.port = QString::number(Port());
-    p.user = QStringLiteral("velmora");
+    p.user = test::Program_Account();
     QFile f(Password_File());
     if (f.open(QIODevice::ReadOnly))
         p.password = QString::fromUtf8(f.readAll()).trimmed();
@@ -342,7 +343,7 @@ void Make_Books()
     setup.setProcessChannelMode(QProcess::MergedChannels);
     setup.start(QStringLiteral(VELMORA_SETUP_PROGRAM),
                 {QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QString::number(Port()), QStringLiteral("--user"),
-                 QStringLiteral("velmora"), QStringLiteral("--ini"), Settings_Folder() + QStringLiteral("/VELMORA.ini")});
+                 test::Program_Account(), QStringLiteral("--ini"), Settings_Folder() + QStringLiteral("/VELMORA.ini")});
     setup.write(password.toUtf8() + '\n');
     setup.closeWriteChannel();
     if (!setup.waitForFinished(300000) || setup.exitCode() != 0)

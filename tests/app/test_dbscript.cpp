@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -27,9 +28,13 @@
 #include <QThread>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <functional>
 #include <future>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -66,6 +71,15 @@ void Copy_Scripts(const QString &checkout)
     ASSERT_TRUE(QDir().mkpath(checkout + QStringLiteral("/scripts/lib")));
     for (const char *file : {"db", "lib/daemon.sh", "lib/server.sh"})
         ASSERT_TRUE(QFile::copy(Scripts_Folder() + '/' + QLatin1String(file), checkout + QStringLiteral("/scripts/") + QLatin1String(file))) << file;
+}
+
+// The same, with the replicated pair's script and the README whose blocks
+// it runs.
+void Copy_Scripts_And_Pair(const QString &checkout)
+{
+    ASSERT_NO_FATAL_FAILURE(Copy_Scripts(checkout));
+    ASSERT_TRUE(QFile::copy(Scripts_Folder() + QStringLiteral("/replica"), checkout + QStringLiteral("/scripts/replica")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_README), checkout + QStringLiteral("/README.md")));
 }
 
 // A place a books' server is started from: its scripts/db and the folder
@@ -148,11 +162,18 @@ QList<qint64> Servers_Of(const Place &place)
     return Processes_With_Argument(QStringLiteral("--defaults-file=") + place.server() + QStringLiteral("/my.cnf"), QStringLiteral("mariadbd"));
 }
 
+// The lock a watch of the place holds while it lives, in a folder only
+// the server's owner can open.
+QString Watch_Lock(const Place &place)
+{
+    return place.server() + QStringLiteral("/locks/watch.lock");
+}
+
 // The watches of the place: what holds its watch's lock, and the process
 // its pid file names while that one lives.
 QList<qint64> Watches_Of(const Place &place)
 {
-    QList<qint64> out = Processes_Holding(place.server() + QStringLiteral("/watch.lock"));
+    QList<qint64> out = Processes_Holding(Watch_Lock(place));
     const qint64 named = File_Text(place.server() + QStringLiteral("/watch.pid")).trimmed().toLongLong();
     if (named > 0 && !out.contains(named) && QFileInfo::exists(QStringLiteral("/proc/%1").arg(named))) {
         const QString stat = File_Text(QStringLiteral("/proc/%1/stat").arg(named));
@@ -167,7 +188,7 @@ bool Watch_Runs(const Place &place)
 {
     const qint64 named = File_Text(place.server() + QStringLiteral("/watch.pid")).trimmed().toLongLong();
     return named > 0
-        && QFileInfo(QStringLiteral("/proc/%1/fd/9").arg(named)).symLinkTarget() == QFileInfo(place.server() + QStringLiteral("/watch.lock")).canonicalFilePath();
+        && QFileInfo(QStringLiteral("/proc/%1/fd/9").arg(named)).symLinkTarget() == QFileInfo(Watch_Lock(place)).canonicalFilePath();
 }
 
 // Whether the place's server answers its administrator on its socket.
@@ -212,14 +233,29 @@ bool As_Root()
     return ::geteuid() == 0;
 }
 
+// A system account the scripts run as, and its home.
+struct System_Account {
+    QString name;
+    QString home;
+    // Made by these tests (as root), not the account that runs them.
+    bool made() const { return As_Root(); }
+};
+
+System_Account Clerk()
+{
+    if (!As_Root())
+        return {test::Server_Admin(), Work_Folder()};
+    return {QStringLiteral("velmora-clerk-%1").arg(Port()), Work_Folder() + QStringLiteral("/clerk")};
+}
+
 QString Clerk_Name()
 {
-    return As_Root() ? QStringLiteral("velmora-clerk-%1").arg(Port()) : test::Server_Admin();
+    return Clerk().name;
 }
 
 QString Clerk_Home()
 {
-    return As_Root() ? Work_Folder() + QStringLiteral("/clerk") : Work_Folder();
+    return Clerk().home;
 }
 
 // A program's exit code (-1 when it did not end by itself) and its output
@@ -237,6 +273,24 @@ Ran Run_Program(const QString &program, const QStringList &arguments)
     return {ended ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
 }
 
+// Made anew: one a run killed before its end left goes first.
+void Make_Account(const System_Account &account, const QString &comment = QString())
+{
+    QDir().mkpath(Work_Folder());
+    Run_Program(QStringLiteral("userdel"), {QStringLiteral("--remove"), account.name});
+    QStringList options = {QStringLiteral("--create-home"), QStringLiteral("--home-dir"), account.home, QStringLiteral("--shell"), QStringLiteral("/bin/bash"),
+                           QStringLiteral("--user-group")};
+    if (!comment.isEmpty())
+        options << QStringLiteral("--comment") << comment;
+    const Ran add = Run_Program(QStringLiteral("useradd"), options + QStringList{account.name});
+    ASSERT_EQ(Run_Program(QStringLiteral("id"), {QStringLiteral("-u"), account.name}).exitCode, 0) << add.output.toStdString();
+    // Its programs' runtime folder, which a login would give it, in its home:
+    // nothing of it is left in /tmp.
+    const QString runtime = account.home + QStringLiteral("/runtime");
+    ASSERT_EQ(Run_Program(QStringLiteral("install"), {QStringLiteral("-d"), QStringLiteral("-m700"), QStringLiteral("-o"), account.name, runtime}).exitCode,
+              0);
+}
+
 // Made the first time a test needs it: one a run killed before its end
 // left is made anew, or used as it is when something of it still runs.
 void Make_Clerk()
@@ -244,54 +298,59 @@ void Make_Clerk()
     static bool made = false;
     if (!As_Root() || made)
         return;
-    QDir().mkpath(Work_Folder());
-    Run_Program(QStringLiteral("userdel"), {QStringLiteral("--remove"), Clerk_Name()});
-    const Ran add = Run_Program(QStringLiteral("useradd"), {QStringLiteral("--create-home"), QStringLiteral("--home-dir"), Clerk_Home(),
-                                                            QStringLiteral("--shell"), QStringLiteral("/bin/bash"), QStringLiteral("--user-group"),
-                                                            Clerk_Name()});
-    ASSERT_EQ(Run_Program(QStringLiteral("id"), {QStringLiteral("-u"), Clerk_Name()}).exitCode, 0) << add.output.toStdString();
-    // Its programs' runtime folder, which a login would give it, in its home:
-    // nothing of it is left in /tmp.
-    const QString runtime = Clerk_Home() + QStringLiteral("/runtime");
-    ASSERT_EQ(Run_Program(QStringLiteral("install"), {QStringLiteral("-d"), QStringLiteral("-m700"), QStringLiteral("-o"), Clerk_Name(), runtime}).exitCode,
-              0);
+    ASSERT_NO_FATAL_FAILURE(Make_Account(Clerk()));
     made = true;
 }
 
-// Before the account made for these tests goes: the folders a deep
-// folder's server of it kept its socket in.
-void Remove_Clerk()
+// Before an account made for these tests goes: the folders a deep folder's
+// server of it kept its socket in.
+void Remove_Account(const System_Account &account)
 {
-    const Ran uid = Run_Program(QStringLiteral("id"), {QStringLiteral("-u"), Clerk_Name()});
-    if (!As_Root() || uid.exitCode != 0)
+    const Ran uid = Run_Program(QStringLiteral("id"), {QStringLiteral("-u"), account.name});
+    if (!account.made() || uid.exitCode != 0)
         return;
     const QString name = QStringLiteral("velmora-") + uid.output.trimmed();
     for (const QFileInfo &folder : QDir(QStringLiteral("/tmp")).entryInfoList({name, name + QStringLiteral(".*")}, QDir::Dirs | QDir::NoSymLinks))
         if (folder.ownerId() == uid.output.trimmed().toUInt())
             QDir(folder.filePath()).removeRecursively();
-    const Ran removed = Run_Program(QStringLiteral("userdel"), {QStringLiteral("--remove"), Clerk_Name()});
-    EXPECT_EQ(removed.exitCode, 0) << "the account made for these tests stays: " << removed.output.toStdString();
+    const Ran removed = Run_Program(QStringLiteral("userdel"), {QStringLiteral("--remove"), account.name});
+    EXPECT_EQ(removed.exitCode, 0) << "the account " << account.name.toStdString() << " made for these tests stays: " << removed.output.toStdString();
+}
+
+void Remove_Clerk()
+{
+    Remove_Account(Clerk());
 }
 
 // The account's own from now on: a copy made for it by root.
-void Give_To_Clerk(const QString &path)
+void Give_To(const System_Account &account, const QString &path)
 {
-    if (As_Root()) {
-        const Ran chown = Run_Program(QStringLiteral("chown"), {QStringLiteral("-R"), Clerk_Name() + QStringLiteral(":"), path});
+    if (account.made()) {
+        const Ran chown = Run_Program(QStringLiteral("chown"), {QStringLiteral("-R"), account.name + QStringLiteral(":"), path});
         ASSERT_EQ(chown.exitCode, 0) << path.toStdString() << ": " << chown.output.toStdString();
     }
 }
 
+void Give_To_Clerk(const QString &path)
+{
+    Give_To(Clerk(), path);
+}
+
 // command as run by the account, at its login's environment and `variables`.
+QStringList As_Account(const System_Account &account, const QStringList &command, const QStringList &variables)
+{
+    if (!account.made())
+        return QStringList{QStringLiteral("env")} + variables + command;
+    return QStringList{QStringLiteral("runuser"), QStringLiteral("-u"), account.name, QStringLiteral("--"),
+                       QStringLiteral("env"), QStringLiteral("-i"), QStringLiteral("HOME=") + account.home, QStringLiteral("USER=") + account.name,
+                       QStringLiteral("LOGNAME=") + account.name, QStringLiteral("SHELL=/bin/bash"), QStringLiteral("PATH=/usr/local/bin:/usr/bin:/bin"),
+                       QStringLiteral("LANG=C.UTF-8"), QStringLiteral("XDG_RUNTIME_DIR=") + account.home + QStringLiteral("/runtime")}
+        + variables + command;
+}
+
 QStringList As_Clerk(const QStringList &command, const QStringList &variables)
 {
-    if (!As_Root())
-        return QStringList{QStringLiteral("env")} + variables + command;
-    return QStringList{QStringLiteral("runuser"), QStringLiteral("-u"), Clerk_Name(), QStringLiteral("--"),
-                       QStringLiteral("env"), QStringLiteral("-i"), QStringLiteral("HOME=") + Clerk_Home(), QStringLiteral("USER=") + Clerk_Name(),
-                       QStringLiteral("LOGNAME=") + Clerk_Name(), QStringLiteral("SHELL=/bin/bash"), QStringLiteral("PATH=/usr/local/bin:/usr/bin:/bin"),
-                       QStringLiteral("LANG=C.UTF-8"), QStringLiteral("XDG_RUNTIME_DIR=") + Clerk_Home() + QStringLiteral("/runtime")}
-        + variables + command;
+    return As_Account(Clerk(), command, variables);
 }
 
 // The account's checkout, its server scripts copied, and its books' folder.
@@ -301,40 +360,51 @@ Place Clerk_Place()
 }
 
 // scripts/db with `arguments`, run by the account as scripts/run runs it.
-test::Script_Run Clerk_Db(const Place &place, const QStringList &arguments)
+test::Script_Run Account_Db(const System_Account &account, const Place &place, const QStringList &arguments, int limitSeconds = 600)
 {
-    return test::Run_As_Reading_Caller(As_Clerk(QStringList{QStringLiteral("bash"), place.script} + arguments,
-                                                {QStringLiteral("VELMORA_HOME=") + place.home, QStringLiteral("VELMORA_DB_PORT=%1").arg(Port())}),
-                                       QProcessEnvironment::systemEnvironment(), 600);
+    return test::Run_As_Reading_Caller(As_Account(account, QStringList{QStringLiteral("bash"), place.script} + arguments,
+                                                  {QStringLiteral("VELMORA_HOME=") + place.home, QStringLiteral("VELMORA_DB_PORT=%1").arg(Port())}),
+                                       QProcessEnvironment::systemEnvironment(), limitSeconds);
+}
+
+test::Script_Run Clerk_Db(const Place &place, const QStringList &arguments, int limitSeconds = 600)
+{
+    return Account_Db(Clerk(), place, arguments, limitSeconds);
 }
 
 // A statement as the server's administrator, by the account, through the
 // socket of the server of `folder`: the rows, tab-separated.
-Ran Clerk_Sql(const QString &folder, const QString &sql)
+Ran Account_Sql(const System_Account &account, const QString &folder, const QString &sql)
 {
-    const QStringList command = As_Clerk({QStringLiteral("mariadb"), QStringLiteral("--socket=") + test::Server_Socket(folder),
-                                          QStringLiteral("--user=") + Clerk_Name(), QStringLiteral("-N"), QStringLiteral("-B"),
-                                          QStringLiteral("-e"), sql},
-                                         {});
+    const QStringList command = As_Account(account,
+                                           {QStringLiteral("mariadb"), QStringLiteral("--socket=") + test::Server_Socket(folder),
+                                            QStringLiteral("--user=") + account.name, QStringLiteral("-N"), QStringLiteral("-B"),
+                                            QStringLiteral("-e"), sql},
+                                           {});
     return Run_Program(command.first(), command.mid(1));
 }
 
-// The account velmora of the server on this test's port, logged in to
-// through the Connector with `password`: its own name as the server knows
-// it, "" when it is refused.
-QString Account_Login(const QString &password)
+Ran Clerk_Sql(const QString &folder, const QString &sql)
+{
+    return Account_Sql(Clerk(), folder, sql);
+}
+
+// The program's account of the server on `port` (this test's by default),
+// logged in to through the Connector with `password`: its own name as the
+// server knows it, "" when it is refused.
+QString Account_Login(const QString &password, int port = Port(), const QString &user = test::Program_Account())
 {
     db::ConnectionParams p;
     p.server = QStringLiteral("127.0.0.1");
-    p.port = QString::number(Port());
-    p.user = QStringLiteral("velmora");
+    p.port = QString::number(port);
+    p.user = user;
     p.password = password;
     try {
         db::Connection conn;
         conn.open(p);
         return conn.scalar(QStringLiteral("SELECT CURRENT_USER()")).toString();
     } catch (const std::exception &e) {
-        ADD_FAILURE() << "velmora is refused: " << e.what();
+        ADD_FAILURE() << user.toStdString() << " is refused on port " << port << ": " << e.what();
         return QString();
     }
 }
@@ -574,7 +644,7 @@ void Clerk_Checkout()
 }
 
 // Run by an account other than root, scripts/db makes its books' server,
-// makes the program's account velmora on it and hands on its password
+// makes the program's account on it and hands on its password
 // (which logs in through the Connector), and stops it; scripts/db --test
 // makes the tests' server with its account, which logs in with the
 // password its file keeps. Each logs in to its own server as that system
@@ -597,7 +667,7 @@ TEST_F(Db_Script, AnAccountOtherThanRootRunsTheBooksAndTheTestsServer)
     EXPECT_EQ(account.exitCode, 0) << account.output.toStdString();
     const QString password = account.descriptor3.trimmed();
     EXPECT_EQ(password.size(), 32) << account.output.toStdString();
-    EXPECT_TRUE(Account_Login(password).startsWith(QLatin1String("velmora@")));
+    EXPECT_TRUE(Account_Login(password).startsWith(test::Program_Account() + '@'));
     const test::Script_Run stop = Clerk_Db(place, {QStringLiteral("stop")});
     EXPECT_EQ(stop.exitCode, 0) << stop.output.toStdString();
     EXPECT_EQ(Servers_Of(place), QList<qint64>());
@@ -607,11 +677,251 @@ TEST_F(Db_Script, AnAccountOtherThanRootRunsTheBooksAndTheTestsServer)
     ASSERT_TRUE(tests.returned);
     EXPECT_EQ(tests.exitCode, 0) << tests.output.toStdString();
     EXPECT_FALSE(tests.output.contains(QLatin1String("ERROR"))) << tests.output.toStdString();
-    EXPECT_TRUE(Account_Login(File_Text(testdb + QStringLiteral("/password")).trimmed()).startsWith(QLatin1String("velmora@")));
+    EXPECT_TRUE(Account_Login(File_Text(testdb + QStringLiteral("/password")).trimmed()).startsWith(test::Program_Account() + '@'));
     const test::Script_Run testsStop = Clerk_Db(place, {QStringLiteral("--test"), QStringLiteral("stop")});
     EXPECT_EQ(testsStop.exitCode, 0) << testsStop.output.toStdString();
     const QString testsSettings = QStringLiteral("--defaults-file=") + QDir::cleanPath(testdb) + QStringLiteral("/my.cnf");
     EXPECT_EQ(Processes_With_Argument(testsSettings, QStringLiteral("mariadbd")), QList<qint64>());
+}
+
+// One test at a time on this machine holds it: the system account named
+// velmora is one for the whole machine, whichever checkout's tests make it.
+class Machine_Lock {
+public:
+    explicit Machine_Lock(const char *path) : m_fd(::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_EX);
+    }
+    ~Machine_Lock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Machine_Lock(const Machine_Lock &) = delete;
+    Machine_Lock &operator=(const Machine_Lock &) = delete;
+
+private:
+    int m_fd;
+};
+
+// The system account may bear any name the server takes, the program's own
+// among them: mariadb-install-db makes the server's administrator under the
+// account's name, velmora@localhost, which scripts/db took for an older
+// version's program account, stripped of its rights and locked. The first
+// start said so and returned 0; scripts/db account and every later start
+// failed with 1045, and only the system's root got in. Run by a system
+// account named velmora (made for the test, as root only): the books'
+// server made, its program's account given a password and logged in to, a
+// second start, the tests' server and the replicated pair. Each returns 0,
+// its administrator still logs in through the socket and the program's
+// account through TCP.
+TEST_F(Db_Script, AnAccountNamedVelmoraRunsEveryServerAndKeepsItsAdministrator)
+{
+    if (!As_Root())
+        GTEST_SKIP() << "an account named velmora is made as root only";
+    const Machine_Lock machine("/run/lock/velmora-account-test.lock");
+    const System_Account velmora{QStringLiteral("velmora"), Work_Folder() + QStringLiteral("/velmora")};
+    const char *const mark = "made by the velmora tests";
+    const Ran existing = Run_Program(QStringLiteral("getent"), {QStringLiteral("passwd"), velmora.name});
+    if (existing.exitCode == 0 && existing.output.section(':', 4, 4) != QLatin1String(mark))
+        GTEST_SKIP() << "this machine has an account velmora of its own: " << existing.output.toStdString();
+    ASSERT_NO_FATAL_FAILURE(Make_Account(velmora, QLatin1String(mark)));
+    const QString checkout = velmora.home + QStringLiteral("/checkout");
+    ASSERT_NO_FATAL_FAILURE(Copy_Scripts_And_Pair(checkout));
+    ASSERT_NO_FATAL_FAILURE(Give_To(velmora, checkout));
+    const Place place{"velmora's checkout", checkout + QStringLiteral("/scripts/db"), velmora.home + QStringLiteral("/books")};
+    const QString pairHome = velmora.home + QStringLiteral("/pairs");
+    const QStringList pairPorts = {QStringLiteral("VELMORA_PRIMARY_PORT=%1").arg(Port()), QStringLiteral("VELMORA_REPLICA_PORT=%1").arg(Port() + 2),
+                                   QStringLiteral("VELMORA_REPLICA_HOME=") + pairHome};
+    const auto pair = [&](const char *action) {
+        return test::Run_As_Reading_Caller(As_Account(velmora, {QStringLiteral("bash"), checkout + QStringLiteral("/scripts/replica"), QLatin1String(action)},
+                                                      pairPorts),
+                                           QProcessEnvironment::systemEnvironment(), 600);
+    };
+    // Whatever the test leaves running goes with the account.
+    struct Cleanup {
+        std::function<void()> run;
+        ~Cleanup() { run(); }
+    } cleanup{[&] {
+        Account_Db(velmora, place, {QStringLiteral("stop")});
+        Account_Db(velmora, place, {QStringLiteral("--test"), QStringLiteral("stop")});
+        pair("stop");
+        Remove_Account(velmora);
+    }};
+    const auto administrator = [&](const QString &folder) {
+        return Account_Sql(velmora, folder, QStringLiteral("SELECT CURRENT_USER()")).output.trimmed().toStdString();
+    };
+    const std::string admin = "velmora@localhost";
+    // The program's account logged in as, whichever of its hosts the server
+    // names the connection's.
+    const std::string program = test::Program_Account().toStdString();
+    const auto logged_in = [](const QString &account) { return account.section('@', 0, 0).toStdString(); };
+
+    const test::Script_Run first = Account_Db(velmora, place, {QStringLiteral("start")});
+    ASSERT_TRUE(first.returned);
+    EXPECT_EQ(first.exitCode, 0) << first.output.toStdString();
+    EXPECT_FALSE(first.output.contains(QLatin1String("lost its rights"))) << first.output.toStdString();
+    EXPECT_EQ(administrator(place.server()), admin);
+    const test::Script_Run account = Account_Db(velmora, place, {QStringLiteral("account")});
+    EXPECT_EQ(account.exitCode, 0) << account.output.toStdString();
+    const QString password = account.descriptor3.trimmed();
+    EXPECT_EQ(password.size(), 32) << account.output.toStdString();
+    EXPECT_EQ(logged_in(Account_Login(password)), program);
+    const test::Script_Run second = Account_Db(velmora, place, {QStringLiteral("start")});
+    EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
+    EXPECT_FALSE(second.output.contains(QLatin1String("ERROR"))) << second.output.toStdString();
+    EXPECT_EQ(administrator(place.server()), admin);
+    EXPECT_EQ(logged_in(Account_Login(password)), program);
+    EXPECT_EQ(Account_Db(velmora, place, {QStringLiteral("stop")}).exitCode, 0);
+    EXPECT_EQ(Servers_Of(place), QList<qint64>());
+
+    const QString testdb = checkout + QStringLiteral("/build/testdb");
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        const test::Script_Run tests = Account_Db(velmora, place, {QStringLiteral("--test")});
+        ASSERT_TRUE(tests.returned);
+        EXPECT_EQ(tests.exitCode, 0) << tests.output.toStdString();
+        EXPECT_FALSE(tests.output.contains(QLatin1String("ERROR"))) << tests.output.toStdString();
+        EXPECT_EQ(administrator(testdb), admin);
+        EXPECT_EQ(logged_in(Account_Login(File_Text(testdb + QStringLiteral("/password")).trimmed())), program);
+    }
+    EXPECT_EQ(Account_Db(velmora, place, {QStringLiteral("--test"), QStringLiteral("stop")}).exitCode, 0);
+
+    const test::Script_Run started = pair("start");
+    ASSERT_TRUE(started.returned);
+    EXPECT_EQ(started.exitCode, 0) << started.output.toStdString();
+    const QString pairFolder = pairHome + QStringLiteral("/replica-%1").arg(Port());
+    EXPECT_EQ(administrator(pairFolder + QStringLiteral("/one")), admin);
+    EXPECT_EQ(administrator(pairFolder + QStringLiteral("/two")), admin);
+    const QString pairPassword = File_Text(pairFolder + QStringLiteral("/password")).trimmed();
+    for (const int port : {Port(), Port() + 2})
+        EXPECT_EQ(logged_in(Account_Login(pairPassword, port)), program) << port;
+    EXPECT_EQ(pair("stop").exitCode, 0);
+}
+
+// A system account whose name the server cannot take for its
+// administrator's (mariadb-install-db writes it between quotes into a
+// statement, the settings file takes "#" for a comment, a letter outside
+// ASCII does not match the socket's login) is refused by name by each
+// script before it makes anything: a quote in the name made the server's
+// making fail with the install's words, a letter outside ASCII a server
+// whose administrator could never log in. As root only: the accounts are
+// made for the test.
+TEST_F(Db_Script, AnAccountWhoseNameTheServerCannotTakeIsRefusedBeforeAnythingIsMade)
+{
+    if (!As_Root())
+        GTEST_SKIP() << "the accounts are made as root only";
+    const char *const names[] = {"o'brien", "back\\slash", "a#b", "a b", "d\xc3\xa9v"};
+    int number = 0;
+    for (const char *raw : names) {
+        const QString name = QString::fromUtf8(raw);
+        SCOPED_TRACE(name.toStdString());
+        const System_Account account{name, Work_Folder() + QStringLiteral("/named-%1").arg(++number)};
+        Run_Program(QStringLiteral("userdel"), {QStringLiteral("--remove"), name});
+        const Ran added = Run_Program(QStringLiteral("useradd"), {QStringLiteral("--badname"), QStringLiteral("--create-home"), QStringLiteral("--home-dir"),
+                                                                  account.home, QStringLiteral("--shell"), QStringLiteral("/bin/bash"), name});
+        if (added.exitCode != 0) {
+            std::printf("no account %s on this machine: %s", raw, qPrintable(added.output));
+            continue;
+        }
+        const QString checkout = account.home + QStringLiteral("/checkout");
+        ASSERT_NO_FATAL_FAILURE(Copy_Scripts_And_Pair(checkout));
+        ASSERT_NO_FATAL_FAILURE(Give_To(account, checkout));
+        const QStringList variables = {QStringLiteral("VELMORA_HOME=") + account.home + QStringLiteral("/books"),
+                                       QStringLiteral("VELMORA_DB_PORT=%1").arg(Port()), QStringLiteral("VELMORA_PRIMARY_PORT=%1").arg(Port()),
+                                       QStringLiteral("VELMORA_REPLICA_PORT=%1").arg(Port() + 2)};
+        const QString said = QStringLiteral("the system account \"%1\" cannot run a server of its own").arg(name);
+        for (const QStringList &command : {QStringList{QStringLiteral("scripts/db")}, QStringList{QStringLiteral("scripts/db"), QStringLiteral("--test")},
+                                           QStringList{QStringLiteral("scripts/db"), QStringLiteral("account")},
+                                           QStringList{QStringLiteral("scripts/replica"), QStringLiteral("start")}}) {
+            SCOPED_TRACE(command.join(' ').toStdString());
+            const test::Script_Run run = test::Run_As_Reading_Caller(
+                As_Account(account, QStringList{QStringLiteral("bash"), checkout + '/' + command.first()} + command.mid(1), variables),
+                QProcessEnvironment::systemEnvironment(), 120);
+            ASSERT_TRUE(run.returned);
+            EXPECT_EQ(run.exitCode, 1) << run.output.toStdString();
+            EXPECT_TRUE(run.output.contains(said)) << run.output.toStdString();
+        }
+        QStringList made;
+        for (const QString &folder : {account.home + QStringLiteral("/books"), checkout + QStringLiteral("/build"), checkout + QStringLiteral("/var")})
+            if (QFileInfo::exists(folder))
+                made << folder;
+        EXPECT_EQ(made, QStringList()) << "made before the name was refused";
+        Remove_Account(account);
+    }
+}
+
+// Another account of the machine may open whatever it can read, and a lock
+// is taken on a file opened for reading: the lock files of a server's
+// folder were readable by everyone. Holding the watch's lock, another
+// account made the owner's start fail after a minute with no server;
+// holding the folder's turn, it kept the owner's stop waiting for as long
+// as it liked. Here the folder is as an older version left it (readable by
+// everyone, its two lock files too), both held by another account (nobody)
+// from before the start: the owner's start and stop still return 0, and
+// that account can open none of the lock files the scripts now use.
+TEST_F(Db_Script, AnotherAccountHoldingTheLockFilesKeepsNoStartOrStopWaiting)
+{
+    if (!As_Root())
+        GTEST_SKIP() << "another account is given the files as root only";
+    ASSERT_NO_FATAL_FAILURE(Clerk_Checkout());
+    const Place place = Clerk_Place();
+    ASSERT_TRUE(QDir().mkpath(place.server()));
+    const QString older[] = {place.server() + QStringLiteral("/db.lock"), place.server() + QStringLiteral("/watch.lock")};
+    for (const QString &file : older) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    }
+    ASSERT_NO_FATAL_FAILURE(Give_To_Clerk(place.home));
+    ASSERT_EQ(Run_Program(QStringLiteral("chmod"), {QStringLiteral("755"), place.home, place.server()}).exitCode, 0);
+
+    QProcess holder;
+    holder.setProcessChannelMode(QProcess::MergedChannels);
+    holder.start(QStringLiteral("runuser"), {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"), QStringLiteral("bash"), QStringLiteral("-c"),
+                                             QStringLiteral("exec 8<\"$1\" 9<\"$2\" && flock -n 8 && flock -n 9 && echo \"held $$\" && exec sleep 900"),
+                                             QStringLiteral("holder"), older[0], older[1]});
+    QString held;
+    while (holder.waitForReadyRead(10000) || holder.state() == QProcess::Running) {
+        held += QString::fromUtf8(holder.readAll());
+        if (held.contains('\n') || holder.state() != QProcess::Running)
+            break;
+    }
+    const qint64 holderPid = held.section(' ', 1).trimmed().toLongLong();
+    ASSERT_TRUE(held.startsWith(QLatin1String("held ")) && holderPid > 0) << held.toStdString();
+    struct Release {
+        qint64 pid;
+        QProcess &process;
+        ~Release()
+        {
+            ::kill(pid_t(pid), SIGKILL);
+            process.kill();
+            process.waitForFinished();
+        }
+    } release{holderPid, holder};
+
+    const test::Script_Run start = Clerk_Db(place, {QStringLiteral("start")}, 300);
+    ASSERT_TRUE(start.returned) << start.output.toStdString();
+    EXPECT_EQ(start.exitCode, 0) << start.output.toStdString();
+    EXPECT_TRUE(Answers(place));
+    EXPECT_FALSE(Watches_Of(place).isEmpty()) << "the server runs without its watch";
+    // Every lock file in the server's folder is out of the other account's reach.
+    QStringList locks;
+    for (QDirIterator it(place.server(), {QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        locks << it.next();
+    EXPECT_GE(locks.size(), 2) << locks.join(' ').toStdString();
+    for (const QString &lock : locks) {
+        const Ran taken = Run_Program(QStringLiteral("runuser"), {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"), QStringLiteral("flock"),
+                                                                  QStringLiteral("-n"), QStringLiteral("-E"), QStringLiteral("99"), lock, QStringLiteral("true")});
+        EXPECT_NE(taken.exitCode, 0) << "another account locks " << lock.toStdString();
+    }
+    const test::Script_Run stop = Clerk_Db(place, {QStringLiteral("stop")}, 300);
+    ASSERT_TRUE(stop.returned) << "the stop waits for another account's lock: " << stop.output.toStdString();
+    EXPECT_EQ(stop.exitCode, 0) << stop.output.toStdString();
+    EXPECT_EQ(Servers_Of(place), QList<qint64>());
+    EXPECT_EQ(Watches_Of(place), QList<qint64>());
 }
 
 // A server started by an older scripts/db runs with that version's settings

@@ -75,13 +75,35 @@ int Replica_Port()
     return Primary_Port() + 1;
 }
 
+// The pair's servers, under the build folder and removed after the run.
+QString Pair_Home()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/replica-pairs");
+}
+
+// The folder of the pair on these ports, where its script keeps what it
+// made.
+QString Pair_Folder()
+{
+    return Pair_Home() + QStringLiteral("/replica-%1").arg(Primary_Port());
+}
+
+// A password the pair's script gave one of its accounts, from the file of
+// its folder that keeps it ("password": the workstations' account's,
+// "replication-password": the replication user's); "" when there is none.
+QString Pair_Password(const char *file = "password")
+{
+    QFile f(Pair_Folder() + '/' + QLatin1String(file));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+}
+
 // The README's workstation account on the pair's server on port, with the
-// pair's password.
+// password the pair's script gave it.
 db::ConnectionParams Node(int port, const QString &database = QString())
 {
     db::ConnectionParams p = test::Server_Params(database);
     p.port = QString::number(port);
-    p.password = QStringLiteral("velmora");
+    p.password = Pair_Password();
     return p;
 }
 
@@ -93,12 +115,6 @@ QString Settings_Folder()
         ? test::Temp_Folder() + QStringLiteral("/replication")
         : qEnvironmentVariable("VELMORA_REPLICATION_FOLDER");
     return folder;
-}
-
-// The pair's servers, under the build folder and removed after the run.
-QString Pair_Home()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/replica-pairs");
 }
 
 // The README's steps the pair's script ran, from its output.
@@ -169,7 +185,7 @@ int Run_Setup(int port, QString *output)
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral(VELMORA_SETUP_PROGRAM),
             {QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QString::number(port),
-             QStringLiteral("--user"), QStringLiteral("velmora"), QStringLiteral("--password"), QStringLiteral("velmora"),
+             QStringLiteral("--user"), test::Program_Account(), QStringLiteral("--password"), Pair_Password(),
              QStringLiteral("--ini"), Settings_Folder() + QStringLiteral("/VELMORA.ini")});
     p.waitForFinished(120000);
     *output = QString::fromUtf8(p.readAll());
@@ -436,13 +452,65 @@ protected:
     {
         if (qEnvironmentVariableIsEmpty("VELMORA_WORKSTATION")) {
             Replica_Script(QStringLiteral("stop"));
-            QDir(Pair_Home() + QStringLiteral("/replica-%1").arg(Primary_Port())).removeRecursively();
+            QDir(Pair_Folder()).removeRecursively();
             QDir().rmdir(Pair_Home());
         }
     }
 };
 
-// Not a test of its own: a workstation process of the test below.
+// Whether `user` logs in to the pair's server on port with `password`.
+bool Logs_In(int port, const QString &user, const QString &password)
+{
+    db::ConnectionParams p = Node(port);
+    p.user = user;
+    p.password = password;
+    try {
+        db::Connection conn;
+        conn.open(p);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+// The pair's two accounts had the published password velmora, the
+// replication user's and the workstations' account's alike: any account of
+// the machine logged in to both servers. Each start now gives each of them
+// a random password of its own, kept in the pair's folder for its owner
+// alone; both servers take it and refuse velmora, and the next start's
+// passwords are new.
+TEST_F(Replication, EveryStartGivesThePairsAccountsPasswordsOfTheirOwn)
+{
+    if (!qEnvironmentVariableIsEmpty("VELMORA_WORKSTATION"))
+        GTEST_SKIP();
+    QStringList given;
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        QString output;
+        ASSERT_EQ(Replica_Script(QStringLiteral("start"), &output), 0) << output.toStdString();
+        const struct {
+            QString user;
+            const char *file;
+        } accounts[] = {{test::Program_Account(), "password"}, {QStringLiteral("repl"), "replication-password"}};
+        for (const auto &account : accounts) {
+            SCOPED_TRACE(account.file);
+            const QString password = Pair_Password(account.file);
+            EXPECT_GE(password.size(), 24);
+            EXPECT_FALSE(given.contains(password)) << "given before";
+            given << password;
+            const QFileInfo kept(Pair_Folder() + '/' + QLatin1String(account.file));
+            EXPECT_EQ(kept.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                      QFileDevice::Permissions());
+            for (const int port : {Primary_Port(), Replica_Port()}) {
+                EXPECT_TRUE(Logs_In(port, account.user, password)) << port;
+                EXPECT_FALSE(Logs_In(port, account.user, QStringLiteral("velmora"))) << port;
+            }
+        }
+    }
+    Replica_Script(QStringLiteral("stop"));
+}
+
+// Not a test of its own: a workstation process of the failover test.
 TEST_F(Replication, Workstation)
 {
     if (qEnvironmentVariableIsEmpty("VELMORA_WORKSTATION"))

@@ -198,6 +198,15 @@ QString &Books_Password()
     return password;
 }
 
+// The account on the books' server's port: the program's account of the
+// books' server of scripts/db, or the README's where a shared server of the
+// README's takes that port (below).
+QString &Books_User()
+{
+    static QString user = test::Program_Account();
+    return user;
+}
+
 // A books' server made anew gives its account a password on the first
 // "scripts/db account", as scripts/run asks for it; one that has its
 // password hands on nothing and keeps it.
@@ -237,7 +246,7 @@ qint64 Books_Server_Pid()
 Run_Result Run_Setup(int port)
 {
     QStringList args = {QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QString::number(port),
-                        QStringLiteral("--user"), QStringLiteral("velmora"), QStringLiteral("--ini"),
+                        QStringLiteral("--user"), port == Books_Port() ? Books_User() : QStringLiteral("velmora"), QStringLiteral("--ini"),
                         Settings_Folder() + QStringLiteral("/VELMORA.ini")};
     if (port == Books_Port())
         return Run_Program(QStringLiteral(VELMORA_SETUP_PROGRAM), args, QProcessEnvironment::systemEnvironment(),
@@ -245,12 +254,14 @@ Run_Result Run_Setup(int port)
     return Run_Program(QStringLiteral(VELMORA_SETUP_PROGRAM), args + QStringList{QStringLiteral("--password"), QStringLiteral("velmora")});
 }
 
-// The account velmora of the server on port: the books' server's password
-// its settings file keeps, the servers these tests make the README's.
+// The program's account of the server on port: the books' server's with
+// the password its settings file keeps, the README's account velmora on the
+// servers these tests make.
 db::ConnectionParams Node(int port, const QString &database = QString())
 {
     db::ConnectionParams p = test::Server_Params(database);
     p.port = QString::number(port);
+    p.user = port == Books_Port() ? Books_User() : QStringLiteral("velmora");
     p.password = port == Books_Port() ? Books_Password() : QStringLiteral("velmora");
     return p;
 }
@@ -432,11 +443,12 @@ void Close_Connections()
 }
 
 // The books' server as an older version left it (the account velmora with
-// the published password and every right on *.*) is moved at its next
-// start; the password scripts/run then gets is random, kept in the 0600
-// settings file alone, and the account has no right on *.* but to connect,
-// yet makes the company's years the program makes while it runs. Another
-// user of the machine (nobody) reaches no book by any door.
+// the published password and every right on *.*) has that account locked
+// at its next start, and removed once the program's account has its
+// password; the password scripts/run then gets is random, kept in the 0600
+// settings file, and the account has no right on *.* but to connect, yet
+// makes the company's years the program makes while it runs. Another user
+// of the machine (nobody) reaches no book by any door.
 TEST_F(Installation, ThePrivateServerIsItsOwnersAloneAndItsAccountHoldsNothingOnTheServer)
 {
     if (::geteuid() != 0)
@@ -446,36 +458,38 @@ TEST_F(Installation, ThePrivateServerIsItsOwnersAloneAndItsAccountHoldsNothingOn
     QDir(Settings_Folder()).removeRecursively();
     ASSERT_EQ(Books_Server(QStringLiteral("start")).exitCode, 0);
     for (const char *host : {"127.0.0.1", "localhost"})
-        ASSERT_EQ(Books_Root_Sql(QStringLiteral("ALTER USER 'velmora'@'%1' IDENTIFIED BY 'velmora' ACCOUNT UNLOCK;"
+        ASSERT_EQ(Books_Root_Sql(QStringLiteral("CREATE USER 'velmora'@'%1' IDENTIFIED BY 'velmora';"
                                                 "GRANT ALL PRIVILEGES ON *.* TO 'velmora'@'%1' WITH GRANT OPTION")
                                      .arg(QLatin1String(host)))
                       .exitCode,
                   0);
     const QString port = QString::number(Books_Port());
-    const auto Nobody_Logs_In = [&](const QString &password) {
+    const auto Nobody_Logs_In = [&](const QString &user, const QString &password) {
         return Run_Program(QStringLiteral("runuser"), {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"), QStringLiteral("mariadb"),
-                                                       QStringLiteral("-h127.0.0.1"), QStringLiteral("-P") + port, QStringLiteral("-uvelmora"),
+                                                       QStringLiteral("-h127.0.0.1"), QStringLiteral("-P") + port, QStringLiteral("-u") + user,
                                                        QStringLiteral("-p") + password, QStringLiteral("-e"), QStringLiteral("SELECT 1")})
                    .exitCode
             == 0;
     };
-    ASSERT_TRUE(Nobody_Logs_In(QStringLiteral("velmora"))) << "the older version's account as it was";
+    const QString older = QStringLiteral("velmora");
+    ASSERT_TRUE(Nobody_Logs_In(older, QStringLiteral("velmora"))) << "the older version's account as it was";
 
     ASSERT_EQ(Books_Server(QStringLiteral("stop")).exitCode, 0);
     const Run_Result restarted = Books_Server(QStringLiteral("start"));
     ASSERT_EQ(restarted.exitCode, 0) << restarted.output.toStdString();
-    EXPECT_FALSE(Nobody_Logs_In(QStringLiteral("velmora")));
+    EXPECT_TRUE(restarted.output.contains(QLatin1String("lost its rights on every database"))) << restarted.output.toStdString();
+    EXPECT_FALSE(Nobody_Logs_In(older, QStringLiteral("velmora")));
     for (const char *host : {"127.0.0.1", "localhost"}) {
         const QString grants = Books_Root_Sql(QStringLiteral("SHOW GRANTS FOR 'velmora'@'%1'").arg(QLatin1String(host))).output;
-        EXPECT_EQ(grants.trimmed().split(QLatin1Char('\n')),
-                  (QStringList{QStringLiteral("GRANT USAGE ON *.* TO `velmora`@`%1` IDENTIFIED BY PASSWORD '*0000000000000000000000000000000000000000'").arg(QLatin1String(host)),
-                               QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, INDEX, ALTER, CREATE TEMPORARY TABLES ON `%pravesta`.* TO `velmora`@`%1`").arg(QLatin1String(host))}))
-            << grants.toStdString();
+        EXPECT_EQ(grants.trimmed(), QStringLiteral("GRANT USAGE ON *.* TO `velmora`@`%1` IDENTIFIED BY PASSWORD '*0000000000000000000000000000000000000000'")
+                                        .arg(QLatin1String(host)));
     }
 
-    // As scripts/run: the password handed on, the settings file written.
+    // As scripts/run: the password handed on, the settings file written,
+    // the older account gone.
     Books_Password() = Books_Account_Password();
     ASSERT_GE(Books_Password().size(), 24);
+    EXPECT_EQ(Books_Root_Sql(QStringLiteral("SELECT COUNT(*) FROM mysql.user WHERE User = 'velmora'")).output.trimmed(), "0");
     EXPECT_EQ(Books_Account_Password(), "") << "a second run keeps the password";
     const Run_Result setup = Run_Setup(Books_Port());
     ASSERT_EQ(setup.exitCode, 0) << setup.output.toStdString();
@@ -487,8 +501,10 @@ TEST_F(Installation, ThePrivateServerIsItsOwnersAloneAndItsAccountHoldsNothingOn
 
     // No other user of the machine: not with the account's password he could
     // guess, not without one, not as the server's root, not through the file.
-    EXPECT_FALSE(Nobody_Logs_In(QStringLiteral("velmora")));
-    EXPECT_FALSE(Nobody_Logs_In(QString()));
+    for (const QString &user : {older, test::Program_Account()}) {
+        EXPECT_FALSE(Nobody_Logs_In(user, QStringLiteral("velmora"))) << user.toStdString();
+        EXPECT_FALSE(Nobody_Logs_In(user, QString())) << user.toStdString();
+    }
     EXPECT_NE(Books_Root_Sql(QStringLiteral("SELECT 1"), QStringLiteral("nobody")).exitCode, 0);
     EXPECT_NE(Run_Program(QStringLiteral("runuser"), {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"), QStringLiteral("cat"), ini}).exitCode, 0);
 
@@ -550,10 +566,11 @@ bool Nobody_Runs_Client(const QStringList &arguments)
 // right over the server's files, settings or accounts. Answers its grants.
 QStringList Expect_Tests_Server_Its_Owners_Alone(const QString &folder, int port)
 {
-    const QString tcp = QStringLiteral("-h127.0.0.1 -P%1 -uvelmora").arg(port);
-    for (const char *password : {"--password=velmora", "--skip-password"})
-        EXPECT_FALSE(Nobody_Runs_Client(tcp.split(' ') + QStringList{QLatin1String(password), QStringLiteral("-e"), QStringLiteral("SELECT 1")}))
-            << "another user logged in with " << password;
+    for (const QString &user : {QStringLiteral("velmora"), test::Program_Account()})
+        for (const char *password : {"--password=velmora", "--skip-password"})
+            EXPECT_FALSE(Nobody_Runs_Client({QStringLiteral("-h127.0.0.1"), QStringLiteral("-P%1").arg(port), QStringLiteral("-u") + user,
+                                             QLatin1String(password), QStringLiteral("-e"), QStringLiteral("SELECT 1")}))
+                << "another user logged in as " << user.toStdString() << " with " << password;
     EXPECT_FALSE(Nobody_Runs_Client({QStringLiteral("--socket=") + test::Server_Socket(folder), QStringLiteral("--user=") + test::Server_Admin(),
                                      QStringLiteral("-e"), QStringLiteral("SELECT 1")}));
     const QString passwordFile = folder + QStringLiteral("/password");
@@ -589,9 +606,10 @@ QStringList Expect_Tests_Server_Its_Owners_Alone(const QString &folder, int port
 
 // The test command's own server (scripts/db --test, on which these tests
 // run) is its owner's alone. A tests' server made afresh in a checkout of
-// its own is too; one whose account an older version left (the password
-// velmora, every right on the server) is moved at its next start; each
-// run of scripts/db --test lets its caller go at once.
+// its own is too; one whose account an older version left (velmora, with
+// the password velmora and every right on the server) loses it at its next
+// start, the tests' account keeping its password; each run of scripts/db
+// --test lets its caller go at once.
 TEST_F(Installation, TheTestsServerIsItsOwnersAlone)
 {
     if (::geteuid() != 0)
@@ -611,7 +629,7 @@ TEST_F(Installation, TheTestsServerIsItsOwnersAlone)
     const QString socket = QStringLiteral("--socket=") + test::Server_Socket(folder);
     for (const char *host : {"127.0.0.1", "localhost"})
         ASSERT_EQ(Run_Program(QStringLiteral("mariadb"), {socket, QStringLiteral("--user=") + test::Server_Admin(), QStringLiteral("-e"),
-                                                          QStringLiteral("ALTER USER 'velmora'@'%1' IDENTIFIED BY 'velmora';"
+                                                          QStringLiteral("CREATE USER 'velmora'@'%1' IDENTIFIED BY 'velmora';"
                                                                          "GRANT ALL PRIVILEGES ON *.* TO 'velmora'@'%1' WITH GRANT OPTION")
                                                               .arg(QLatin1String(host))})
                       .exitCode,
@@ -623,6 +641,21 @@ TEST_F(Installation, TheTestsServerIsItsOwnersAlone)
     run = Run_Db({QStringLiteral("--test")}, Copied_Tests_Environment(), Copied_Db_Script());
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_LT(run.seconds, 15) << "a tests' server running";
+    EXPECT_TRUE(run.output.contains(QLatin1String("tests' account velmora of an older version is removed"))) << run.output.toStdString();
+    EXPECT_EQ(File_Text(folder + QStringLiteral("/password")), before);
+    EXPECT_EQ(Expect_Tests_Server_Its_Owners_Alone(folder, Plain_Port()), grants);
+
+    // The tests' account as an older version of this one left it (another
+    // password, every right on the server) is put right.
+    for (const char *host : {"127.0.0.1", "localhost"})
+        ASSERT_EQ(Run_Program(QStringLiteral("mariadb"), {socket, QStringLiteral("--user=") + test::Server_Admin(), QStringLiteral("-e"),
+                                                          QStringLiteral("ALTER USER '%2'@'%1' IDENTIFIED BY 'velmora';"
+                                                                         "GRANT ALL PRIVILEGES ON *.* TO '%2'@'%1' WITH GRANT OPTION")
+                                                              .arg(QLatin1String(host), test::Program_Account())})
+                      .exitCode,
+                  0);
+    run = Run_Db({QStringLiteral("--test")}, Copied_Tests_Environment(), Copied_Db_Script());
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
     for (const char *said : {"has a new password", "holds only what the tests need"})
         EXPECT_TRUE(run.output.contains(QLatin1String(said))) << said << " not in " << run.output.toStdString();
     EXPECT_NE(File_Text(folder + QStringLiteral("/password")), before);
@@ -1499,6 +1532,10 @@ TEST_F(Shared_Server, TheReadmesMoveToANewServerKeepsEveryTable)
     ASSERT_EQ(account.exitCode, 0) << account.output.toStdString();
     // The old server has the books' server's port, and the README's account.
     Books_Password() = QStringLiteral("velmora");
+    Books_User() = QStringLiteral("velmora");
+    struct Books_Account_Back {
+        ~Books_Account_Back() { Books_User() = test::Program_Account(); }
+    } back;
 
     // The firm's books: the databases by the setup tool, a company, its year
     // and receipts by the program's own routines, on a workstation of its own marker.
@@ -1939,7 +1976,7 @@ TEST_F(Shared_Server, TheReadmesAccountCanDoWhatItsSectionsSayAndNothingMore)
     // and sizes for a test.
     QString settings = Readme_Block(QStringLiteral("shared"), QStringLiteral("settings"));
     const QString local[][2] = {
-        {"bind-address = 0.0.0.0", "bind-address = 127.0.0.1"},
+        {"bind-address = 192.168.1.10", "bind-address = 127.0.0.1"},
         {"port = 3306", QStringLiteral("port = %1").arg(Plain_Port())},
         {"innodb_buffer_pool_size = 2G", "innodb_buffer_pool_size = 64M"},
         {"innodb_log_file_size = 512M", "innodb_log_file_size = 48M"},
@@ -1973,15 +2010,19 @@ TEST_F(Shared_Server, TheReadmesAccountCanDoWhatItsSectionsSayAndNothingMore)
         shown << db::Recordset::toText(grants.value(0));
     ASSERT_EQ(shown.size(), 2) << shown.join('\n').toStdString();
     EXPECT_TRUE(shown[0].startsWith(QLatin1String("GRANT USAGE ON *.* TO `velmora`@`127.0.0.1` IDENTIFIED BY PASSWORD"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].endsWith(QLatin1String(" WITH MAX_USER_CONNECTIONS 400"))) << shown[0].toStdString();
     EXPECT_EQ(shown[1], "GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, INDEX, ALTER, CREATE TEMPORARY TABLES ON `%pravesta`.* TO "
                         "`velmora`@`127.0.0.1`");
-    // The server takes step 1's bounds on a stalled workstation's session,
-    // as its check command must show them.
+    // The server takes step 1's bounds on a stalled workstation's session
+    // and on connections that never log in, as its check command must show
+    // them.
     const db::Recordset bounds = conn.execute(QStringLiteral(
-        "SELECT @@idle_transaction_timeout, @@tcp_keepalive_time, @@tcp_keepalive_interval, @@tcp_keepalive_probes"));
-    EXPECT_EQ(QStringList({bounds.valueAt(0, 0).toString(), bounds.valueAt(0, 1).toString(), bounds.valueAt(0, 2).toString(),
-                           bounds.valueAt(0, 3).toString()}),
-              QStringList({"20", "20", "10", "3"}));
+        "SELECT @@idle_transaction_timeout, @@tcp_keepalive_time, @@tcp_keepalive_interval, @@tcp_keepalive_probes,"
+        " @@max_connections, @@connect_timeout, @@max_connect_errors"));
+    QStringList held;
+    for (int column = 0; column < 7; ++column)
+        held << bounds.valueAt(0, column).toString();
+    EXPECT_EQ(held, QStringList({"20", "20", "10", "3", "500", "5", "100"}));
 
     // What it can do to the books (the year made here stands for any).
     const QString common = QStringLiteral("ac_comp_mast_pravesta");
@@ -2094,6 +2135,30 @@ TEST_F(Shared_Server, TheReadmesAccountCanDoWhatItsSectionsSayAndNothingMore)
 QString Sql_Password(const QString &password)
 {
     return QString(password).replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("''"));
+}
+
+// The README's firewall rules for the shared server are ones nftables
+// takes as written: checked as the firm's "systemctl enable --now
+// nftables" would load them (nft -c), which changes no rule of this
+// machine.
+TEST_F(Shared_Server, TheReadmesFirewallRulesAreOnesNftablesTakes)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "nft checks rules as root only";
+    if (QProcess::execute(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("command -v nft >/dev/null")}) != 0)
+        GTEST_SKIP() << "nftables is not installed";
+    const QString rules = Readme_Block(QStringLiteral("shared"), QStringLiteral("firewall"));
+    ASSERT_TRUE(rules.contains(QLatin1String("tcp dport 3306 ip saddr != 192.168.1.0/24 drop"))) << rules.toStdString();
+    const QString file = Work_Folder() + QStringLiteral("/firewall.nft");
+    QDir().mkpath(Work_Folder());
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(rules.toUtf8());
+    }
+    const Run_Result checked = Run_Program(QStringLiteral("nft"), {QStringLiteral("-c"), QStringLiteral("-f"), file});
+    EXPECT_EQ(checked.exitCode, 0) << checked.output.toStdString();
+    QFile::remove(file);
 }
 
 // Every password a firm may give the workstations' account works from the

@@ -43,10 +43,11 @@ protected:
 
 TEST_F(StartUp, FailuresShowTheErrorTitledVelmoraAndEnd)
 {
-    struct Case { const char *what; std::function<void()> prepare; const char *textPart; };
+    struct Case { const char *what; std::function<void()> prepare; QString textPart; };
     const Case cases[] = {
         {"missing settings file", [] {}, "VELMORA.ini was not found"},
-        {"wrong password", [this] { Write_Settings("not-the-password"); }, "refused the account velmora with the password given"},
+        {"wrong password", [this] { Write_Settings("not-the-password"); },
+         QStringLiteral("refused the account %1 with the password given").arg(test::Program_Account())},
         // The account's password marked twice by hand reads as one that
         // itself begins with "«" and ends with "»": refused naming the marks.
         {"the password's marks doubled",
@@ -210,7 +211,7 @@ TEST_F(StartUp, OpensConnectionsSetsDateFormatAndRegistersDataSources)
         EXPECT_EQ(Read_Ini(odbc, dsn, "Description"), "MySQL ODBC 3.51 Driver");
         EXPECT_EQ(Read_Ini(odbc, dsn, "Server"), test::Server_Params().server);
         EXPECT_EQ(Read_Ini(odbc, dsn, "Port"), test::Server_Params().port);
-        EXPECT_EQ(Read_Ini(odbc, dsn, "UID"), "velmora");
+        EXPECT_EQ(Read_Ini(odbc, dsn, "UID"), test::Program_Account());
         EXPECT_EQ(Read_Ini(odbc, dsn, "PWD"), test::Server_Params().password);
         EXPECT_EQ(Read_Ini(odbc, dsn, "Option"), "3");
         EXPECT_EQ(Read_Ini(odbc, "ODBC Data Sources", dsn), "MySQL ODBC 3.51 Driver");

@@ -10,10 +10,11 @@ namespace test {
 namespace {
 
 // Its settings as scripts/db --test writes the tests' server's; the
-// server's own administrator is the account that runs it.
+// server's own administrator is the account that runs it, the program's
+// account ($3) another.
 const char *const Start_Script = R"sh(
 set -euo pipefail
-dir="$1"; port="$2"
+dir="$1"; port="$2"; account="$3"
 rm -rf "$dir"; mkdir -p "$dir/tmp"
 cat > "$dir/my.cnf" <<CNF
 [mysqld]
@@ -44,10 +45,10 @@ mariadb-install-db --defaults-file="$dir/my.cnf" --auth-root-authentication-meth
 nohup mariadbd --defaults-file="$dir/my.cnf" >/dev/null 2>&1 &
 for _ in $(seq 1 300); do mariadb-admin --socket="$dir/mysqld.sock" -u"$(id -un)" ping >/dev/null 2>&1 && break; sleep 0.1; done
 mariadb --socket="$dir/mysqld.sock" -u"$(id -un)" <<SQL || { cat "$dir/mysqld.err"; exit 1; }
-CREATE USER 'velmora'@'localhost' IDENTIFIED BY 'velmora';
-GRANT ALL PRIVILEGES ON *.* TO 'velmora'@'localhost';
-CREATE USER 'velmora'@'127.0.0.1' IDENTIFIED BY 'velmora';
-GRANT ALL PRIVILEGES ON *.* TO 'velmora'@'127.0.0.1';
+CREATE USER '$account'@'localhost' IDENTIFIED BY 'velmora';
+GRANT ALL PRIVILEGES ON *.* TO '$account'@'localhost';
+CREATE USER '$account'@'127.0.0.1' IDENTIFIED BY 'velmora';
+GRANT ALL PRIVILEGES ON *.* TO '$account'@'127.0.0.1';
 SQL
 )sh";
 
@@ -79,7 +80,7 @@ db::ConnectionParams Own_Server_Params(int port, const QString &database)
     db::ConnectionParams p;
     p.server = QStringLiteral("127.0.0.1");
     p.port = QString::number(port);
-    p.user = QStringLiteral("velmora");
+    p.user = Program_Account();
     p.password = QStringLiteral("velmora");
     p.database = database;
     return p;
@@ -107,7 +108,7 @@ bool Own_Server::run(const QString &script)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("bash"), {QStringLiteral("-c"), script, QStringLiteral("own-server"), m_folder, QString::number(m_port)});
+    p.start(QStringLiteral("bash"), {QStringLiteral("-c"), script, QStringLiteral("own-server"), m_folder, QString::number(m_port), Program_Account()});
     const bool finished = p.waitForFinished(120000);
     const QString said = QString::fromLocal8Bit(p.readAll());
     m_error = !finished                 ? QStringLiteral("the server's script did not finish: ") + said

@@ -3,8 +3,9 @@
 // again: the tests' server serves every test program at once. It listens on
 // 127.0.0.1 and the tests' server's port + 203 (Own_Server_Port), keeps its
 // data in the scratch folder, is set as scripts/db --test sets the tests'
-// server, and its account velmora (password velmora) holds every right on
-// it. It is stopped, and its folder removed, when the object goes.
+// server, and its account, the program's (Program_Account, password
+// velmora), holds every right on it. It is stopped, and its folder
+// removed, when the object goes.
 
 #include "platform/db.h"
 

@@ -57,12 +57,17 @@ QString Server_Password()
 
 } // namespace
 
+QString Program_Account()
+{
+    return QStringLiteral("velmora:program");
+}
+
 db::ConnectionParams Server_Params(const QString &database)
 {
     db::ConnectionParams p;
     p.server = QStringLiteral("127.0.0.1");
     p.port = qEnvironmentVariable("VELMORA_DB_PORT", QStringLiteral("23062"));
-    p.user = QStringLiteral("velmora");
+    p.user = Program_Account();
     p.password = Server_Password();
     p.database = database;
     return p;

@@ -23,9 +23,15 @@ QString Server_Folder();
 // few folders deep).
 QString Server_Socket(const QString &folder = Server_Folder());
 
+// The program's account on every server the scripts make (the books' and
+// the tests' servers, the replicated pair): a name no system account can
+// bear, so that it is never the server's administrator, whose name is that
+// of the system account that made the server.
+QString Program_Account();
+
 // The tests' server (VELMORA_DB_PORT, default 23062) as its account
-// velmora, with the password scripts/db keeps in the server's folder,
-// readable by its owner alone.
+// (Program_Account), with the password scripts/db keeps in the server's
+// folder, readable by its owner alone.
 db::ConnectionParams Server_Params(const QString &database = QString());
 
 // The administrator of a server the scripts or the tests make: the system
