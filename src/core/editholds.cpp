@@ -301,26 +301,22 @@ bool Held_Scope::holdsNothing() const
 
 namespace {
 
-// How each kind is held: its table in the holds (lower case), and its
-// stored row `d` as a select of one hold `h`.
+// How each kind is held: its table in the holds (lower case), its stored
+// row `d` as a select of one hold `h`, and the date that row carries, as
+// Name_Held_Document reads it.
 struct Held_Table {
     Held_Kind kind;
     const char *table;
     const char *row;
+    const char *date;
 };
 constexpr Held_Table Held_Tables[] = {
-    {Held_Kind::Sales, "inv_mast", "Inv_Mast d where d.Autotrno = h.doc_id"},
-    {Held_Kind::Purchases, "pur_mast", "Pur_Mast d where d.Autotrno = h.doc_id"},
-    {Held_Kind::Reverse_Charge, "purmast", "PurMast d where d.Autotrno = h.doc_id"},
-    {Held_Kind::Unregistered, "purchaseentry", "PurchaseEntry d where d.Autotrno = h.doc_id"},
-    {Held_Kind::Vouchers, "mast_tra", "mast_tra d where d.id = h.doc_id"},
-    {Held_Kind::Adjustments, "b_mast", "b_mast d where d.TrSubTrNo = h.line_key"},
-};
-
-// The date each kind's stored row `d` carries, as Name_Held_Document reads it.
-constexpr std::pair<Held_Kind, const char *> Held_Dates[] = {
-    {Held_Kind::Sales, "d.BillDate"},      {Held_Kind::Purchases, "d.BillDate"}, {Held_Kind::Reverse_Charge, "d.BillDate"},
-    {Held_Kind::Unregistered, "d.VoucherDate"}, {Held_Kind::Vouchers, "d.tr_date"}, {Held_Kind::Adjustments, "d.tr_date"},
+    {Held_Kind::Sales, "inv_mast", "Inv_Mast d where d.Autotrno = h.doc_id", "d.BillDate"},
+    {Held_Kind::Purchases, "pur_mast", "Pur_Mast d where d.Autotrno = h.doc_id", "d.BillDate"},
+    {Held_Kind::Reverse_Charge, "purmast", "PurMast d where d.Autotrno = h.doc_id", "d.BillDate"},
+    {Held_Kind::Unregistered, "purchaseentry", "PurchaseEntry d where d.Autotrno = h.doc_id", "d.VoucherDate"},
+    {Held_Kind::Vouchers, "mast_tra", "mast_tra d where d.id = h.doc_id", "d.tr_date"},
+    {Held_Kind::Adjustments, "b_mast", "b_mast d where d.TrSubTrNo = h.line_key", "d.tr_date"},
 };
 
 } // namespace
@@ -328,15 +324,16 @@ constexpr std::pair<Held_Kind, const char *> Held_Dates[] = {
 Held_Scope &Held_Scope::dated(const QDate &from, const QDate &to)
 {
     const auto day = [](const QDate &d) { return QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\''); };
-    for (const auto &[kind, column] : Held_Dates) {
+    for (const Held_Table &t : Held_Tables) {
+        const QLatin1String column(t.date);
         QStringList within;
         // By the calendar day: a bill saved at 15:30 on the last day is of the period.
         if (from.isValid())
-            within << QLatin1String(column) + QStringLiteral(" >= ") + day(from);
+            within << column + QStringLiteral(" >= ") + day(from);
         if (to.isValid())
-            within << QLatin1String(column) + QStringLiteral(" < ") + day(to.addDays(1));
+            within << column + QStringLiteral(" < ") + day(to.addDays(1));
         if (!within.isEmpty())
-            narrow(kind, QLatin1String(column) + QStringLiteral(" is null or (") + within.join(QStringLiteral(" and ")) + QLatin1Char(')'));
+            narrow(t.kind, column + QStringLiteral(" is null or (") + within.join(QStringLiteral(" and ")) + QLatin1Char(')'));
     }
     return *this;
 }

@@ -77,23 +77,6 @@ namespace {
 const QChar Password_Opens(0x00AB); // «
 const QChar Password_Closes(0x00BB); // »
 
-// "a tab as its character 3": which character cannot be kept, and where.
-QString Character_Named(QChar c, qsizetype at)
-{
-    QString name;
-    switch (c.unicode()) {
-    case '\n': name = QStringLiteral("a line break"); break;
-    case '\r': name = QStringLiteral("a carriage return"); break;
-    case '\t': name = QStringLiteral("a tab"); break;
-    case 0x2028: name = QStringLiteral("a line separator"); break;
-    case 0x2029: name = QStringLiteral("a paragraph separator"); break;
-    default:
-        name = QStringLiteral("a control character (U+%1)")
-                   .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
-    }
-    return QStringLiteral("%1 as its character %2").arg(name).arg(at + 1);
-}
-
 } // namespace
 
 QString Stored_Password(const QString &password)
@@ -135,7 +118,7 @@ QString Settings_Value_Problem(const QString &value, bool isPassword)
         const QChar c = value.at(i);
         const QChar::Category kind = c.category();
         if (kind == QChar::Other_Control || kind == QChar::Separator_Line || kind == QChar::Separator_Paragraph)
-            return QStringLiteral("it holds %1").arg(Character_Named(c, i));
+            return QStringLiteral("it holds ") + Character_Named(c.unicode(), i + 1);
     }
     if (!isPassword && !value.isEmpty() && value.at(0).isSpace())
         return QStringLiteral("it begins with a blank, which is lost on reading");

@@ -535,9 +535,7 @@ QString Line_Quantities_Sql(qint32 invoiceId)
         " FROM Inv_Sub s INNER JOIN Inv_Mast h ON h.Autotrno = s.MainAuto LEFT JOIN ItemMaster it ON it.Autotrno = s.ItemAuto"
         " LEFT JOIN UnitMast iu ON iu.Autotrno = it.UnitAuto LEFT JOIN UnitMast lu ON lu.Autotrno = s.UnitAuto"
         " WHERE s.MainAuto = %4)")
-        .arg(metres, Unit_Measure_Sql(QStringLiteral("iu")), Unit_Measure_Sql(QStringLiteral("lu")))
-        .arg(invoiceId)
-        .arg(headed);
+        .arg(metres, Unit_Measure_Sql(QStringLiteral("iu")), Unit_Measure_Sql(QStringLiteral("lu")), QString::number(invoiceId), headed);
     // A line keyed in metres of an item kept in a unit that neither counts
     // nor is a volume measures in that unit.
     const QString own = QStringLiteral("(l.PieceLine and l.Metres and l.ItemUnitId is not null and l.ItemMeasure = %1)")

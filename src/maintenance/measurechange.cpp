@@ -18,11 +18,6 @@
 
 namespace {
 
-bool Is_Volume(Unit_Measure m)
-{
-    return m == Unit_Measure::Cubic_Feet || m == Unit_Measure::Cubic_Metres;
-}
-
 QString Lower_Name(Unit_Measure m)
 {
     return Measure_Name(m).toLower();
@@ -82,7 +77,7 @@ QStringList Line_Readings(const QString &unitCode, Unit_Measure from, Unit_Measu
     } else {
         QString read = QStringLiteral("in cubic metres");
         if (to == Unit_Measure::Cubic_Feet)
-            read += QStringLiteral(", converted to cubic feet (1 CMT = 35.3147 CFT)");
+            read += QStringLiteral(", converted to cubic feet (1 CMT = ") + Cubic_Feet_Per_Cubic_Metre_Text() + QStringLiteral(" CFT)");
         else if (to == Unit_Measure::Keyed)
             read += QStringLiteral(", each cubic metre counted as one ") + unitCode;
         out << volumes + QStringLiteral(" keyed under \"CMT\": ") + read + QLatin1Char('.');
@@ -237,6 +232,7 @@ void Register_Measure_Change_Window()
         window->exec();
         return window->answer();
     });
+    Set_Units_Measures_Lister(Units_Measures_Listing);
 }
 
 QString Units_Measures_Listing(db::Connection &conn, const QString &database)

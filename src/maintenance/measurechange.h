@@ -87,7 +87,8 @@ private:
 };
 
 // The Unit Master's asker (masters/unitlines.h): the window above, or its
-// refusal where the effect cannot be read.
+// refusal where the effect cannot be read; and Update Database's lister,
+// Units_Measures_Listing.
 void Register_Measure_Change_Window();
 
 // What Update Database tells the firm of a year whose units lines use: each

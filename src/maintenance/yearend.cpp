@@ -342,11 +342,6 @@ bool Para_Closing(db::Connection &next, const Next_Year &y, Carry_Notes &notes)
 
 namespace {
 
-bool Is_Volume(Unit_Measure m)
-{
-    return m == Unit_Measure::Cubic_Feet || m == Unit_Measure::Cubic_Metres;
-}
-
 // An item's unit as the open year measures it and as the next year does.
 struct Unit_Measure_Step {
     QString unit;
@@ -425,9 +420,9 @@ void Item_Closing_Transfer(db::Connection &next, const Next_Year &y, Carry_Notes
             double quantity = closing[i].quantity;
             const auto step = steps.constFind(closing[i].item);
             if (step != steps.constEnd() && step->from == Unit_Measure::Cubic_Feet && step->to == Unit_Measure::Cubic_Metres)
-                quantity = Round_Half_Away(quantity / 35.3147, 3);
+                quantity = Round_Half_Away(quantity / Cubic_Feet_Per_Cubic_Metre, 3);
             else if (step != steps.constEnd() && step->from == Unit_Measure::Cubic_Metres && step->to == Unit_Measure::Cubic_Feet)
-                quantity = Round_Half_Away(quantity * 35.3147, 3);
+                quantity = Round_Half_Away(quantity * Cubic_Feet_Per_Cubic_Metre, 3);
             rows << QStringLiteral("SELECT %1 AS ItemAuto, %2 AS ClosingQty, %3 AS ClosingValue")
                         .arg(QString::number(closing[i].item), db::Sql_Number(quantity), db::Sql_Number(closing[i].value));
         }

@@ -3,10 +3,10 @@
 #include "company/years.h"
 
 #include "core/passwords.h"
-#include "maintenance/measurechange.h"
 #include "core/scratch.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "masters/unitlines.h"
 #include "platform/msgbox.h"
 #include "schema/seed.h"
 #include "schema/tables.h"
@@ -599,9 +599,10 @@ bool Has_Column(db::Connection &conn, const QString &table, const QString &colum
 // (masters/unitlines.h).
 bool Keep_Earlier_Releases_Volumes(db::Connection &conn)
 {
-    return Run(conn, QStringLiteral("Update Pur_Sub Set KeyedIn='CMT' Where KeyedIn Is Null"))
-        && Run(conn, QStringLiteral("Update Inv_Sub l Join Inv_Mast h On h.Autotrno=l.MainAuto Set l.KeyedIn='CMT'"
-                                    " Where l.KeyedIn Is Null And ifnull(h.BillMode,0)=3 And ifnull(l.lrAuto,0)=0"));
+    for (const QString &update : Earlier_Release_Volume_Updates())
+        if (!Run(conn, update))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -887,7 +888,7 @@ void Update_Database()
             const bool told = Has_Column(conn, QStringLiteral("Pur_Sub"), QStringLiteral("KeyedIn"));
             Upgrade_Year_Database(conn);
             if (!told) {
-                const QString listing = Units_Measures_Listing(conn, name);
+                const QString listing = Units_Measures_Listed(conn, name);
                 if (!listing.isEmpty())
                     Msg_Box(listing, vbInformation + vbOKOnly, QStringLiteral("Velmora"));
             }

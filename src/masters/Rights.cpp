@@ -412,27 +412,6 @@ void Rights::Text2_Pick_User()
     Text2[2]->setFocus();
 }
 
-namespace {
-
-// "a tab as its character 3": the character that cannot be kept, and where.
-QString Character_Named(char32_t c, int at)
-{
-    QString name;
-    switch (c) {
-    case '\n': name = QStringLiteral("a line break"); break;
-    case '\r': name = QStringLiteral("a carriage return"); break;
-    case '\t': name = QStringLiteral("a tab"); break;
-    case 0x2028: name = QStringLiteral("a line separator"); break;
-    case 0x2029: name = QStringLiteral("a paragraph separator"); break;
-    default:
-        name = QStringLiteral("a control character (U+") + QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0'))
-            + QLatin1Char(')');
-    }
-    return name + QStringLiteral(" as its character ") + QString::number(at);
-}
-
-} // namespace
-
 QString User_Name_Problem(const QString &name)
 {
     if (name.trimmed().isEmpty())

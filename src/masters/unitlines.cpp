@@ -113,7 +113,7 @@ namespace {
 // The lines whose CFT column the windows head by their item's unit (cubic
 // metres, or the unit's own code where it is counted as keyed): every GST
 // purchase line, and the cubic-metre invoices' lines (BillMode 3, no length
-// range), each as an UPDATE of `table` aliased l, its item as i.
+// range).
 struct Volume_Lines {
     const char *table;
     const char *joins;
@@ -124,22 +124,41 @@ const Volume_Lines Headed_Volume_Lines[] = {
     {"Inv_Sub", " Join Inv_Mast h On h.Autotrno=l.MainAuto", " And ifnull(h.BillMode,0)=3 And ifnull(l.lrAuto,0)=0"},
 };
 
-QString Volume_Lines_Of_Unit(const Volume_Lines &v, qint64 unitId)
+// The lines of the kind not yet kept in the measure they were keyed in, as
+// `l`: of the unit's items alone (joined as i) where unitId is given, all
+// of them otherwise; `set` makes it an UPDATE's tables, SET and WHERE.
+QString Unkept_Volume_Lines(const Volume_Lines &v, qint64 unitId, const QString &set = QString())
 {
-    return QLatin1String(v.table) + QStringLiteral(" l") + QLatin1String(v.joins)
-        + QStringLiteral(" Join ItemMaster i On i.Autotrno=l.ItemAuto Where i.UnitAuto=") + QString::number(unitId)
-        + QStringLiteral(" And l.KeyedIn Is Null") + QLatin1String(v.condition);
+    QString sql = QLatin1String(v.table) + QStringLiteral(" l") + QLatin1String(v.joins);
+    if (unitId > 0)
+        sql += QStringLiteral(" Join ItemMaster i On i.Autotrno=l.ItemAuto");
+    if (!set.isEmpty())
+        sql += QStringLiteral(" Set ") + set;
+    sql += QStringLiteral(" Where l.KeyedIn Is Null") + QLatin1String(v.condition);
+    if (unitId > 0)
+        sql += QStringLiteral(" And i.UnitAuto=") + QString::number(unitId);
+    return sql;
 }
 
-bool Is_Volume(Unit_Measure m)
+// Every such line of the unit (every one where unitId is 0) kept in `kept`.
+QStringList Keep_Volumes_In(qint64 unitId, Unit_Measure kept)
 {
-    return m == Unit_Measure::Cubic_Feet || m == Unit_Measure::Cubic_Metres;
+    QStringList updates;
+    for (const Volume_Lines &v : Headed_Volume_Lines)
+        updates << QStringLiteral("Update ") + Unkept_Volume_Lines(v, unitId, QStringLiteral("l.KeyedIn='") + Measure_Code(kept) + QLatin1Char('\''));
+    return updates;
 }
 
 Measure_Change_Asker &Asker()
 {
     static Measure_Change_Asker asker;
     return asker;
+}
+
+Units_Measures_Lister &Lister()
+{
+    static Units_Measures_Lister lister;
+    return lister;
 }
 
 } // namespace
@@ -149,7 +168,7 @@ bool Unit_Has_Unkept_Volumes(db::Connection &conn, qint64 unitId)
     if (Unit_Of_Id(conn, unitId).measure != Unit_Measure::Keyed)
         return false;
     for (const Volume_Lines &v : Headed_Volume_Lines)
-        if (conn.scalar(QStringLiteral("Select Count(*) From ") + Volume_Lines_Of_Unit(v, unitId) + QStringLiteral(" And ifnull(l.CFT,0)<>0"))
+        if (conn.scalar(QStringLiteral("Select Count(*) From ") + Unkept_Volume_Lines(v, unitId) + QStringLiteral(" And ifnull(l.CFT,0)<>0"))
                 .toLongLong()
             > 0)
             return true;
@@ -164,15 +183,13 @@ void Change_Unit_Measure(db::Connection &conn, qint64 unitId, Unit_Measure from,
     Unit_Measure kept = Unit_Measure::Cubic_Metres;
     if (from == Unit_Measure::Keyed && origin == Lines_Origin::As_Headed)
         kept = Is_Volume(to) ? to : Unit_Measure::Keyed;
-    for (const Volume_Lines &v : Headed_Volume_Lines)
-        conn.exec(QStringLiteral("Update ") + Volume_Lines_Of_Unit(v, unitId).replace(QStringLiteral(" Where "),
-                                                                                     QStringLiteral(" Set l.KeyedIn='") + Measure_Code(kept)
-                                                                                         + QStringLiteral("' Where ")));
+    for (const QString &update : Keep_Volumes_In(unitId, kept))
+        conn.exec(update);
     // An opening keyed in cubic feet is the same timber in cubic metres, to
     // the thousandth the documents print.
     if (Is_Volume(from) && Is_Volume(to) && from != to)
         conn.exec(QStringLiteral("Update ItemMaster Set OpQty=round(cast(ifnull(OpQty,0) as decimal(36,12))")
-                  + (to == Unit_Measure::Cubic_Metres ? QStringLiteral("/35.3147") : QStringLiteral("*35.3147"))
+                  + (to == Unit_Measure::Cubic_Metres ? QLatin1Char('/') : QLatin1Char('*')) + Cubic_Feet_Per_Cubic_Metre_Text()
                   + QStringLiteral(",3) Where UnitAuto=") + QString::number(unitId));
     conn.exec(QStringLiteral("Update UnitMast Set Measure='") + Measure_Code(to) + QStringLiteral("' Where Autotrno=") + QString::number(unitId));
 }
@@ -185,6 +202,21 @@ void Set_Measure_Change_Asker(Measure_Change_Asker asker)
 const Measure_Change_Asker &Current_Measure_Change_Asker()
 {
     return Asker();
+}
+
+QStringList Earlier_Release_Volume_Updates()
+{
+    return Keep_Volumes_In(0, Unit_Measure::Cubic_Metres);
+}
+
+void Set_Units_Measures_Lister(Units_Measures_Lister lister)
+{
+    Lister() = std::move(lister);
+}
+
+QString Units_Measures_Listed(db::Connection &conn, const QString &database)
+{
+    return Lister() ? Lister()(conn, database) : QString();
 }
 
 QString Item_Unit_Refusal(const QString &itemCode, const Unit_Row &from, const Unit_Row &to, const Keyed_Lines &lines)

@@ -75,6 +75,19 @@ using Measure_Change_Asker =
 void Set_Measure_Change_Asker(Measure_Change_Asker asker);
 const Measure_Change_Asker &Current_Measure_Change_Asker();
 
+// The statements that keep every volume line not yet kept in a measure of
+// its own in cubic metres, as release 1.5.1's windows headed them: what
+// Update Database runs over a year of that release.
+QStringList Earlier_Release_Volume_Updates();
+
+// What Update Database tells the firm, on its first run of this release
+// over the year `database`, of each unit that lines use: what it measures
+// and the stock it gives. Registered by the same layer above as the asker;
+// "" where none is registered, or no unit has lines.
+using Units_Measures_Lister = std::function<QString(db::Connection &conn, const QString &database)>;
+void Set_Units_Measures_Lister(Units_Measures_Lister lister);
+QString Units_Measures_Listed(db::Connection &conn, const QString &database);
+
 // What the Item Master says when an item with lines is moved to a unit of
 // another measure. An item without a unit counts its lines as keyed.
 struct Unit_Row {

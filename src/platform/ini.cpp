@@ -165,6 +165,22 @@ QString Shown_Value(const QString &value)
     return QStringLiteral("%1... (%2 characters)").arg(Start_Of(value), QString::number(value.size()));
 }
 
+QString Character_Named(char32_t c, qsizetype position)
+{
+    QString name;
+    switch (c) {
+    case '\n': name = QStringLiteral("a line break"); break;
+    case '\r': name = QStringLiteral("a carriage return"); break;
+    case '\t': name = QStringLiteral("a tab"); break;
+    case 0x2028: name = QStringLiteral("a line separator"); break;
+    case 0x2029: name = QStringLiteral("a paragraph separator"); break;
+    default:
+        name = QStringLiteral("a control character (U+") + QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0'))
+            + QLatin1Char(')');
+    }
+    return name + QStringLiteral(" as its character ") + QString::number(position);
+}
+
 bool Ini_Has_Key(const QString &file, const QString &section, const QString &key)
 {
     QString value;

@@ -32,6 +32,12 @@ QString Quoted_Value(const QString &value);
 // (a server's name).
 QString Shown_Value(const QString &value);
 
+// A character a value cannot hold, as a message names it with its place
+// among the value's characters, counted from 1: "a tab as its character 3".
+// A line break, a carriage return, a tab and the line and paragraph
+// separators by their names, any other control character by its code.
+QString Character_Named(char32_t c, qsizetype position);
+
 // True when the section holds the key, with a value or empty.
 bool Ini_Has_Key(const QString &file, const QString &section, const QString &key);
 

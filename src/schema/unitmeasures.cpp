@@ -29,12 +29,13 @@ QStringList With_Log_Prefixes(const QStringList &volumes)
 
 // The Hindi spellings: "ghan" (cubic) before the length, written apart or
 // together (the blank is compared without), and the English words and
-// letters written in Devanagari.
+// letters written in Devanagari. Each in its decomposed form, as Spelling
+// compares them.
 QStringList Hindi(std::initializer_list<const char *> utf8)
 {
     QStringList out;
     for (const char *s : utf8)
-        out << QString::fromUtf8(s);
+        out << QString::fromUtf8(s).normalized(QString::NormalizationForm_D);
     return out;
 }
 
@@ -112,9 +113,8 @@ std::optional<Unit_Measure> Spelt_Measure(const QString &text)
 {
     const QString spelling = Spelling(text);
     for (const Spelt &s : Spelt_Measures)
-        for (const QString &name : s.names())
-            if (name.normalized(QString::NormalizationForm_D) == spelling)
-                return s.measure;
+        if (s.names().contains(spelling))
+            return s.measure;
     return std::nullopt;
 }
 
@@ -168,6 +168,16 @@ Unit_Measure Measure_Of_Code(const QString &stored)
         if (Measure_Code(m).compare(stored.trimmed(), Qt::CaseInsensitive) == 0)
             return m;
     return Unit_Measure::Keyed;
+}
+
+bool Is_Volume(Unit_Measure measure)
+{
+    return measure == Unit_Measure::Cubic_Feet || measure == Unit_Measure::Cubic_Metres;
+}
+
+QString Cubic_Feet_Per_Cubic_Metre_Text()
+{
+    return QString::number(Cubic_Feet_Per_Cubic_Metre, 'g', 15);
 }
 
 QString Measure_Name(Unit_Measure measure)

@@ -30,6 +30,13 @@ enum class Unit_Measure { Keyed, Cubic_Feet, Cubic_Metres, Pieces };
 // Every measure, in the order the Unit Master offers them.
 const QVector<Unit_Measure> &All_Unit_Measures();
 
+// Whether the measure is one of the two volumes, which alone convert.
+bool Is_Volume(Unit_Measure measure);
+// Cubic feet in a cubic metre: the one factor between the two volumes.
+constexpr double Cubic_Feet_Per_Cubic_Metre = 35.3147;
+// The same as the SQL and the messages write it.
+QString Cubic_Feet_Per_Cubic_Metre_Text();
+
 // The value the Measure column stores ("CFT", "CMT", "PIECES", "KEYED"); a
 // stored value that is none of them reads as Keyed.
 QString Measure_Code(Unit_Measure measure);

@@ -41,6 +41,22 @@ protected:
     {
         return Common_Conn.scalar(QStringLiteral("SELECT mPassWord FROM UserPass WHERE autotrno = %1").arg(id)).toString();
     }
+    // The supervisor Boss (password "b") and the rights window's mode, the
+    // administrator logged in.
+    static void Add_Supervisor_Boss()
+    {
+        logintest::Add_User("Boss", "b", 1);
+        Rights_Mode = "Rights";
+        logintest::Log_In_As(1, "Admin", true);
+    }
+    // Boss's name and password given in the window, a new user's name asked next.
+    static void Enter_As_Boss(Rights &w)
+    {
+        w.Text2[0]->setText("Boss");
+        w.Text2_Enter(0);
+        w.Text2[1]->setText("b");
+        w.Text2_Enter(1);
+    }
     static void Type(Rights &w, int box, const QString &text)
     {
         w.Text1[box]->setText(text);
@@ -326,9 +342,7 @@ TEST_F(RightsWindow, ThirdWrongPasswordInAnyBoxClosesTheWindow)
 TEST_F(RightsWindow, SupervisorCreatesAUserWhoGetsTheCatalogueAndTogglesHisRights)
 {
     logintest::Add_User("Clerk", "c", 0);
-    logintest::Add_User("Boss", "b", 1);
-    Rights_Mode = "Rights";
-    logintest::Log_In_As(1, "Admin", true);
+    Add_Supervisor_Boss();
     test::Box_Answers boxes;
     Common_Conn.exec("UPDATE Rights SET ProcFlg = 0 WHERE ProcNo = '1.4'");
     Rights w;
@@ -541,15 +555,10 @@ TEST_F(RightsWindow, AUserNameIsKeptAsTypedOrRefusedSayingWhy)
     }
     EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(*) FROM UserPass").toInt(), users);
 
-    logintest::Add_User("Boss", "b", 1);
-    Rights_Mode = "Rights";
-    logintest::Log_In_As(1, "Admin", true);
+    Add_Supervisor_Boss();
     test::Box_Answers boxes;
     Rights w;
-    w.Text2[0]->setText("Boss");
-    w.Text2_Enter(0);
-    w.Text2[1]->setText("b");
-    w.Text2_Enter(1);
+    Enter_As_Boss(w);
     boxes.queue(vbYes);
     w.Text2[2]->setText(QString(40, 'z'));
     w.Text2_Enter(2);
@@ -560,15 +569,10 @@ TEST_F(RightsWindow, AUserNameIsKeptAsTypedOrRefusedSayingWhy)
 
 TEST_F(RightsWindow, AWindowOpenedBeforeAnotherAddedTheUserSaysDuplicate)
 {
-    logintest::Add_User("Boss", "b", 1);
-    Rights_Mode = "Rights";
-    logintest::Log_In_As(1, "Admin", true);
+    Add_Supervisor_Boss();
     test::Box_Answers boxes;
     Rights w;
-    w.Text2[0]->setText("Boss");
-    w.Text2_Enter(0);
-    w.Text2[1]->setText("b");
-    w.Text2_Enter(1);
+    Enter_As_Boss(w);
 
     // Another workstation adds him while this window still lists the users it read.
     db::Connection other;

@@ -31,13 +31,7 @@ TEST_F(Vat_Lines, AmountFollowsQuantityRateAndBasisAndATypedAmountGivesTheRate)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        std::unique_ptr<Invoice_Form> w;
-        if (c.cmt)
-            w = std::make_unique<frmInvoiceCMT>();
-        else
-            w = std::make_unique<frmInvoice>();
-        w->Form_Load();
-        w->CmdAdd_Click();
+        const std::unique_ptr<Invoice_Form> w = Added_Invoice(c.cmt);
         const int priced = w->Lines->layout().priced;
         w->Lines_Array.setValue(0, 8, c.per);
         Type_Cell(*w, 0, priced, c.measure);

@@ -369,13 +369,7 @@ TEST_F(Vat_Prints, TheGoodsAndCmtInvoicesPrintEachRatesPer)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<Invoice_Form> w;
-        if (c.cmt)
-            w = std::make_unique<frmInvoiceCMT>();
-        else
-            w = std::make_unique<frmInvoice>();
-        w->Form_Load();
-        w->CmdAdd_Click();
+        const std::unique_ptr<Invoice_Form> w = Added_Invoice(c.cmt);
         const int row = Key_Line(*w, Item_B, QLatin1String(c.quantity), QLatin1String(c.rate));
         Type_Cell(*w, row, w->Lines->layout().ratePer, QLatin1String(c.per));
         if (c.cmt)

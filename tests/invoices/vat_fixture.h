@@ -109,6 +109,18 @@ protected:
             Type_Cell(w, row, 7, rate);
         return row;
     }
+    // A goods invoice window (a cubic-metre one where `cmt`), loaded, in Add.
+    static std::unique_ptr<Invoice_Form> Added_Invoice(bool cmt)
+    {
+        std::unique_ptr<Invoice_Form> w;
+        if (cmt)
+            w = std::make_unique<frmInvoiceCMT>();
+        else
+            w = std::make_unique<frmInvoice>();
+        w->Form_Load();
+        w->CmdAdd_Click();
+        return w;
+    }
     // The focus goes from the lines grid to the rate-class box.
     static void Leave_Lines(Invoice_Form &w)
     {

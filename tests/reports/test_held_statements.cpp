@@ -44,6 +44,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -251,6 +252,21 @@ protected:
             else
                 ASSERT_EQ(Cancel_Voucher_Edit(other, receipt, {receiptLine}).refused, Voucher_Refused::None);
         });
+    }
+
+    // The documents RAVI opens in Edit (true) and lets go again (false), in
+    // turn: the invoice and the purchase keyed in their windows, and the receipt.
+    struct Held {
+        const char *document;
+        std::function<void(bool edit)> edit;
+    };
+    std::vector<Held> Held_In_Turn(Document_Window &invoiceWindow, Document_Window &purchaseWindow)
+    {
+        return {
+            {"invoice B013", [this, &invoiceWindow](bool edit) { Other_Edits(invoiceWindow, edit); }},
+            {"purchase PB/7", [this, &purchaseWindow](bool edit) { Other_Edits(purchaseWindow, edit); }},
+            {"voucher BR 1", [this](bool edit) { Other_Edits_Receipt(edit); }},
+        };
     }
 
     // What a View showed: the box told before the build, and the pages.
@@ -670,15 +686,7 @@ TEST_F(Held_Statements, EachStatementNamesAHeldDocumentOnlyWhereItWouldShowIt)
         Set_Lookup_Window_Opener(nullptr);
     }
 
-    struct Held {
-        const char *document;
-        std::function<void(bool edit)> edit;
-    };
-    const Held held[] = {
-        {"invoice B013", [&](bool edit) { Other_Edits(invoiceWindow, edit); }},
-        {"purchase PB/7", [&](bool edit) { Other_Edits(purchaseWindow, edit); }},
-        {"voucher BR 1", [&](bool edit) { Other_Edits_Receipt(edit); }},
-    };
+    const std::vector<Held> held = Held_In_Turn(invoiceWindow, purchaseWindow);
     // The pairs whose notice is not what the rows say, one a line.
     QStringList wrong;
     for (const Held &h : held) {
@@ -813,15 +821,7 @@ TEST_F(Held_Statements, AHeldDocumentIsNamedWithItsDateWhereThePeriodReachesIt)
             saved[std::string(st.name) + p.name] = v.all;
         }
 
-    struct Held {
-        const char *document;
-        std::function<void(bool edit)> edit;
-    };
-    const Held held[] = {
-        {"invoice B013", [&](bool edit) { Other_Edits(invoiceWindow, edit); }},
-        {"purchase PB/7", [&](bool edit) { Other_Edits(purchaseWindow, edit); }},
-        {"voucher BR 1", [&](bool edit) { Other_Edits_Receipt(edit); }},
-    };
+    const std::vector<Held> held = Held_In_Turn(invoiceWindow, purchaseWindow);
     QStringList wrong;
     int named = 0, unnamed = 0;
     for (const Held &h : held) {

@@ -88,13 +88,7 @@ bool Stopped_Workstation::stopped_and_ended(db::Connection &conn, int ms)
     m_stopped.start();
     const QRegularExpressionMatch said = QRegularExpression(QStringLiteral("STOPPING (\\d+)")).match(this->said());
     const QString session = said.captured(1);
-    auto state = [&] {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(m_process.processId()));
-        return stat.open(QIODevice::ReadOnly) ? QString::fromLatin1(stat.readAll()).section(QLatin1String(") "), 1).left(1) : QString();
-    };
-    while (state() != QLatin1String("T") && clock.elapsed() < ms)
-        QThread::msleep(20);
-    if (state() != QLatin1String("T"))
+    if (!seen_stopped(int(qMax<qint64>(0, ms - clock.elapsed()))))
         return false;
     const QString listed = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1").arg(session);
     while (conn.scalar(listed).toInt() > 0 && clock.elapsed() < ms)
@@ -102,11 +96,29 @@ bool Stopped_Workstation::stopped_and_ended(db::Connection &conn, int ms)
     return conn.scalar(listed).toInt() == 0;
 }
 
+bool Stopped_Workstation::seen_stopped(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    auto state = [&] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(m_process.processId()));
+        return stat.open(QIODevice::ReadOnly) ? QString::fromLatin1(stat.readAll()).section(QLatin1String(") "), 1).left(1) : QString();
+    };
+    while (state() != QLatin1String("T") && clock.elapsed() < ms)
+        QThread::msleep(20);
+    return state() == QLatin1String("T");
+}
+
 bool Stopped_Workstation::wake_and_finish(int seconds, int ms)
 {
     if (m_stopped.isValid() && m_stopped.elapsed() < seconds * 1000)
         QThread::msleep(quint64(seconds * 1000 - m_stopped.elapsed()));
     ::kill(pid_t(m_process.processId()), SIGCONT);
+    return finish(ms);
+}
+
+bool Stopped_Workstation::finish(int ms)
+{
     const bool finished = m_process.waitForFinished(ms);
     m_said += m_process.readAllStandardOutput();
     return finished;

@@ -49,12 +49,19 @@ public:
 
     // Waits until the program has said `what`, up to `ms`.
     bool hear(const char *what, int ms);
-    // Waits until it has stopped (the system sees it so) and its session
-    // has been ended by the server, up to `ms` in all.
+    // Waits until the system sees it stopped, up to `ms`.
+    bool seen_stopped(int ms);
+    // Waits until it has said it stops, has stopped and its session has
+    // been ended by the server, up to `ms` in all.
     bool stopped_and_ended(db::Connection &conn, int ms);
     // Wakes it once it has stood still `seconds` since it stopped, and waits
     // for its end; false when it did not end within `ms` of waking.
     bool wake_and_finish(int seconds, int ms);
+    // A line to its input (a workstation cut off hears "BACK" when its
+    // network is back).
+    void tell(const QByteArray &line) { m_process.write(line); }
+    // Waits for its end, up to `ms`, hearing what it said meanwhile.
+    bool finish(int ms);
     QString said() const { return QString::fromUtf8(m_said); }
     qint64 pid() const { return m_process.processId(); }
 

@@ -906,31 +906,21 @@ protected:
     // The year is the waiting workstation's, as it stands.
     void SetUp() override {}
 
-    static void Say(const QString &line)
-    {
-        std::printf("%s\n", qPrintable(QString(line).replace('\n', QLatin1String(" | "))));
-        std::fflush(stdout);
-    }
-
+    // The boxes shown since the last said, said and forgotten.
     void Say_Boxes()
     {
-        for (const Msg_Box_Call &call : boxes.calls())
-            Say(QStringLiteral("BOX ") + call.prompt);
+        test::Say_Boxes(boxes.calls());
         boxes.clear();
     }
 };
 
 TEST_F(Stalling_Workstation, DISABLED_SavesABankReceipt)
 {
-    const QString database = qEnvironmentVariable("VELMORA_STALL_DB");
     const QString how = qEnvironmentVariable("VELMORA_STALL_HOW");
-    ASSERT_FALSE(database.isEmpty());
+    ASSERT_FALSE(qEnvironmentVariable("VELMORA_STALL_DB").isEmpty());
     test::Use_Test_Databases();
     test::Server_Proxy network(test::Server_Params().port.toUShort());
-    db::ConnectionParams through = test::Server_Params(database);
-    through.port = network.port();
-    Year_Conn.open(through);
-    Year_Db_Name = database;
+    test::Open_Handed_Year(network);
     Log_In();
     User_Id = 8;
     User_Name = QStringLiteral("RAMESH");
@@ -938,7 +928,7 @@ TEST_F(Stalling_Workstation, DISABLED_SavesABankReceipt)
     w.Form_Load();
     Key_Bank_Receipt(w, qEnvironmentVariable("VELMORA_STALL_DATE"));
     ASSERT_EQ(Entry_Mode, "ADD") << boxes.lastPrompt().toStdString();
-    Say(QStringLiteral("KEYED BR No. ") + w.MyTrno->text());
+    test::Say(QStringLiteral("KEYED BR No. ") + w.MyTrno->text());
     if (how == QLatin1String("stopped")) {
         test::Stop_Before(network, "COMMIT");
     } else {
@@ -946,17 +936,17 @@ TEST_F(Stalling_Workstation, DISABLED_SavesABankReceipt)
         network.refuseNew = true;
         network.cutBefore("COMMIT");
     }
-    Say(QStringLiteral("SAVE %1").arg(w.BtnSave_Click() ? "saved" : "not saved"));
+    test::Say(QStringLiteral("SAVE %1").arg(w.BtnSave_Click() ? "saved" : "not saved"));
     Say_Boxes();
     if (how != QLatin1String("stopped")) {
-        Say(QStringLiteral("CUT OFF"));
+        test::Say(QStringLiteral("CUT OFF"));
         const QByteArray back = QTextStream(stdin).readLine().toUtf8();
         ASSERT_EQ(back, "BACK");
         network.refuseNew = false;
     }
-    Say(QStringLiteral("SAVE AGAIN %1").arg(w.BtnSave_Click() ? "saved" : "not saved"));
+    test::Say(QStringLiteral("SAVE AGAIN %1").arg(w.BtnSave_Click() ? "saved" : "not saved"));
     Say_Boxes();
-    Say(QStringLiteral("SHOWN BR No. ") + w.MyTrno->text());
+    test::Say(QStringLiteral("SHOWN BR No. ") + w.MyTrno->text());
 }
 
 // Another clerk's save of a bank receipt on the same bank, while the
@@ -1005,42 +995,17 @@ TEST_F(Voucher_Window, ASaveWaitsForAStalledWorkstationsBankAndSaysWhoHoldsIt)
         SCOPED_TRACE(c.how);
         notes.clear();
         shown.clear();
-        QProcess worker;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("VELMORA_STALL_DB", Year_Conn.databaseName());
-        env.insert("VELMORA_STALL_HOW", c.how);
-        env.insert("VELMORA_STALL_DATE", c.workerDate);
-        worker.setProcessEnvironment(env);
-        worker.start(QCoreApplication::applicationFilePath(),
-                     {"--gtest_filter=Stalling_Workstation.DISABLED_SavesABankReceipt", "--gtest_also_run_disabled_tests"});
-        ASSERT_TRUE(worker.waitForStarted(10000));
+        test::Stopped_Workstation worker(QStringLiteral("Stalling_Workstation.DISABLED_SavesABankReceipt"), Year_Conn,
+                                         {QStringLiteral("VELMORA_STALL_HOW=") + QLatin1String(c.how),
+                                          QStringLiteral("VELMORA_STALL_DATE=") + QLatin1String(c.workerDate)});
         const QString workerNumber = QString::number(++number);
-        QByteArray said;
-        const auto hear = [&](const char *what, int ms) {
-            QElapsedTimer clock;
-            clock.start();
-            while (!said.contains(what) && clock.elapsed() < ms && worker.state() != QProcess::NotRunning) {
-                worker.waitForReadyRead(100);
-                said += worker.readAllStandardOutput();
-            }
-            said += worker.readAllStandardOutput();
-            return said.contains(what);
-        };
         const bool stopped = QLatin1String(c.how) == QLatin1String("stopped");
-        ASSERT_TRUE(hear(stopped ? "STOPPING" : "CUT OFF", 60000)) << said.toStdString() << worker.readAllStandardError().toStdString();
+        ASSERT_TRUE(worker.hear(stopped ? "STOPPING" : "CUT OFF", 60000)) << worker.said().toStdString();
         if (stopped) {
             // The process is seen stopped before the other clerk saves.
-            QElapsedTimer clock;
-            clock.start();
-            auto state = [&] {
-                QFile stat(QStringLiteral("/proc/%1/stat").arg(worker.processId()));
-                return stat.open(QIODevice::ReadOnly) ? QString::fromLatin1(stat.readAll()).section(QLatin1String(") "), 1).left(1) : QString();
-            };
-            while (state() != QLatin1String("T") && clock.elapsed() < 10000)
-                QThread::msleep(20);
-            ASSERT_EQ(state(), "T");
+            ASSERT_TRUE(worker.seen_stopped(10000));
         } else {
-            EXPECT_TRUE(said.contains(QString("BOX " + QString(c.workerFirst).arg(workerNumber)).toUtf8())) << said.toStdString();
+            EXPECT_TRUE(worker.said().contains("BOX " + QString(c.workerFirst).arg(workerNumber))) << worker.said().toStdString();
         }
 
         FrmTransnew w;
@@ -1092,7 +1057,7 @@ TEST_F(Voucher_Window, ASaveWaitsForAStalledWorkstationsBankAndSaysWhoHoldsIt)
         EXPECT_EQ(w.findChild<QLabel *>("WaitNote"), nullptr) << "the note taken away once the save ended";
         const QString holder = QStringLiteral("RAMESH on %1 (program %2), saving voucher BR No. %3")
                                    .arg(Workstation_Name.left(40))
-                                   .arg(worker.processId())
+                                   .arg(worker.pid())
                                    .arg(workerNumber);
         EXPECT_TRUE(notes.first().startsWith(holder + " for ")) << notes.first().toStdString();
         EXPECT_TRUE(notes.first().contains(QRegularExpression(
@@ -1101,13 +1066,13 @@ TEST_F(Voucher_Window, ASaveWaitsForAStalledWorkstationsBankAndSaysWhoHoldsIt)
         bank += 1000;
         Expect_Balances({{Bank, bank}}, "the other clerk's receipt saved");
 
-        if (stopped)
-            ::kill(pid_t(worker.processId()), SIGCONT);
-        else
-            worker.write("BACK\n");
-        ASSERT_TRUE(worker.waitForFinished(60000));
-        said += worker.readAllStandardOutput();
-        const QString heard = QString::fromUtf8(said);
+        if (stopped) {
+            ASSERT_TRUE(worker.wake_and_finish(0, 60000));
+        } else {
+            worker.tell("BACK\n");
+            ASSERT_TRUE(worker.finish(60000));
+        }
+        const QString heard = worker.said();
         const QString first = "BOX " + QString(c.workerFirst).arg(workerNumber);
         EXPECT_TRUE(heard.contains(first)) << heard.toStdString();
         if (stopped)

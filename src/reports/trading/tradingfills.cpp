@@ -156,8 +156,7 @@ QString Decimal_Of(const QString &expr, int decimals)
         + QLatin1Char(')');
 }
 
-// Cubic feet in a cubic metre: the one factor between the two volumes.
-const QString Cubic_Feet_Per_Metre = QStringLiteral("35.3147");
+const QString Cubic_Feet_Per_Metre = Cubic_Feet_Per_Cubic_Metre_Text();
 
 // Whether a line's volume is in cubic metres as the windows head it, as a
 // condition on the line (`lines`) and its bill's BillMode (`billMode`):
