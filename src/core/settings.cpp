@@ -100,16 +100,20 @@ QString Doubled_Password_Marks(const QString &stored)
     const bool closesTwice = inner.endsWith(Password_Closes);
     if (!opensTwice && !closesTwice)
         return {};
-    const QString where = opensTwice && closesTwice ? QStringLiteral("begins with the marks %1%1 and ends with %2%2")
-                          : opensTwice             ? QStringLiteral("begins with the marks %1%1")
-                                                   : QStringLiteral("ends with the marks %2%2");
-    return QStringLiteral("MySqlPass ") + where.arg(Password_Opens, Password_Closes)
-        + QStringLiteral(": a password is kept between one %1 and one %2, so the password given was read as one that itself "
-                         "%3. Marks doubled by hand make another password; velmora-setup ... --force writes the password anew.")
-              .arg(Password_Opens, Password_Closes,
-                   opensTwice && closesTwice ? QStringLiteral("begins with %1 and ends with %2").arg(Password_Opens, Password_Closes)
-                   : opensTwice              ? QStringLiteral("begins with %1").arg(Password_Opens)
-                                             : QStringLiteral("ends with %1").arg(Password_Closes));
+    // Each mark written out as it stands: a multi-argument arg() fills the
+    // lowest marker first, so "%2%2" alone would have taken the opening mark.
+    const QString opens2 = QString(2, Password_Opens);
+    const QString closes2 = QString(2, Password_Closes);
+    const QString where = opensTwice && closesTwice ? QStringLiteral("begins with the marks ") + opens2 + QStringLiteral(" and ends with ") + closes2
+                          : opensTwice             ? QStringLiteral("begins with the marks ") + opens2
+                                                   : QStringLiteral("ends with the marks ") + closes2;
+    const QString readAs = opensTwice && closesTwice ? QStringLiteral("begins with ") + Password_Opens + QStringLiteral(" and ends with ") + Password_Closes
+                           : opensTwice             ? QStringLiteral("begins with ") + Password_Opens
+                                                    : QStringLiteral("ends with ") + Password_Closes;
+    return QStringLiteral("MySqlPass ") + where + QStringLiteral(": a password is kept between one ") + Password_Opens
+        + QStringLiteral(" and one ") + Password_Closes + QStringLiteral(", so the password given was read as one that itself ")
+        + readAs
+        + QStringLiteral(". Marks doubled by hand make another password; velmora-setup ... --force writes the password anew.");
 }
 
 QString Settings_Value_Problem(const QString &value, bool isPassword)
