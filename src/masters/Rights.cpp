@@ -355,6 +355,12 @@ void Rights::Text2_Enter(int index)
         if (Find_User(box->text())) {
             Target_User = m_users.value(QStringLiteral("AutotrNo")).toInt();
         } else {
+            // A name that cannot be kept is refused before the question: a
+            // Yes to it would add nobody.
+            if (const QString problem = User_Name_Problem(box->text()); !problem.isEmpty()) {
+                Msg_Box(problem, vbInformation, QStringLiteral("Velmora"));
+                return;
+            }
             if (Msg_Box(QStringLiteral("User Does Not Exists...Do you Wan't to Create a New User...."), vbYesNo) != vbYes) {
                 box->clear();
                 return;
