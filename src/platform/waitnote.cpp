@@ -1,9 +1,15 @@
 #include "platform/waitnote.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 #include <QThread>
 #include <QWidget>
 
@@ -36,26 +42,70 @@ QWidget *Window_In_Front()
     return nullptr;
 }
 
-// The top of the lowest band of the window, of the note's height and the
-// window's width, that covers none of its buttons: the note never hides
-// what the clerk presses once the wait has ended. The window's top when no
-// such band is left.
-int Free_Band_Top(const QWidget *window, const QWidget *note, int height)
+// What the note must leave in sight, in the window's coordinates: the
+// buttons, which the clerk presses once the wait has ended; the figures,
+// boxes and captions, which he reads (a bill's Net Amount among them); and
+// the grids, whose rows scroll and so are the first to give way.
+struct In_Sight {
+    QVector<QRect> buttons, figures, grids;
+};
+
+bool Is_Grid_Part(const QWidget *w, const QWidget *window)
 {
-    QVector<QRect> buttons;
-    for (const QAbstractButton *button : window->findChildren<QAbstractButton *>())
-        if (button->isVisibleTo(window) && !note->isAncestorOf(button))
-            buttons << QRect(button->mapTo(window, QPoint(0, 0)), button->size());
-    int top = window->height() - height;
-    for (bool moved = true; moved && top > 0;) {
+    for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (qobject_cast<const QAbstractItemView *>(p))
+            return true;
+    return false;
+}
+
+In_Sight What_Stays_In_Sight(const QWidget *window, const QWidget *note)
+{
+    In_Sight sight;
+    for (const QWidget *w : window->findChildren<QWidget *>()) {
+        if (w == note || note->isAncestorOf(w) || w->window() != window || !w->isVisibleTo(window)
+            || w->testAttribute(Qt::WA_DontShowOnScreen) || Is_Grid_Part(w, window))
+            continue;
+        const QRect at(w->mapTo(window, QPoint(0, 0)), w->size());
+        if (qobject_cast<const QAbstractButton *>(w))
+            sight.buttons << at;
+        else if (qobject_cast<const QAbstractItemView *>(w))
+            sight.grids << at;
+        else if (qobject_cast<const QLabel *>(w) || qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w)
+                 || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QTextEdit *>(w)
+                 || qobject_cast<const QPlainTextEdit *>(w))
+            sight.figures << at;
+    }
+    return sight;
+}
+
+// The top of the lowest band of the window, of the note's height and the
+// window's width, that covers none of `taken`; -1 when no such band is left.
+int Free_Band_Top(const QVector<QRect> &taken, int windowHeight, int height)
+{
+    int top = windowHeight - height;
+    for (bool moved = true; moved && top >= 0;) {
         moved = false;
-        for (const QRect &button : buttons)
-            if (button.top() < top + height && button.bottom() >= top) {
-                top = button.top() - height;
+        for (const QRect &r : taken)
+            if (r.top() < top + height && r.bottom() >= top) {
+                top = r.top() - height;
                 moved = true;
             }
     }
-    return qMax(0, top);
+    return top >= 0 ? top : -1;
+}
+
+// The lowest band that hides nothing the clerk reads or presses; failing
+// that, one over a grid's rows; failing that, one clear of the buttons at
+// least, so that the clerk can go on once the wait has ended; the window's
+// top when even the buttons leave no band.
+int Note_Top(const QWidget *window, const QWidget *note, int height)
+{
+    const In_Sight sight = What_Stays_In_Sight(window, note);
+    const QVector<QRect> tiers[] = {sight.buttons + sight.figures + sight.grids, sight.buttons + sight.figures, sight.buttons};
+    for (const QVector<QRect> &taken : tiers)
+        if (const int top = Free_Band_Top(taken, window->height(), height); top >= 0)
+            return top;
+    return 0;
 }
 
 } // namespace
@@ -90,7 +140,7 @@ void Show_Wait_Note(const QString &text)
     note->setText(text);
     const int width = window->width();
     const int height = note->heightForWidth(width);
-    note->setGeometry(0, Free_Band_Top(window, note, height), width, height);
+    note->setGeometry(0, Note_Top(window, note, height), width, height);
     note->raise();
     note->show();
     // Painted now: the event loop does not run until the wait has ended.

@@ -9,9 +9,10 @@
 
 #include <functional>
 
-// Shows the text in the note, across the window in front and clear of its
-// buttons (the lowest band that covers none); a new text takes the place of
-// the one shown.
+// Shows the text in the note, across the window in front, in the lowest
+// band that covers none of its buttons, figures, boxes and captions (over a
+// grid's rows when no other band is left, and clear of the buttons at
+// least); a new text takes the place of the one shown.
 void Show_Wait_Note(const QString &text);
 // Takes the note away.
 void Hide_Wait_Note();
