@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTabBar>
 #include <QTextEdit>
 #include <QThread>
 #include <QWidget>
@@ -43,7 +44,7 @@ QWidget *Window_In_Front()
 }
 
 // What the note must leave in sight, in the window's coordinates: the
-// buttons, which the clerk presses once the wait has ended; the figures,
+// buttons and tabs, which the clerk presses once the wait has ended; the figures,
 // boxes and captions, which he reads (a bill's Net Amount among them); and
 // the grids, whose rows scroll and so are the first to give way.
 struct In_Sight {
@@ -66,7 +67,7 @@ In_Sight What_Stays_In_Sight(const QWidget *window, const QWidget *note)
             || w->testAttribute(Qt::WA_DontShowOnScreen) || Is_Grid_Part(w, window))
             continue;
         const QRect at(w->mapTo(window, QPoint(0, 0)), w->size());
-        if (qobject_cast<const QAbstractButton *>(w))
+        if (qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QTabBar *>(w))
             sight.buttons << at;
         else if (qobject_cast<const QAbstractItemView *>(w))
             sight.grids << at;
