@@ -14,6 +14,7 @@
 #include "purchases/frmPurchaseEntry.h"
 #include "purchases/frmPurchaseGST1.h"
 #include "purchases/frmPurchaseGST2.h"
+#include "support/keyboard.h"
 #include "support/testdb.h"
 
 #include <QAbstractButton>
@@ -44,13 +45,15 @@ QStringList Told_For_New_User(const QString &name)
     test::Box_Answers boxes;
     boxes.queue(vbYes); // taken only by a question, which must not come
     Rights w;
-    w.Text2[0]->setText(QStringLiteral("Boss"));
-    w.Text2_Enter(0);
-    w.Text2[1]->setText(QStringLiteral("b"));
-    w.Text2_Enter(1);
-    boxes.clear();
-    w.Text2[2]->setText(name);
-    w.Text2_Enter(2);
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+    test::Keyboard kb;
+    kb.type(QStringLiteral("Boss")).enter().type(QStringLiteral("b")).enter();
+    kb.until([&] { return test::Focus() == w.Text2[2]; }, QStringLiteral("the box of the user whose rights change"));
+    kb.check([&] { boxes.clear(); });
+    kb.type(name).enter();
+    EXPECT_TRUE(kb.run(30));
     QStringList told;
     for (const Msg_Box_Call &call : boxes.calls())
         told << call.prompt;
