@@ -298,13 +298,29 @@ QString Shown_Port(const ConnectionParams &params)
 
 namespace {
 
+// The account's sessions all in use (its MAX_USER_CONNECTIONS, or the
+// server's max_user_connections): every workstation logs in with the one
+// account, so one that holds too many keeps all the others out.
+QString Sessions_Taken_Text(const QString &where, const QString &port, const QString &account, const QString &held)
+{
+    return QStringLiteral("The database server %1, port %2, takes no more sessions of the account %3: %4 that the server "
+                          "allows it at once are in use, by this program on the firm's workstations (each keeps three "
+                          "and opens a few more for a moment) or by other programs with the same account. Close the "
+                          "program where it is not needed (its other windows on this machine, the workstations not in "
+                          "use) and start it again. Should it happen again, the server's administrator finds which "
+                          "machines hold them (the account's sessions in information_schema.PROCESSLIST, by HOST) and, "
+                          "for a firm of more workstations, raises the bound (ALTER USER ... WITH MAX_USER_CONNECTIONS "
+                          "...).")
+        .arg(where, port, account, held);
+}
+
 // The login methods a session accepts (the connector's names): those that
 // never hand over the password itself.
 const char *const Hashed_Login_Methods = "mysql_native_password,client_ed25519";
 
 } // namespace
 
-QString Connection_Refusal_Text(const ConnectionParams &params, unsigned code, const QString & /*serverText*/)
+QString Connection_Refusal_Text(const ConnectionParams &params, unsigned code, const QString &serverText)
 {
     const QString where = Shown_Server(params);
     const QString port = Shown_Port(params);
@@ -323,6 +339,29 @@ QString Connection_Refusal_Text(const ConnectionParams &params, unsigned code, c
                               "a hashed password (ALTER USER ... IDENTIFIED BY '<password>') and checks what listens on "
                               "the port.")
             .arg(where, port, account);
+    case 1226: { // ER_USER_LIMIT_REACHED: a bound set on the account
+        static const QRegularExpression bound(QStringLiteral("'([a-z_]+)' resource \\(current value: (\\d+)\\)"));
+        const QRegularExpressionMatch match = bound.match(serverText);
+        const QString resource = match.hasMatch() ? match.captured(1) : QString();
+        const QString value = match.hasMatch() ? match.captured(2) : QString();
+        if (resource == QLatin1String("max_connections_per_hour"))
+            return QStringLiteral("The database server %1, port %2, takes no more logins of the account %3 this hour: it "
+                                  "allows the account %4 logins an hour (its MAX_CONNECTIONS_PER_HOUR). Start the program again "
+                                  "after the hour; should it happen again, the server's administrator raises the bound "
+                                  "(ALTER USER ... WITH MAX_CONNECTIONS_PER_HOUR ...).")
+                .arg(where, port, account, value);
+        if (!resource.isEmpty() && resource != QLatin1String("max_user_connections"))
+            return QStringLiteral("The database server %1, port %2, takes no more sessions of the account %3: the account "
+                                  "has reached the bound %4 (%5) that the server's administrator set for it, who raises it "
+                                  "with ALTER USER.")
+                .arg(where, port, account, resource.toUpper(), value);
+        const QString held = value.isEmpty()       ? QStringLiteral("all the sessions")
+                             : value == QLatin1String("1") ? QStringLiteral("the one session")
+                                                           : QStringLiteral("all %1 sessions").arg(value);
+        return Sessions_Taken_Text(where, port, account, held);
+    }
+    case 1203: // ER_TOO_MANY_USER_CONNECTIONS: the server's bound for every account
+        return Sessions_Taken_Text(where, port, account, QStringLiteral("all the sessions"));
     case 1040: // ER_CON_COUNT_ERROR
         return QStringLiteral("The database server %1, port %2, takes no more connections: all that its setting "
                               "max_connections allows are in use. Close the program where it is not needed and start it "
