@@ -355,10 +355,10 @@ QString Connection_Refusal_Text(const ConnectionParams &params, unsigned code, c
                                   "has reached the bound %4 (%5) that the server's administrator set for it, who raises it "
                                   "with ALTER USER.")
                 .arg(where, port, account, resource.toUpper(), value);
-        const QString held = value.isEmpty()       ? QStringLiteral("all the sessions")
-                             : value == QLatin1String("1") ? QStringLiteral("the one session")
-                                                           : QStringLiteral("all %1 sessions").arg(value);
-        return Sessions_Taken_Text(where, port, account, held);
+        if (value == QLatin1String("1"))
+            return Sessions_Taken_Text(where, port, account, QStringLiteral("the one session"));
+        return Sessions_Taken_Text(where, port, account,
+                                   value.isEmpty() ? QStringLiteral("all the sessions") : QStringLiteral("all %1 sessions").arg(value));
     }
     case 1203: // ER_TOO_MANY_USER_CONNECTIONS: the server's bound for every account
         return Sessions_Taken_Text(where, port, account, QStringLiteral("all the sessions"));

@@ -1,6 +1,8 @@
-// The password never leaves for whatever answers on the server's port: a
-// session logs in only by the server's hashed methods, and one asked for
-// another is refused before anything is sent, in the program's words.
+// What a session's login meets, told in the program's words: whatever
+// answers on the server's port never gets the password (a session logs in
+// only by the server's hashed methods, and one asked for another is refused
+// before anything is sent), and a server that refuses before its greeting
+// (no connection left, this machine blocked) is named with what to do.
 
 #include "platform/db.h"
 
@@ -76,6 +78,36 @@ TEST(Login_Methods, AStandInAskingForThePasswordItselfLearnsNothing)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].size(), 4 + 20) << "a packet holding the 20 bytes of the scramble";
     EXPECT_EQ(hashed.passwordsCaptured(Books_Password), 0);
+}
+
+// A server refuses these before it greets the client, in its own words;
+// the clerk is told what they mean and what to do.
+TEST(Login_Refusals, AServerFullOrBlockingThisMachineIsToldWithWhatToDo)
+{
+    struct Case {
+        unsigned short code;
+        const char *serverWords;
+        QStringList says;
+    };
+    const Case cases[] = {
+        {1040, "Too many connections", {"takes no more connections", "max_connections"}},
+        {1129, "Host '127.0.0.1' is blocked because of many connection errors; unblock with 'mariadb-admin flush-hosts'",
+         {"has blocked this machine's address", "max_connect_errors", "FLUSH HOSTS"}},
+    };
+    for (const Case &c : cases) {
+        test::Stand_In_Server server(c.code, c.serverWords);
+        db::Connection conn;
+        try {
+            conn.open(Stand_In_Params(server));
+            ADD_FAILURE() << c.code << ": a session was let in";
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.code(), c.code);
+            const QString said = e.text();
+            for (const QString &part : c.says + QStringList{QStringLiteral("The database server 127.0.0.1, port %1,").arg(server.port())})
+                EXPECT_TRUE(said.contains(part)) << c.code << ": " << part.toStdString() << " in " << said.toStdString();
+            EXPECT_FALSE(said.contains(QLatin1String(c.serverWords))) << c.code << ": the server's words in " << said.toStdString();
+        }
+    }
 }
 
 // The hashed methods still log in on a real server: an account of the

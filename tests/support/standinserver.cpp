@@ -87,6 +87,16 @@ QByteArray Handshake()
 Stand_In_Server::Stand_In_Server(const QByteArray &method, const QByteArray &data)
     : m_method(method), m_data(data.isEmpty() ? QByteArray(Scramble).append(char(0)) : data)
 {
+    Listen();
+}
+
+Stand_In_Server::Stand_In_Server(unsigned short code, const QByteArray &text) : m_refusal(code), m_refusalText(text)
+{
+    Listen();
+}
+
+void Stand_In_Server::Listen()
+{
     m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -161,6 +171,12 @@ void Stand_In_Server::Run()
 void Stand_In_Server::Serve(int client)
 {
     using namespace std::chrono_literals;
+    if (m_refusal != 0) {
+        QByteArray error;
+        error.append(char(0xff)).append(char(m_refusal & 0xff)).append(char(m_refusal >> 8)).append(m_refusalText);
+        Send_All(client, Packet(0, error));
+        return;
+    }
     Send_All(client, Packet(0, Handshake()));
     const QByteArray login = Read_Packet(client, 5s);
     if (login.size() < 4)

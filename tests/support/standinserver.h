@@ -22,6 +22,9 @@ public:
     // Listens on a port of its own on 127.0.0.1; `data` goes with the switch
     // (a dialog's prompt), a scramble of its own when empty.
     explicit Stand_In_Server(const QByteArray &method, const QByteArray &data = {});
+    // Refuses every connection as a server does before its greeting (no
+    // connection left, this machine blocked): the error `code` with `text`.
+    Stand_In_Server(unsigned short code, const QByteArray &text);
     ~Stand_In_Server();
     Stand_In_Server(const Stand_In_Server &) = delete;
     Stand_In_Server &operator=(const Stand_In_Server &) = delete;
@@ -41,8 +44,12 @@ private:
     // Waits (under lock) until no login is under way.
     void Settle(std::unique_lock<std::mutex> &lock) const;
 
+    void Listen();
+
     QByteArray m_method;
     QByteArray m_data;
+    unsigned short m_refusal = 0;
+    QByteArray m_refusalText;
     int m_listen = -1;
     unsigned short m_port = 0;
     mutable std::mutex m_guard;
