@@ -4,6 +4,7 @@
 #include "platform/datefmt.h"
 #include "platform/ini.h"
 #include "platform/odbcini.h"
+#include "support/standinserver.h"
 #include "support/testdb.h"
 
 #include <QDir>
@@ -46,6 +47,9 @@ protected:
 
 TEST_F(StartUp, FailuresShowTheErrorTitledVelmoraAndEnd)
 {
+    // Whatever holds the server's port while the server is stopped, asking
+    // for the password in clear.
+    const test::Stand_In_Server standIn("mysql_clear_password");
     struct Case { const char *what; std::function<void()> prepare; QString textPart; };
     const Case cases[] = {
         {"missing settings file", [] {}, "VELMORA.ini was not found"},
@@ -73,6 +77,12 @@ TEST_F(StartUp, FailuresShowTheErrorTitledVelmoraAndEnd)
              Write_Ini(folder + "/VELMORA.ini", "pravesta", "PORT", "1");
          },
          ") and PORT (1) in section [pravesta] of the settings file"},
+        {"a stand-in on the server's port",
+         [this, &standIn] {
+             Write_Settings(test::Server_Params().password);
+             Write_Ini(folder + "/VELMORA.ini", "pravesta", "PORT", standIn.port());
+         },
+         QStringLiteral("The database server 127.0.0.1, port %1, asked for the password").arg(standIn.port())},
     };
     for (const Case &c : cases) {
         SetUp();
@@ -87,6 +97,8 @@ TEST_F(StartUp, FailuresShowTheErrorTitledVelmoraAndEnd)
             EXPECT_FALSE(boxes.lastPrompt().contains(words)) << c.what << ": the server's own words";
         EXPECT_FALSE(Common_Conn.isOpen());
     }
+    EXPECT_EQ(standIn.switched(), 1);
+    EXPECT_EQ(standIn.passwordsCaptured(test::Server_Params().password.toUtf8()), 0) << "the program's password given away";
     Db_Suffix_Default = test::Suffix();
 }
 
