@@ -296,11 +296,72 @@ QString Shown_Port(const ConnectionParams &params)
     return params.port.trimmed().isEmpty() ? QStringLiteral("3306") : Shown_Value(params.port.trimmed());
 }
 
-QString Connection_Refusal_Text(const ConnectionParams &params, unsigned code)
+namespace {
+
+// The account's sessions all in use (its MAX_USER_CONNECTIONS, or the
+// server's max_user_connections): every workstation logs in with the one
+// account, so one that holds too many keeps all the others out.
+QString Sessions_Taken_Text(const QString &where, const QString &port, const QString &account, const QString &held)
+{
+    return QStringLiteral("The database server %1, port %2, takes no more sessions of the account %3: %4 that the server "
+                          "allows it at once are in use, by this program on the firm's workstations (each keeps three "
+                          "and opens a few more for a moment) or by other programs with the same account. Close the "
+                          "program where it is not needed (its other windows on this machine, the workstations not in "
+                          "use) and start it again. Should it happen again, the server's administrator finds which "
+                          "machines hold them (the account's sessions in information_schema.PROCESSLIST, by HOST) and, "
+                          "for a firm of more workstations, raises the bound (ALTER USER ... WITH MAX_USER_CONNECTIONS "
+                          "...).")
+        .arg(where, port, account, held);
+}
+
+// The login methods a session accepts (the connector's names): those that
+// never hand over the password itself.
+const char *const Hashed_Login_Methods = "mysql_native_password,client_ed25519";
+
+} // namespace
+
+QString Connection_Refusal_Text(const ConnectionParams &params, unsigned code, const QString &serverText)
 {
     const QString where = Shown_Server(params);
     const QString port = Shown_Port(params);
+    const QString account = Shown_Value(params.user.trimmed());
     switch (code) {
+    case CR_PLUGIN_NOT_ALLOWED:
+        // The connector's words name the method wrongly (a piece of another
+        // name), so the method is not named.
+        return QStringLiteral("The database server %1, port %2, asked for the password of the account %3 by a login method "
+                              "that hands over the password itself (as mysql_clear_password and dialog do): the program "
+                              "logs in only with the server's hashed methods (mysql_native_password, ed25519) and sent no "
+                              "password. The books' server does not ask for one: either another program answers on that "
+                              "port (anyone on that machine can take the port while the server is stopped or starting "
+                              "again, and anyone on the network can stand in for a server reached without encryption), or "
+                              "the account was given such a method. Tell the server's administrator, who gives the account "
+                              "a hashed password (ALTER USER ... IDENTIFIED BY '<password>') and checks what listens on "
+                              "the port.")
+            .arg(where, port, account);
+    case 1226: { // ER_USER_LIMIT_REACHED: a bound set on the account
+        static const QRegularExpression bound(QStringLiteral("'([a-z_]+)' resource \\(current value: (\\d+)\\)"));
+        const QRegularExpressionMatch match = bound.match(serverText);
+        const QString resource = match.hasMatch() ? match.captured(1) : QString();
+        const QString value = match.hasMatch() ? match.captured(2) : QString();
+        if (resource == QLatin1String("max_connections_per_hour"))
+            return QStringLiteral("The database server %1, port %2, takes no more logins of the account %3 this hour: it "
+                                  "allows the account %4 logins an hour (its MAX_CONNECTIONS_PER_HOUR). Start the program again "
+                                  "after the hour; should it happen again, the server's administrator raises the bound "
+                                  "(ALTER USER ... WITH MAX_CONNECTIONS_PER_HOUR ...).")
+                .arg(where, port, account, value);
+        if (!resource.isEmpty() && resource != QLatin1String("max_user_connections"))
+            return QStringLiteral("The database server %1, port %2, takes no more sessions of the account %3: the account "
+                                  "has reached the bound %4 (%5) that the server's administrator set for it, who raises it "
+                                  "with ALTER USER.")
+                .arg(where, port, account, resource.toUpper(), value);
+        if (value == QLatin1String("1"))
+            return Sessions_Taken_Text(where, port, account, QStringLiteral("the one session"));
+        return Sessions_Taken_Text(where, port, account,
+                                   value.isEmpty() ? QStringLiteral("all the sessions") : QStringLiteral("all %1 sessions").arg(value));
+    }
+    case 1203: // ER_TOO_MANY_USER_CONNECTIONS: the server's bound for every account
+        return Sessions_Taken_Text(where, port, account, QStringLiteral("all the sessions"));
     case 1040: // ER_CON_COUNT_ERROR
         return QStringLiteral("The database server %1, port %2, takes no more connections: all that its setting "
                               "max_connections allows are in use. Close the program where it is not needed and start it "
@@ -673,6 +734,22 @@ void Connection::connectSession()
     if (!m)
         throw DbError(ErrorKind::Other, 0, QStringLiteral("Out of memory"));
     mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    // Whatever answers on the server's port chooses the login method, and
+    // the connector would hand the password itself to one that asks for it
+    // (mysql_clear_password, dialog; sha256_password encrypts it with a key
+    // the answering side gives). Only the hashed methods are taken: a
+    // stand-in for a stopped server learns no password. A connector that
+    // cannot be so bound is not used at all.
+    const my_bool clearText = 0;
+    mysql_options(m, MYSQL_ENABLE_CLEARTEXT_PLUGIN, &clearText);
+    if (mysql_optionsv(m, MARIADB_OPT_RESTRICTED_AUTH, Hashed_Login_Methods) != 0) {
+        mysql_close(m);
+        throw DbError(ErrorKind::Connection, 0,
+                      QStringLiteral("This workstation's MariaDB client library cannot be kept to the database server's "
+                                     "hashed login methods, so the program does not log in with it: it could hand the "
+                                     "password to whatever answers on port %1 of %2. Install libmariadb3 3.3 or later.")
+                          .arg(Shown_Port(m_params), Shown_Server(m_params)));
+    }
     // The connector's own reconnecting would go on silently after a lost
     // transaction, on a session without the settings below.
     my_bool reconnect = 0;
@@ -707,7 +784,7 @@ void Connection::connectSession()
         Unwrap_Refusal_Before_Tls(code, text);
         if (Is_Server_Unreachable(code))
             raiseUnreachable(code, text, QString());
-        QString refusal = Connection_Refusal_Text(m_params, code);
+        QString refusal = Connection_Refusal_Text(m_params, code, text);
         const DbError failure(Kind_Of(code), code, text);
         if (refusal.isEmpty())
             refusal = Told_Login_Refusal(failure, m_params);

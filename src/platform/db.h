@@ -532,9 +532,13 @@ bool Is_Unreachable_Error(const DbError &e);
 bool Is_Unreachable_Code(unsigned code);
 
 // What the clerk is told when the server of params refuses a connection
-// for want of room (1040, all connections in use) or because it blocked
-// this machine (1129): the server, its port and what to do; "" for other codes.
-QString Connection_Refusal_Text(const ConnectionParams &params, unsigned code);
+// for want of room (1040, all connections in use; 1226 or 1203, all the
+// account's sessions in use), because it blocked this machine (1129), or
+// when whatever answers on the port asks for a login method that would hand
+// it the password (CR_PLUGIN_NOT_ALLOWED): the server, its port and what to
+// do; "" for other codes. serverText is the server's or the connector's
+// words (the bound an account reached).
+QString Connection_Refusal_Text(const ConnectionParams &params, unsigned code, const QString &serverText);
 
 // The server and the port of params as messages name them: "localhost" and
 // "3306" where none is given (the client's defaults), a long value by its

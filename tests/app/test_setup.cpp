@@ -21,6 +21,7 @@
 #include "records/vouchernumbers.h"
 #include "support/chooseryear.h"
 #include "support/scriptcaller.h"
+#include "support/standinserver.h"
 #include "support/testdb.h"
 #include "vouchers/lines.h"
 #include "vouchers/placeholder.h"
@@ -1318,6 +1319,34 @@ TEST(SetupTool, APortThatIsNoPortIsRefusedBeforeAnyServerIsTried)
         EXPECT_FALSE(r.output.contains(QLatin1String("connect"), Qt::CaseInsensitive)) << port.toStdString() << ": " << r.output.toStdString();
         EXPECT_FALSE(QFileInfo::exists(ini)) << port.toStdString();
     }
+}
+
+// The password as scripts/run hands it to the setup tool (on its standard
+// input) never reaches whatever stands in for the server on its port (the
+// books' server stopped, its port taken): the tool refuses the login method
+// that would take the password, says why, and writes no settings file.
+TEST(SetupTool, AStandInOnTheServersPortGetsNoPasswordAndNoSettingsFileIsWritten)
+{
+    const QString folder = Work_Folder() + QStringLiteral("/standin");
+    const QString ini = folder + QStringLiteral("/VELMORA.ini");
+    QDir(folder).removeRecursively();
+    const QByteArray password = "Setup-Secret-9Kd";
+    int captured = 0;
+    for (const QByteArray &method : {QByteArray("mysql_clear_password"), QByteArray("dialog")}) {
+        test::Stand_In_Server standIn(method, method == "dialog" ? QByteArray("\x05" "Password: ") : QByteArray());
+        const Run_Result r = Run_Program(QStringLiteral(VELMORA_SETUP_PROGRAM),
+                                         {QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), standIn.port(),
+                                          QStringLiteral("--user"), QStringLiteral("velmora"), QStringLiteral("--ini"), ini},
+                                         QProcessEnvironment::systemEnvironment(), password + '\n');
+        EXPECT_EQ(r.exitCode, 1) << method.constData() << ": " << r.output.toStdString();
+        for (const QString &part : {QStringLiteral("velmora-setup: The database server 127.0.0.1, port %1,").arg(standIn.port()),
+                                    QStringLiteral("sent no password")})
+            EXPECT_TRUE(r.output.contains(part)) << method.constData() << ": " << part.toStdString() << " in " << r.output.toStdString();
+        EXPECT_EQ(standIn.switched(), 1) << method.constData();
+        captured += standIn.passwordsCaptured(password);
+        EXPECT_FALSE(QFileInfo::exists(ini)) << method.constData();
+    }
+    EXPECT_EQ(captured, 0) << "passwords the stand-ins captured";
 }
 
 // ---- a firm's shared server, by the README -----------------------------------

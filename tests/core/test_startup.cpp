@@ -4,6 +4,7 @@
 #include "platform/datefmt.h"
 #include "platform/ini.h"
 #include "platform/odbcini.h"
+#include "support/standinserver.h"
 #include "support/testdb.h"
 
 #include <QDir>
@@ -11,6 +12,9 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -43,6 +47,9 @@ protected:
 
 TEST_F(StartUp, FailuresShowTheErrorTitledVelmoraAndEnd)
 {
+    // Whatever holds the server's port while the server is stopped, asking
+    // for the password in clear.
+    const test::Stand_In_Server standIn("mysql_clear_password");
     struct Case { const char *what; std::function<void()> prepare; QString textPart; };
     const Case cases[] = {
         {"missing settings file", [] {}, "VELMORA.ini was not found"},
@@ -70,6 +77,12 @@ TEST_F(StartUp, FailuresShowTheErrorTitledVelmoraAndEnd)
              Write_Ini(folder + "/VELMORA.ini", "pravesta", "PORT", "1");
          },
          ") and PORT (1) in section [pravesta] of the settings file"},
+        {"a stand-in on the server's port",
+         [this, &standIn] {
+             Write_Settings(test::Server_Params().password);
+             Write_Ini(folder + "/VELMORA.ini", "pravesta", "PORT", standIn.port());
+         },
+         QStringLiteral("The database server 127.0.0.1, port %1, asked for the password").arg(standIn.port())},
     };
     for (const Case &c : cases) {
         SetUp();
@@ -84,6 +97,8 @@ TEST_F(StartUp, FailuresShowTheErrorTitledVelmoraAndEnd)
             EXPECT_FALSE(boxes.lastPrompt().contains(words)) << c.what << ": the server's own words";
         EXPECT_FALSE(Common_Conn.isOpen());
     }
+    EXPECT_EQ(standIn.switched(), 1);
+    EXPECT_EQ(standIn.passwordsCaptured(test::Server_Params().password.toUtf8()), 0) << "the program's password given away";
     Db_Suffix_Default = test::Suffix();
 }
 
@@ -188,6 +203,92 @@ TEST_F(StartUp, ANewSessionRefusedWhileTheProgramRunsIsToldAsAtStart)
         account.Each_Host(c.undo);
         EXPECT_EQ(Common_Conn.scalar("SELECT 1").toInt(), 1) << c.what << ": put back, the next action connects";
     }
+    Common_Conn.close();
+    Server_Conn.close();
+}
+
+// Every workstation logs in with the one account: sessions held up to the
+// bound the server sets it (a workstation gone wrong, or someone with the
+// password) keep every other workstation out. The next start is told so in
+// the program's words, with what to do, and so is a running workstation
+// whose lost session cannot be replaced; each goes on once one is let go.
+TEST_F(StartUp, TheAccountsSessionsAllTakenAreToldWithWhatToDo)
+{
+    const Own_Account account("bound-pass");
+    account.Each_Host("ALTER USER @HOST WITH MAX_USER_CONNECTIONS 3");
+    db::ConnectionParams held = test::Server_Params();
+    held.user = account.name;
+    held.password = "bound-pass";
+    Write_Workstation_Settings(folder + "/VELMORA.ini", held.server, held.port, held.user, held.password);
+    std::vector<std::unique_ptr<db::Connection>> sessions;
+    for (int i = 0; i < 3; ++i) {
+        sessions.push_back(std::make_unique<db::Connection>());
+        sessions.back()->open(held);
+    }
+    {
+        test::Box_Answers boxes;
+        EXPECT_FALSE(Start_Up());
+        ASSERT_EQ(boxes.calls().size(), 1);
+        const QString said = boxes.lastPrompt();
+        for (const QString &part : {"The database server 127.0.0.1, port " + held.port + ",",
+                                    "takes no more sessions of the account " + account.name, QString("all 3 sessions"),
+                                    QString("Close the program where it is not needed"), QString("MAX_USER_CONNECTIONS")})
+            EXPECT_TRUE(said.contains(part)) << part.toStdString() << " in " << said.toStdString();
+        for (const char *words : {"has exceeded", "resource (current value"})
+            EXPECT_FALSE(said.contains(words)) << "the server's words in " << said.toStdString();
+        EXPECT_FALSE(Common_Conn.isOpen());
+    }
+    // The server counts a session let go a moment after its client closed it.
+    const auto Take_Session = [&] {
+        for (int i = 0; i < 50; ++i) {
+            try {
+                sessions.push_back(std::make_unique<db::Connection>());
+                sessions.back()->open(held);
+                return;
+            } catch (const db::DbError &) {
+                sessions.pop_back();
+                QThread::msleep(100);
+            }
+        }
+        ADD_FAILURE() << "no session let go";
+    };
+    sessions.clear();
+    bool started = false;
+    for (int i = 0; i < 50 && !started; ++i) {
+        test::Box_Answers boxes;
+        started = Start_Up();
+        if (!started)
+            QThread::msleep(100);
+    }
+    ASSERT_TRUE(started);
+
+    // Running, the program keeps two sessions; another takes the third. The
+    // program's session lost is taken before the program replaces it: the
+    // clerk's next action is told the same, and once a session is let go
+    // the action after it goes through.
+    Take_Session();
+    Kill_Session(Common_Conn.scalar("SELECT CONNECTION_ID()").toLongLong());
+    Take_Session();
+    try {
+        Common_Conn.execute("SELECT 1");
+        ADD_FAILURE() << "a session past the bound was let in";
+    } catch (const db::DbError &e) {
+        const QString said = e.text();
+        for (const QString &part : {"The database server 127.0.0.1, port " + held.port + ",",
+                                    "takes no more sessions of the account " + account.name, QString("all 3 sessions")})
+            EXPECT_TRUE(said.contains(part)) << part.toStdString() << " in " << said.toStdString();
+    }
+    sessions.pop_back();
+    bool back = false;
+    for (int i = 0; i < 50 && !back; ++i) {
+        try {
+            back = Common_Conn.scalar("SELECT 1").toInt() == 1;
+        } catch (const db::DbError &) {
+            QThread::msleep(100);
+        }
+    }
+    EXPECT_TRUE(back) << "a session let go, the next action connects";
+    sessions.clear();
     Common_Conn.close();
     Server_Conn.close();
 }

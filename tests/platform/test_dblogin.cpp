@@ -1,0 +1,147 @@
+// What a session's login meets, told in the program's words: whatever
+// answers on the server's port never gets the password (a session logs in
+// only by the server's hashed methods, and one asked for another is refused
+// before anything is sent), and a server that refuses before its greeting
+// (no connection left, this machine blocked) is named with what to do.
+
+#include "platform/db.h"
+
+#include "support/standinserver.h"
+#include "support/testdb.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+namespace {
+
+const QByteArray Books_Password = "Books-Secret-7Qz!";
+
+db::ConnectionParams Stand_In_Params(const test::Stand_In_Server &standIn)
+{
+    db::ConnectionParams p;
+    p.server = QStringLiteral("127.0.0.1");
+    p.port = standIn.port();
+    p.user = QStringLiteral("velmora");
+    p.password = QString::fromLatin1(Books_Password);
+    p.connectTimeout = 10;
+    return p;
+}
+
+// A stopped server's port taken by someone else, who greets the program as
+// the server does and then asks for the password by a method that hands it
+// over (in clear, through a dialog's prompt, or encrypted with a key the
+// stand-in gives). The session ends at the request: nothing at all reaches
+// the stand-in after it, and the clerk is told why, naming the server and
+// its port. The stand-in's own recording is shown by a switch to the
+// hashed method, which the session answers (with a scramble, never the
+// password).
+TEST(Login_Methods, AStandInAskingForThePasswordItselfLearnsNothing)
+{
+    struct Case {
+        const char *method;
+        QByteArray data; // what comes with the switch; a scramble when empty
+    };
+    const Case cases[] = {
+        {"mysql_clear_password", {}},
+        {"dialog", QByteArray("\x05" "Password: ")},
+        {"sha256_password", {}},
+        {"caching_sha2_password", {}},
+    };
+    int captured = 0;
+    for (const Case &c : cases) {
+        test::Stand_In_Server standIn(c.method, c.data);
+        db::Connection conn;
+        QString said;
+        try {
+            conn.open(Stand_In_Params(standIn));
+            ADD_FAILURE() << c.method << ": the stand-in was taken for a server";
+        } catch (const db::DbError &e) {
+            said = e.text();
+        }
+        EXPECT_EQ(standIn.switched(), 1) << c.method << ": the stand-in never asked";
+        captured += standIn.passwordsCaptured(Books_Password);
+        for (const QByteArray &sent : standIn.afterSwitch())
+            EXPECT_TRUE(sent.isEmpty()) << c.method << ": sent after the switch: " << sent.toHex().toStdString();
+        for (const QString &part : {QStringLiteral("The database server 127.0.0.1, port %1,").arg(standIn.port()),
+                                    QStringLiteral("the account velmora"), QStringLiteral("sent no password"),
+                                    QStringLiteral("another program answers on that port")})
+            EXPECT_TRUE(said.contains(part)) << c.method << ": " << part.toStdString() << " in " << said.toStdString();
+        EXPECT_FALSE(said.contains(QLatin1String("restricted_auth"))) << c.method << ": the connector's words: " << said.toStdString();
+    }
+    EXPECT_EQ(captured, 0) << "passwords the stand-ins captured";
+
+    test::Stand_In_Server hashed("mysql_native_password");
+    db::Connection conn;
+    EXPECT_THROW(conn.open(Stand_In_Params(hashed)), db::DbError);
+    const std::vector<QByteArray> sent = hashed.afterSwitch();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].size(), 4 + 20) << "a packet holding the 20 bytes of the scramble";
+    EXPECT_EQ(hashed.passwordsCaptured(Books_Password), 0);
+}
+
+// A server refuses these before it greets the client, in its own words;
+// the clerk is told what they mean and what to do.
+TEST(Login_Refusals, AServerFullOrBlockingThisMachineIsToldWithWhatToDo)
+{
+    struct Case {
+        unsigned short code;
+        const char *serverWords;
+        QStringList says;
+    };
+    const Case cases[] = {
+        {1040, "Too many connections", {"takes no more connections", "max_connections"}},
+        {1129, "Host '127.0.0.1' is blocked because of many connection errors; unblock with 'mariadb-admin flush-hosts'",
+         {"has blocked this machine's address", "max_connect_errors", "FLUSH HOSTS"}},
+    };
+    for (const Case &c : cases) {
+        test::Stand_In_Server server(c.code, c.serverWords);
+        db::Connection conn;
+        try {
+            conn.open(Stand_In_Params(server));
+            ADD_FAILURE() << c.code << ": a session was let in";
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.code(), c.code);
+            const QString said = e.text();
+            for (const QString &part : c.says + QStringList{QStringLiteral("The database server 127.0.0.1, port %1,").arg(server.port())})
+                EXPECT_TRUE(said.contains(part)) << c.code << ": " << part.toStdString() << " in " << said.toStdString();
+            EXPECT_FALSE(said.contains(QLatin1String(c.serverWords))) << c.code << ": the server's words in " << said.toStdString();
+        }
+    }
+}
+
+// The hashed methods still log in on a real server: an account of the
+// server's ed25519 method as well as one of mysql_native_password (every
+// other test's).
+TEST(Login_Methods, AnEd25519AccountLogsIn)
+{
+    const bool installed = test::Server_Admin_Sql(QStringLiteral("SELECT COUNT(*) FROM information_schema.PLUGINS "
+                                                                 "WHERE PLUGIN_NAME = 'ed25519' AND PLUGIN_STATUS = 'ACTIVE'"))
+                               .trimmed()
+                           == QLatin1String("1");
+    if (!installed)
+        test::Server_Admin_Sql(QStringLiteral("INSTALL SONAME 'auth_ed25519'"));
+    const QString name = QStringLiteral("ed") + test::Suffix().right(12);
+    const QString password = QStringLiteral("Ed-Secret-42");
+    for (const char *host : {"127.0.0.1", "localhost"})
+        test::Server_Admin_Sql(QStringLiteral("DROP USER IF EXISTS '%1'@'%2'; CREATE USER '%1'@'%2' IDENTIFIED VIA ed25519 "
+                                              "USING PASSWORD('%3');")
+                                   .arg(name, QLatin1String(host), password));
+    db::ConnectionParams p = test::Server_Params();
+    p.user = name;
+    p.password = password;
+    db::Connection conn;
+    try {
+        conn.open(p);
+        EXPECT_EQ(conn.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+    } catch (const db::DbError &e) {
+        ADD_FAILURE() << "an ed25519 account refused: " << e.text().toStdString();
+    }
+    conn.close();
+    for (const char *host : {"127.0.0.1", "localhost"})
+        test::Server_Admin_Sql(QStringLiteral("DROP USER IF EXISTS '%1'@'%2'").arg(name, QLatin1String(host)));
+    if (!installed)
+        test::Server_Admin_Sql(QStringLiteral("UNINSTALL SONAME 'auth_ed25519'"));
+}
+
+} // namespace

@@ -1,0 +1,198 @@
+#include "support/standinserver.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace test {
+
+namespace {
+
+// A packet of the protocol: three bytes of length, one of sequence.
+QByteArray Packet(unsigned char sequence, const QByteArray &body)
+{
+    QByteArray p;
+    const auto n = quint32(body.size());
+    p.append(char(n & 0xff)).append(char((n >> 8) & 0xff)).append(char((n >> 16) & 0xff)).append(char(sequence));
+    return p + body;
+}
+
+void Send_All(int fd, const QByteArray &bytes)
+{
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (n <= 0)
+            return;
+        sent += n;
+    }
+}
+
+// What the client sends until one whole packet has come, it closes, or it
+// stays silent for the wait.
+QByteArray Read_Packet(int fd, std::chrono::milliseconds wait)
+{
+    QByteArray got;
+    const auto until = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        if (got.size() >= 4) {
+            const auto *b = reinterpret_cast<const unsigned char *>(got.constData());
+            const qsizetype length = b[0] | (b[1] << 8) | (b[2] << 16);
+            if (got.size() >= 4 + length)
+                return got;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return got;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, int(left.count())) <= 0)
+            return got;
+        char buffer[4096];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return got;
+        got.append(buffer, qsizetype(n));
+    }
+}
+
+const QByteArray Scramble = QByteArrayLiteral("k3Jq9xPz#w2Lm8Vb4Nc7");
+
+// The server's greeting: protocol 10, a MariaDB version, the scramble, and
+// mysql_native_password as its method; no TLS offered.
+QByteArray Handshake()
+{
+    const quint32 capabilities = 0x1 | 0x2 | 0x4 | 0x8 | 0x200 | 0x2000 | 0x8000 | 0x20000 | 0x80000 | 0x200000;
+    QByteArray body;
+    body.append(char(10));
+    body.append("5.5.5-10.11.19-MariaDB").append('\0');
+    body.append("\x07\x00\x00\x00", 4); // connection id
+    body.append(Scramble.left(8)).append('\0');
+    body.append(char(capabilities & 0xff)).append(char((capabilities >> 8) & 0xff));
+    body.append(char(0x21));            // utf8_general_ci
+    body.append("\x02\x00", 2);         // autocommit
+    body.append(char((capabilities >> 16) & 0xff)).append(char((capabilities >> 24) & 0xff));
+    body.append(char(Scramble.size() + 1));
+    body.append(QByteArray(10, '\0'));
+    body.append(Scramble.mid(8)).append('\0');
+    body.append("mysql_native_password").append('\0');
+    return body;
+}
+
+} // namespace
+
+Stand_In_Server::Stand_In_Server(const QByteArray &method, const QByteArray &data)
+    : m_method(method), m_data(data.isEmpty() ? QByteArray(Scramble).append(char(0)) : data)
+{
+    Listen();
+}
+
+Stand_In_Server::Stand_In_Server(unsigned short code, const QByteArray &text) : m_refusal(code), m_refusalText(text)
+{
+    Listen();
+}
+
+void Stand_In_Server::Listen()
+{
+    m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(m_listen, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    ::listen(m_listen, 16);
+    socklen_t len = sizeof a;
+    ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &len);
+    m_port = ntohs(a.sin_port);
+    m_thread = std::thread([this] { Run(); });
+}
+
+Stand_In_Server::~Stand_In_Server()
+{
+    m_stop = true;
+    m_thread.join();
+    ::close(m_listen);
+}
+
+void Stand_In_Server::Settle(std::unique_lock<std::mutex> &lock) const
+{
+    m_settled.wait_for(lock, std::chrono::seconds(10), [this] { return !m_serving; });
+}
+
+int Stand_In_Server::switched() const
+{
+    std::unique_lock<std::mutex> lock(m_guard);
+    Settle(lock);
+    return m_switched;
+}
+
+std::vector<QByteArray> Stand_In_Server::afterSwitch() const
+{
+    std::unique_lock<std::mutex> lock(m_guard);
+    Settle(lock);
+    return m_after;
+}
+
+int Stand_In_Server::passwordsCaptured(const QByteArray &password) const
+{
+    int captured = 0;
+    for (const QByteArray &sent : afterSwitch())
+        captured += sent.contains(password) ? 1 : 0;
+    return captured;
+}
+
+void Stand_In_Server::Run()
+{
+    while (!m_stop) {
+        pollfd p{m_listen, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0)
+            continue;
+        // Marked before the greeting: a client that has been greeted finds
+        // its login recorded, or under way, when it asks.
+        {
+            std::lock_guard<std::mutex> lock(m_guard);
+            m_serving = true;
+        }
+        const int client = ::accept(m_listen, nullptr, nullptr);
+        if (client >= 0) {
+            Serve(client);
+            ::close(client);
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_guard);
+            m_serving = false;
+        }
+        m_settled.notify_all();
+    }
+}
+
+void Stand_In_Server::Serve(int client)
+{
+    using namespace std::chrono_literals;
+    if (m_refusal != 0) {
+        QByteArray error;
+        error.append(char(0xff)).append(char(m_refusal & 0xff)).append(char(m_refusal >> 8)).append(m_refusalText);
+        Send_All(client, Packet(0, error));
+        return;
+    }
+    Send_All(client, Packet(0, Handshake()));
+    const QByteArray login = Read_Packet(client, 5s);
+    if (login.size() < 4)
+        return;
+    const auto sequence = static_cast<unsigned char>(login[3]);
+    Send_All(client, Packet(sequence + 1, QByteArray(1, char(0xfe)) + m_method + '\0' + m_data));
+    const QByteArray answer = Read_Packet(client, 3s);
+    {
+        std::lock_guard<std::mutex> lock(m_guard);
+        ++m_switched;
+        m_after.push_back(answer);
+    }
+    // Refused as a server refuses a wrong password, so the client ends.
+    QByteArray denied;
+    denied.append(char(0xff)).append("\x15\x04", 2).append("#28000").append("Access denied");
+    Send_All(client, Packet(sequence + 3, denied));
+}
+
+} // namespace test

@@ -1,0 +1,64 @@
+#pragma once
+// Whatever takes a database server's port while the server is stopped: it
+// greets a client as a MariaDB server does (handshake v10, offering
+// mysql_native_password), and on the client's login answers with a switch
+// to the login method it names (an auth switch request), then keeps what the
+// client sends after the switch. A client that hands over its password
+// there has given it to whoever listens.
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace test {
+
+class Stand_In_Server {
+public:
+    // Listens on a port of its own on 127.0.0.1; `data` goes with the switch
+    // (a dialog's prompt), a scramble of its own when empty.
+    explicit Stand_In_Server(const QByteArray &method, const QByteArray &data = {});
+    // Refuses every connection as a server does before its greeting (no
+    // connection left, this machine blocked): the error `code` with `text`.
+    Stand_In_Server(unsigned short code, const QByteArray &text);
+    ~Stand_In_Server();
+    Stand_In_Server(const Stand_In_Server &) = delete;
+    Stand_In_Server &operator=(const Stand_In_Server &) = delete;
+    QString port() const { return QString::number(m_port); }
+
+    // The logins that reached the switch, and what each client sent after it
+    // (empty: nothing, the connection closed or silent); a login under way
+    // is waited for.
+    int switched() const;
+    std::vector<QByteArray> afterSwitch() const;
+    // How many of the clients' answers to the switch hold `password`.
+    int passwordsCaptured(const QByteArray &password) const;
+
+private:
+    void Run();
+    void Serve(int client);
+    // Waits (under lock) until no login is under way.
+    void Settle(std::unique_lock<std::mutex> &lock) const;
+
+    void Listen();
+
+    QByteArray m_method;
+    QByteArray m_data;
+    unsigned short m_refusal = 0;
+    QByteArray m_refusalText;
+    int m_listen = -1;
+    unsigned short m_port = 0;
+    mutable std::mutex m_guard;
+    mutable std::condition_variable m_settled;
+    bool m_serving = false;
+    int m_switched = 0;
+    std::vector<QByteArray> m_after;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+} // namespace test
