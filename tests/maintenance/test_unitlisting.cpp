@@ -131,7 +131,7 @@ TEST(Units_Of_An_Earlier_Year, UpdateDatabaseProposesEachUnitTheMeasureTheUnitMa
     QStringList proposed;
     for (const auto &u : units)
         proposed << QString::fromUtf8(u.code) + '=' + Measure_Name(u.measure);
-    EXPECT_EQ(keyed, proposed) << "as the Unit Master proposes them";
+    EXPECT_EQ(keyed.join(", ").toStdString(), proposed.join(", ").toStdString()) << "as the Unit Master proposes them";
 
     // The same rows as a year of the release before keeps them.
     Year_Conn.exec("ALTER TABLE UnitMast DROP COLUMN Measure");
@@ -139,8 +139,8 @@ TEST(Units_Of_An_Earlier_Year, UpdateDatabaseProposesEachUnitTheMeasureTheUnitMa
     EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
     for (const auto &u : units) {
         const QString code = QString::fromUtf8(u.code);
-        EXPECT_EQ(Year_Conn.scalar("SELECT Measure FROM UnitMast WHERE BINARY Code = '" + Year_Conn.escape(code) + "'").toString(),
-                  Measure_Code(u.measure))
+        EXPECT_EQ(Year_Conn.scalar("SELECT Measure FROM UnitMast WHERE BINARY Code = '" + Year_Conn.escape(code) + "'").toString().toStdString(),
+                  Measure_Code(u.measure).toStdString())
             << u.code << " as Update Database gives it";
         EXPECT_EQ(Proposed_Measure(code, QString::fromUtf8(u.name)), u.measure) << u.code;
     }
@@ -182,15 +182,16 @@ TEST(Units_Of_An_Earlier_Year, TheListingNamesAUnitLeftAsKeyedWhoseLinesKeepVolu
     const double feetIn = 51 + 35.315, feetOut = 10 + 3.531, metresIn = 51 + 1, metresOut = 0.283 + 0.1, cost = 40000.01 + 24000;
     const QLocale english(QLocale::English);
     const auto worth = [&](double in, double out) { return english.toString((in - out) * cost / in, 'f', 2); };
-    EXPECT_EQ(Units_Measures_Listing(Year_Conn, "YEAR"),
-              "The units of YEAR that lines use, with what each measures and the stock it gives their items:\r\n"
-              "GHF (As Keyed; its lines keep volumes, which it counts as keyed): SAL closes at 41.900 GHF worth "
-                  + worth(52, 10.1) + " (as a volume, 72.784 cubic feet worth " + worth(feetIn, feetOut) + " or 51.617 cubic metres worth "
-                  + worth(metresIn, metresOut)
-                  + ").\r\n"
-                    "KGS (As Keyed): NAILS closes at 20.000 KGS worth 1,600.00.\r\n"
-                    "Please see that each is right before working in the year. A unit's measure is changed in the Unit Master, "
-                    "which shows what the change does to the stock before it is made.");
+    const QString expected =
+        "The units of YEAR that lines use, with what each measures and the stock it gives their items:\r\n"
+        "GHF (As Keyed; its lines keep volumes, which it counts as keyed): SAL closes at 41.900 GHF worth "
+        + worth(52, 10.1) + " (as a volume, 72.784 cubic feet worth " + worth(feetIn, feetOut) + " or 51.617 cubic metres worth "
+        + worth(metresIn, metresOut)
+        + ").\r\n"
+          "KGS (As Keyed): NAILS closes at 20.000 KGS worth 1,600.00.\r\n"
+          "Please see that each is right before working in the year. A unit's measure is changed in the Unit Master, "
+          "which shows what the change does to the stock before it is made.";
+    EXPECT_EQ(Units_Measures_Listing(Year_Conn, "YEAR").toStdString(), expected.toStdString());
 }
 
 // Sixty units that lines use: the listing is taller than a 1024x768 or a
