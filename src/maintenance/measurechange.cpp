@@ -235,6 +235,34 @@ void Register_Measure_Change_Window()
     Set_Units_Measures_Lister(Units_Measures_Listing);
 }
 
+namespace {
+
+// Whether the unit's items have lines that keep a volume worked out from
+// the timber's sizes: a unit counted as keyed that has them is a volume the
+// firm has not named.
+bool Unit_Keeps_Volumes(db::Connection &conn, qint64 unitId)
+{
+    const QString unit = QString::number(unitId);
+    for (const char *table : {"Pur_Sub", "Inv_Sub"})
+        if (conn.scalar(QStringLiteral("Select Count(*) From ") + QLatin1String(table)
+                        + QStringLiteral(" l Join ItemMaster i On i.Autotrno=l.ItemAuto Where i.UnitAuto=") + unit
+                        + QStringLiteral(" And ifnull(l.CFT,0)<>0"))
+                .toLongLong()
+            > 0)
+            return true;
+    return false;
+}
+
+// "72.784 cubic feet worth 53,849.58": an item's closing once its unit
+// measures the volume, as the change would make it.
+QString Closing_As(const Item_Measure_Effect &item, Unit_Measure volume)
+{
+    return Effect_Quantity(item.afterQuantity, QString()) + QLatin1Char(' ') + Lower_Name(volume) + QStringLiteral(" worth ")
+        + Effect_Value(item.afterValue);
+}
+
+} // namespace
+
 QString Units_Measures_Listing(db::Connection &conn, const QString &database)
 {
     const db::Recordset units = conn.execute(QStringLiteral("Select Autotrno,ifnull(Code,''),ifnull(Name,''),Measure From UnitMast Order By Code"));
@@ -246,19 +274,38 @@ QString Units_Measures_Listing(db::Connection &conn, const QString &database)
         const QString code = db::Recordset::toText(units.valueAt(r, 1)).trimmed();
         const Unit_Measure measure = Measure_Of_Code(db::Recordset::toText(units.valueAt(r, 3)));
         const Unit_Measure proposed = Proposed_Measure(code, db::Recordset::toText(units.valueAt(r, 2)));
+        // A unit left as keyed whose lines keep volumes is shown with the
+        // stock it would give in each volume, from those volumes.
+        const bool unnamedVolume = measure == Unit_Measure::Keyed && Unit_Keeps_Volumes(conn, id);
         QString line = code + QStringLiteral(" (") + Measure_Name(measure);
         if (proposed != measure)
             line += QStringLiteral("; its spelling proposes ") + Measure_Name(proposed);
+        if (unnamedVolume)
+            line += QStringLiteral("; its lines keep volumes, which it counts as keyed");
         line += QStringLiteral("):");
         // As keyed, the way every unit whose spelling named no volume was
         // counted before units said what they measure.
         const Measure_Effect effect = Measure_Change_Effect(conn, id, measure, Unit_Measure::Keyed, Lines_Origin::Under_Cmt);
+        const QVector<Measure_Effect> volumes = [&] {
+            QVector<Measure_Effect> out;
+            if (unnamedVolume)
+                for (Unit_Measure volume : {Unit_Measure::Cubic_Feet, Unit_Measure::Cubic_Metres})
+                    out << Measure_Change_Effect(conn, id, measure, volume, Lines_Origin::As_Headed);
+            return out;
+        }();
         QStringList items;
-        for (const Item_Measure_Effect &item : effect.items) {
+        for (int i = 0; i < effect.items.size(); ++i) {
+            const Item_Measure_Effect &item = effect.items.at(i);
             QString text = QStringLiteral(" %1 closes at %2 worth %3").arg(item.code, Effect_Quantity(item.nowQuantity, code), Effect_Value(item.nowValue));
             if (Effect_Quantity(item.nowQuantity, code) != Effect_Quantity(item.afterQuantity, code)
                 || Effect_Value(item.nowValue) != Effect_Value(item.afterValue))
                 text += QStringLiteral(" (counted as keyed, %1 worth %2)").arg(Effect_Quantity(item.afterQuantity, code), Effect_Value(item.afterValue));
+            QStringList asVolumes;
+            for (const Measure_Effect &volume : volumes)
+                if (i < volume.items.size())
+                    asVolumes << Closing_As(volume.items.at(i), volume.to);
+            if (!asVolumes.isEmpty())
+                text += QStringLiteral(" (as a volume, ") + asVolumes.join(QStringLiteral(" or ")) + QLatin1Char(')');
             items << text;
         }
         listed << line + items.join(QLatin1Char(';')) + QLatin1Char('.');

@@ -2,6 +2,7 @@
 
 #include "company/years.h"
 
+#include "core/action.h"
 #include "core/passwords.h"
 #include "core/scratch.h"
 #include "core/session.h"
@@ -10,6 +11,7 @@
 #include "platform/msgbox.h"
 #include "schema/seed.h"
 #include "schema/tables.h"
+#include "schema/unitmeasures.h"
 
 #include <QMap>
 #include <QSet>
@@ -605,6 +607,31 @@ bool Keep_Earlier_Releases_Volumes(db::Connection &conn)
     return true;
 }
 
+// A year whose units said nothing of what they measure: each unit takes the
+// measure its code and name propose as the Unit Master proposes it. The
+// server's default gave them one as it added the column, from the same
+// spellings, but compares texts as they are stored; this is the proposal
+// the firm sees in the Unit Master.
+bool Propose_Units_Measures(db::Connection &conn)
+{
+    try {
+        Run_Action(conn, [&] {
+            const db::Recordset units = conn.execute(QStringLiteral("Select Autotrno,Code,Name,Measure From UnitMast For Update"));
+            for (int r = 0; r < units.recordCount(); ++r) {
+                const QString proposed = Measure_Code(
+                    Proposed_Measure(db::Recordset::toText(units.valueAt(r, 1)), db::Recordset::toText(units.valueAt(r, 2))));
+                if (proposed != db::Recordset::toText(units.valueAt(r, 3)))
+                    conn.exec(QStringLiteral("Update UnitMast Set Measure='") + proposed + QStringLiteral("' Where Autotrno=")
+                              + QString::number(units.valueAt(r, 0).toLongLong()));
+            }
+        });
+    } catch (const db::DbError &e) {
+        Msg_Box(e.text(), vbOKOnly);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QDate Year_Lock_Closes_Upto(db::Connection &conn)
@@ -809,12 +836,14 @@ bool Upgrade_Year_Database(db::Connection &conn)
     // its scratch rows, the stock fills' costs and units, a key of their
     // own for voucher lines, settlements and note lines (they had none, and
     // rows repeat), which the settlement copy table then takes below, and
-    // what each unit measures: the column's default gives every unit there
-    // the measure its code and name propose as the column is added, for the
-    // firm to see and change in the Unit Master.
+    // what each unit measures: every unit there takes the measure its code
+    // and name propose as the column is added, the one the Unit Master
+    // proposes, for the firm to see and change there.
     const bool unitsMeasured = Has_Column(conn, QStringLiteral("UnitMast"), QStringLiteral("Measure"));
     const bool volumesKept = Has_Column(conn, QStringLiteral("Pur_Sub"), QStringLiteral("KeyedIn"));
     ok &= Add_Declared_Tables_And_Columns(conn, schema::Kind::Year);
+    if (!unitsMeasured && Has_Column(conn, QStringLiteral("UnitMast"), QStringLiteral("Measure")))
+        ok &= Propose_Units_Measures(conn);
     if (!unitsMeasured && !volumesKept)
         ok &= Keep_Earlier_Releases_Volumes(conn);
     // Years made before every year got its job-lock keys and delete-guard

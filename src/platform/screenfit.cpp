@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -166,6 +168,47 @@ void Keep_On_Screen(QWidget *window, const QRect &room)
 
 namespace {
 
+// A message box taller than the room keeps its icon and its buttons in
+// sight: its text alone scrolls, at the width the box wrapped it to, and
+// the box takes the room's height. Answers whether it was fitted so.
+bool Fit_Message_To_Screen(QMessageBox *box, const QRect &room, const QMargins &frame)
+{
+    if (box->property("Fitted_To_Screen").toBool() || room.isEmpty())
+        return false;
+    const int inside = room.height() - frame.top() - frame.bottom();
+    if (box->height() <= inside)
+        return false;
+    auto *grid = qobject_cast<QGridLayout *>(box->layout());
+    auto *text = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    const int at = grid && text ? grid->indexOf(text) : -1;
+    if (at < 0)
+        return false;
+    int row = 0, column = 0, rows = 1, columns = 1;
+    grid->getItemPosition(at, &row, &column, &rows, &columns);
+    const int textWidth = text->width();
+    grid->removeWidget(text);
+    auto *scroll = new QScrollArea(box);
+    scroll->setObjectName(QStringLiteral("Screen_Scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The buttons keep the focus the box gave them (Enter answers it); Tab
+    // reaches the text for the page keys.
+    scroll->setFocusPolicy(Qt::TabFocus);
+    scroll->setWidget(text);
+    scroll->setMinimumWidth(textWidth + scroll->verticalScrollBar()->sizeHint().width());
+    scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    grid->addWidget(scroll, row, column, rows, columns);
+    grid->setRowStretch(row, 1);
+    box->setProperty("Fitted_To_Screen", true);
+    box->setMinimumSize(0, 0);
+    box->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    grid->activate();
+    box->resize(qMax(box->width(), grid->minimumSize().width()), inside);
+    return true;
+}
+
 class Screen_Fit_Filter : public QObject {
 public:
     Screen_Fit_Filter(QObject *parent, const QRect &room) : QObject(parent), m_room(room) {}
@@ -173,6 +216,14 @@ public:
     {
         const QEvent::Type type = event->type();
         if (type == QEvent::LayoutRequest) {
+            // A message box sizes itself to its text again at every layout
+            // request, as one unscrolled line at first: one whose text
+            // scrolls keeps the room's height, its layout placing the text
+            // and the buttons within it.
+            if (auto *box = qobject_cast<QMessageBox *>(watched); box && box->property("Fitted_To_Screen").toBool() && box->layout()) {
+                box->layout()->activate();
+                return true;
+            }
             // The layout takes the request after this filter: the window is
             // measured once it has.
             if (auto *dialog = qobject_cast<QDialog *>(watched); dialog && dialog->isWindow() && dialog->isVisible()
@@ -235,16 +286,20 @@ private:
         const QRect outer = dialog->frameGeometry();
         const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                              outer.bottom() - inner.bottom());
+        auto *box = qobject_cast<QMessageBox *>(dialog);
         if (type == QEvent::Move) {
             if (Fit_Frame_Into_Room(dialog, room, frame))
                 Keep_On_Screen(dialog, room);
+        } else if (box) {
+            Fit_Message_To_Screen(box, room, frame);
+            Keep_On_Screen(dialog, room);
         } else {
             Fit_Window_To_Screen(dialog, room);
             Fit_Height_To_Text(dialog, room);
             Fit_Frame_Into_Room(dialog, room, frame);
             Keep_On_Screen(dialog, room);
         }
-        if (qobject_cast<QMessageBox *>(dialog) && dialog->property("Fitted_To_Screen").toBool()) {
+        if (box && dialog->property("Fitted_To_Screen").toBool()) {
             dialog->setProperty("Fitted_Size", dialog->size());
             if (auto *text = dialog->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
                 dialog->setProperty("Fitted_Wrap", text->wordWrap());

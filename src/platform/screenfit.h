@@ -38,5 +38,7 @@ void Keep_On_Screen(QWidget *window, const QRect &room);
 
 // Does the above for every dialog as it is shown, whenever it grows while
 // shown and whenever a text it shows asks for more lines, but message boxes, which fit their text to the screen themselves. `room` stands in for the screen's (tests); an empty one means each
-// window's own screen.
+// window's own screen. A message box taller than the room (a listing of a
+// year's units) takes the room's height and scrolls its text alone, its
+// buttons always in sight.
 void Install_Screen_Fit(QObject *application, const QRect &room = QRect());

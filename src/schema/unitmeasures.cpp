@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 namespace {
 
 // The spellings firms give the units of each measure, as Spelling() leaves
@@ -16,8 +18,8 @@ QStringList With_Cubic_Prefixes(const QStringList &lengths)
     return out;
 }
 
-// A sawmill heads its log book's volumes "Log CFT": the log is what is
-// measured, the cubic foot the measure.
+// A sawmill heads its log book's volumes "Log CFT" or "Log CMT": the log is
+// what is measured, the cubic foot or metre the measure.
 QStringList With_Log_Prefixes(const QStringList &volumes)
 {
     QStringList out = volumes;
@@ -63,6 +65,7 @@ const QStringList &Cubic_Metre_Spellings()
         out.removeAll(QStringLiteral("CM"));
         out.removeAll(QStringLiteral("CMTS"));
         out << QStringLiteral("M3") << QStringLiteral("MT3") << QStringLiteral("MTR3") << QStringLiteral("METRE3") << QStringLiteral("METER3");
+        out = With_Log_Prefixes(out);
         out << Hindi({"घनमीटर", "घनमिटर", "घनमीटर्स", "घनमी", "घनमि", "क्यूबिकमीटर", "क्यूबिकमिटर", "सीएमटी", "सीबीएम"});
         return out;
     }();
@@ -130,13 +133,42 @@ const Measure_Letter Measure_Letters[] = {
     {'K', Unit_Measure::Keyed},
 };
 
+// Every way a decomposed spelling can be typed with its nukta letters:
+// each letter and its nukta (U+093C) as they are, or as the one character
+// U+0958..U+095F that stands for them. Composition leaves those characters
+// out (the decomposed pair is the text's composed form too), so they are
+// put in here.
+QStringList Nukta_Forms(const QString &decomposed)
+{
+    QStringList forms{QString()};
+    for (int i = 0; i < decomposed.size(); ++i) {
+        QChar single;
+        if (i + 1 < decomposed.size() && decomposed.at(i + 1) == QChar(0x093C))
+            for (char16_t c = 0x0958; c <= 0x095F; ++c)
+                if (QString(QChar(c)).normalized(QString::NormalizationForm_D) == decomposed.mid(i, 2))
+                    single = QChar(c);
+        QStringList next;
+        for (const QString &form : std::as_const(forms)) {
+            if (!single.isNull())
+                next << form + single << form + decomposed.mid(i, 2);
+            else
+                next << form + decomposed.at(i);
+        }
+        forms = next;
+        if (!single.isNull())
+            ++i;
+    }
+    return forms;
+}
+
 // The server compares texts as they are stored: a spelling is listed in
-// both its composed and its decomposed form.
+// its composed and its decomposed form, with its nukta letters either way.
 QString Quoted_List(const QStringList &names)
 {
     QStringList forms;
     for (const QString &name : names)
-        for (const QString &form : {name, name.normalized(QString::NormalizationForm_C), name.normalized(QString::NormalizationForm_D)})
+        for (const QString &form : QStringList{name, name.normalized(QString::NormalizationForm_C)}
+                 + Nukta_Forms(name.normalized(QString::NormalizationForm_D)))
             if (!forms.contains(form))
                 forms << form;
     return QLatin1Char('\'') + forms.join(QStringLiteral("','")) + QLatin1Char('\'');

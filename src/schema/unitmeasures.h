@@ -14,11 +14,15 @@
 //   unit of the firm's own) takes each line as it was keyed.
 //
 // A unit made without a measure is given the one its code (failing that,
-// its name) proposes: the Unit Master proposes it as the clerk keys the
-// unit, and the column's default does the same for a row made any other way
-// (and so for every unit of an older year when the upgrade adds the column).
+// its name) proposes, as Proposed_Measure tells: the Unit Master proposes
+// it as the clerk keys the unit, and Update Database gives it to every unit
+// of an older year as it adds the column, so the two never differ. The column's default
+// (Proposed_Measure_Sql, the same spellings compared by the server) gives it
+// to a row made by any other statement.
 // Spellings are compared whatever their case, dots, blanks, hyphens,
-// underscores and slashes, "³" read as "3": "Cu. Ft." is "CUFT", "M³" "M3".
+// underscores and slashes, "³" read as "3", and a Devanagari letter with a
+// nukta the same whether it was typed as one character ("फ़", U+095E) or
+// as the letter and the nukta: "Cu. Ft." is "CUFT", "M³" "M3".
 
 #include <QString>
 #include <QVector>

@@ -97,8 +97,9 @@ TEST(ScreenFit, AMessageBoxWrapsALongTextToAReadableBox)
 }
 
 // A message that names many items (the valued stock's items without a cost,
-// say) is taller than the screen: it is scrolled once the box has wrapped
-// its text, so its last name and its OK button can be reached.
+// say) is taller than the screen: its text is scrolled once the box has
+// wrapped it, so its last name can be reached, while its OK button stays in
+// sight below it.
 TEST(ScreenFit, AMessageListingMoreThanTheScreenHoldsIsScrolledWithinIt)
 {
     QMessageBox box;
@@ -116,7 +117,23 @@ TEST(ScreenFit, AMessageListingMoreThanTheScreenHoldsIsScrolledWithinIt)
     ASSERT_TRUE(text);
     EXPECT_GE(text->width(), text->fontMetrics().horizontalAdvance(items.last())) << "each name on a line of its own";
     EXPECT_GE(text->height(), text->heightForWidth(text->width())) << "every line of the text in its page";
-    EXPECT_TRUE(box.findChild<QScrollArea *>("Screen_Scroll"));
+    auto *scroll = box.findChild<QScrollArea *>("Screen_Scroll");
+    ASSERT_TRUE(scroll);
+    EXPECT_TRUE(scroll->isAncestorOf(text));
+    QAbstractButton *ok = box.button(QMessageBox::Ok);
+    ASSERT_TRUE(ok);
+    EXPECT_FALSE(scroll->isAncestorOf(ok));
+    EXPECT_TRUE(Laptop.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+    EXPECT_EQ(ok->visibleRegion().boundingRect(), ok->rect()) << "the OK wholly in sight";
+    // The box sizes itself to its text again at a layout request: fitted,
+    // it keeps its height and its text scrolled.
+    const QSize fitted = box.size();
+    const QRect textPlace = text->geometry();
+    text->updateGeometry();
+    box.layout()->invalidate();
+    QCoreApplication::sendPostedEvents(&box, QEvent::LayoutRequest);
+    EXPECT_EQ(box.size(), fitted);
+    EXPECT_EQ(text->geometry(), textPlace);
     box.hide();
 }
 

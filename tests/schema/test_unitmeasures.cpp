@@ -34,11 +34,13 @@ const Spelt_Case Spelt_Cases[] = {
     {"LOGS C.F.", "", Unit_Measure::Cubic_Feet},
     {"घन फुट", "", Unit_Measure::Cubic_Feet},
     {"घनफुट", "", Unit_Measure::Cubic_Feet},
-    {"घन फ़ुट", "", Unit_Measure::Cubic_Feet},            // the nukta letter as one character
+    {"\u0918\u0928 \u095E\u0941\u091F", "", Unit_Measure::Cubic_Feet},      // घन फ़ुट, the nukta letter as one character (U+095E)
     {"\u0918\u0928 \u092B\u093C\u0941\u091F", "", Unit_Measure::Cubic_Feet}, // and as two
     {"घन फीट", "", Unit_Measure::Cubic_Feet},
     {"TK", "क्यूबिक फीट", Unit_Measure::Cubic_Feet},
     {"सी.एफ.टी.", "", Unit_Measure::Cubic_Feet},
+    {"\u0938\u0940\u090F\u095E\u091F\u0940", "", Unit_Measure::Cubic_Feet}, // सीएफ़टी
+    {"TF", "\u0915\u094D\u092F\u0942\u092C\u093F\u0915 \u095E\u0940\u091F", Unit_Measure::Cubic_Feet}, // क्यूबिक फ़ीट
     {"CMT", "Cubic Metre", Unit_Measure::Cubic_Metres},
     {"M³", "M³", Unit_Measure::Cubic_Metres},
     {"M3", "", Unit_Measure::Cubic_Metres},
@@ -48,6 +50,11 @@ const Spelt_Case Spelt_Cases[] = {
     {"CBM", "", Unit_Measure::Cubic_Metres},
     {"Cu. Mtrs", "", Unit_Measure::Cubic_Metres},
     {"CUBIC METERS", "", Unit_Measure::Cubic_Metres},
+    {"Log CMT", "Log CMT", Unit_Measure::Cubic_Metres}, // a sawmill's log book, as "Log CFT"
+    {"LOG CMT", "", Unit_Measure::Cubic_Metres},
+    {"Log Cu.Mtr", "", Unit_Measure::Cubic_Metres},
+    {"Log M3", "", Unit_Measure::Cubic_Metres},
+    {"LOGS M³", "", Unit_Measure::Cubic_Metres},
     {"घन मीटर", "", Unit_Measure::Cubic_Metres},
     {"घनमीटर", "", Unit_Measure::Cubic_Metres},
     {"घन मी.", "", Unit_Measure::Cubic_Metres},
@@ -64,6 +71,7 @@ const Spelt_Case Spelt_Cases[] = {
     {"CM", "Centimetre", Unit_Measure::Keyed},
     {"CMS", "", Unit_Measure::Keyed},
     {"CMTS", "", Unit_Measure::Keyed},
+    {"Log CM", "", Unit_Measure::Keyed},
     {"MTR", "Metre", Unit_Measure::Keyed},
     {"RFT", "", Unit_Measure::Keyed},
     {"H.FT", "Hoppus Feet", Unit_Measure::Keyed},
