@@ -1861,6 +1861,31 @@ TEST(Stock_Of_An_Earlier_Releases_Year, UpdateDatabaseReadsItsVolumesAsThatRelea
     // A second run reads the lines as the first left them.
     ASSERT_TRUE(Upgrade_Year_Database(Year_Conn));
     EXPECT_EQ(Earlier_Release_Year::summary(), year.meantSummary);
+
+    // The firm counts C.F. as keyed, then sets it to cubic feet again: the
+    // window says that SAL's volumes, kept in cubic metres as release 1.5.1
+    // headed them, are converted, as they are, and asks nothing of them.
+    const Measure_Change_Shown shown_;
+    boxes.clear();
+    for (const char *typed : {"k", "f"})
+        Key_Unit_Master([&](test::Keyboard &kb, FrmComMas &) {
+            kb.enter().enter().type(QLatin1String(typed)).key(Qt::Key_Tab).waitDialog();
+            if (QLatin1String(typed) == QLatin1String("f"))
+                kb.check([&] {
+                    Measure_Change_Window *window = Shown_Measure_Change();
+                    ASSERT_NE(window, nullptr);
+                    EXPECT_FALSE(window->AsHeaded->isVisible());
+                    EXPECT_EQ(Measure_Change_Rows(), QStringList({"SAL  Sal sizes/40.900 C.F./51,325.50/71.784 CFT/53,849.58"}));
+                    EXPECT_EQ(window->Readings->text(),
+                              "How each kind of line will then be read:\nThe opening stock: as keyed, in cubic feet.\nPurchase and "
+                              "cubic-metre invoice lines keyed under \"CMT\": in cubic metres, converted to cubic feet (1 CMT = 35.3147 "
+                              "CFT).\nSawn-size and round-log sale lines: in cubic feet.\nGoods-window sale lines and credit and debit "
+                              "note lines: as keyed, in cubic feet.");
+                });
+            kb.alt('y').until([] { return !Shown_Measure_Change(); }, "the window closed");
+        });
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(Earlier_Release_Year::summary(), year.meantSummary);
 }
 
 // The same year brought to release 1.6 before: its units counted as keyed,
