@@ -2039,6 +2039,12 @@ TEST(Stock_Of_A_Kept_Year, EveryKindOfLineKeepsItsTimberThroughAChangeOfItsUnits
     EXPECT_EQ(Year_Conn.scalar("SELECT Measure FROM UnitMast WHERE Code = 'CFT'").toString(), "CMT");
     EXPECT_EQ(summary(), closings(true)) << "not GOODS/-15.451/-415693.29, NOTES/6.549/457214.57";
     EXPECT_EQ(Stock_Documents::rows(Stock_Documents().view("FORM201C", from, to), "ClQty", "ClValue"), closings(true));
+    // The HSN sheet counts the sales as the stock does: three sawn sizes of
+    // 0.283 and the goods window's 0.566, not 20.
+    QStringList hsn;
+    for (const Hsn_Row &r : Gstr1_Hsn_Rows(Year_Conn, from, to))
+        hsn << r.hsn + '/' + QString::number(Round_Half_Away(r.qty, 3), 'f', 3);
+    EXPECT_EQ(hsn, QStringList({"4407/1.415"}));
 
     change("f", false,
            "How each kind of line will then be read:\nThe opening stock: converted from cubic metres to cubic feet, its value kept.\n"

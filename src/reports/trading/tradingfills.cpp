@@ -405,6 +405,11 @@ QString Purchase_Volume_In_Item_Unit_Sql(const QString &lines, const QString &un
     return Volume_Of(Purchase_Lines, lines, Metric_Unit_Sql(unit), Feet_Unit_Sql(unit), QString());
 }
 
+QString Qty_In_Item_Unit_Sql(const QString &lines, const QString &unit)
+{
+    return Qty_Of(lines, Metric_Unit_Sql(unit), Feet_Unit_Sql(unit));
+}
+
 QString Unit_Measure_Sql(const QString &alias)
 {
     return QStringLiteral("(case when ") + Count_Unit_Sql(alias) + QStringLiteral(" then %1 when ").arg(int(Unit_Measure::Pieces))
