@@ -256,11 +256,29 @@ std::optional<Lines_Keyed> Measure_Change_Window::Chosen() const
     return keyed;
 }
 
-void Measure_Change_Window::Choice_Changed()
+namespace {
+
+const QString Effect_Unread = QStringLiteral("What the change of measure does to the stock could not be read, so the measure was not "
+                                             "changed. Please try again.");
+
+} // namespace
+
+bool Measure_Change_Window::Choice_Changed()
 {
     // The day chosen but not yet whole shows what the last whole choice does.
-    if (const std::optional<Lines_Keyed> keyed = Chosen())
+    const std::optional<Lines_Keyed> keyed = Chosen();
+    if (!keyed)
+        return true;
+    try {
         Show_Effect(*keyed);
+        return true;
+    } catch (const db::DbError &) {
+        // Nothing is changed on an effect the firm has not seen.
+        Msg_Box(Effect_Unread, vbExclamation, QStringLiteral("Velmora"));
+        m_answer.reset();
+        reject();
+        return false;
+    }
 }
 
 void Measure_Change_Window::Yes_Pressed()
@@ -272,8 +290,8 @@ void Measure_Change_Window::Yes_Pressed()
         return;
     }
     // What Yes makes is what the window shows.
-    if (m_effect.keyed.origin != keyed->origin || m_effect.keyed.underCmtUpTo != keyed->underCmtUpTo)
-        Show_Effect(*keyed);
+    if ((m_effect.keyed.origin != keyed->origin || m_effect.keyed.underCmtUpTo != keyed->underCmtUpTo) && !Choice_Changed())
+        return;
     m_answer = m_effect.keyed;
     accept();
 }
@@ -309,9 +327,7 @@ void Register_Measure_Change_Window()
         try {
             window = std::make_unique<Measure_Change_Window>(conn, unitId, from, to, QApplication::activeWindow());
         } catch (const db::DbError &) {
-            Msg_Box(QStringLiteral("What the change of measure does to the stock could not be read, so the measure was not changed. "
-                                   "Please try again."),
-                    vbExclamation, QStringLiteral("Velmora"));
+            Msg_Box(Effect_Unread, vbExclamation, QStringLiteral("Velmora"));
             return std::nullopt;
         }
         window->exec();

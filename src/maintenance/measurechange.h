@@ -65,10 +65,11 @@ QString Effect_Value(double value);
 // give it ("4.549 CMT", "160.629 CFT"), any other by the unit's code.
 QString Effect_Quantity(double quantity, Unit_Measure measure, const QString &unitCode);
 
-// The window: the unit, each item's closing now and after, the lines'
-// readings, and where the unit counts as keyed and has volumes, the choice
-// of the heading they were keyed under. Yes and No; No is the default and
-// Esc.
+// The window: the unit, each item's closing now and after (each figure
+// with the measure it is in), the lines' readings, and where the unit
+// counts as keyed and has volumes, the choice of the heading they were
+// keyed under: this release's, release 1.5.1's, or both, "CMT" on the
+// bills up to a day the firm keys. Yes and No; No is the default and Esc.
 class Measure_Change_Window : public QDialog {
     Q_OBJECT
 public:
@@ -93,7 +94,9 @@ private:
     // The choice as the buttons and the day box stand; none where the day
     // is chosen but not a whole real date.
     std::optional<Lines_Keyed> Chosen() const;
-    void Choice_Changed();
+    // Shows what the choice does; false where that could not be read (the
+    // window then closed as No).
+    bool Choice_Changed();
     void Yes_Pressed();
 
     db::Connection &m_conn;
