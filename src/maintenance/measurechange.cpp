@@ -90,7 +90,8 @@ QStringList Line_Readings(const QString &unitCode, Unit_Measure from, Unit_Measu
     // they were keyed, where the unit counts as keyed; those kept in cubic
     // metres, whatever it counts as.
     const QString volumesName = QStringLiteral("Purchase and cubic-metre invoice lines");
-    const QString asHeaded = QStringLiteral(": as keyed, ") + (Is_Volume(to) ? QStringLiteral("in ") + Lower_Name(to) : asKeyed) + QLatin1Char('.');
+    const QString asHeaded =
+        QStringLiteral(": as keyed, ") + (Is_Volume(to) ? QStringLiteral("in ") + Lower_Name(to) : asKeyed) + QLatin1Char('.');
     QString metres = QStringLiteral(": in cubic metres");
     if (to == Unit_Measure::Cubic_Feet)
         metres += QStringLiteral(", converted to cubic feet (1 CMT = ") + Cubic_Feet_Per_Cubic_Metre_Text() + QStringLiteral(" CFT)");
@@ -116,7 +117,9 @@ QStringList Line_Readings(const QString &unitCode, Unit_Measure from, Unit_Measu
     out << QStringLiteral("Sawn-size and round-log sale lines: ") + sawn + QLatin1Char('.');
     // The lines that count their quantity in the unit itself.
     const QString quantities = QStringLiteral("Goods-window sale lines and credit and debit note lines: ");
-    const auto one = [](Unit_Measure m) { return m == Unit_Measure::Cubic_Feet ? QStringLiteral("cubic foot") : QStringLiteral("cubic metre"); };
+    const auto one = [](Unit_Measure m) {
+        return m == Unit_Measure::Cubic_Feet ? QStringLiteral("cubic foot") : QStringLiteral("cubic metre");
+    };
     if (Is_Volume(from) && Is_Volume(to) && from != to)
         out << quantities + QStringLiteral("in %1, converted to %2.").arg(Lower_Name(from), Lower_Name(to));
     else if (Is_Volume(from) && from != to)
@@ -306,8 +309,9 @@ void Measure_Change_Window::Show_Effect(const Lines_Keyed &keyed)
     Items->setRowCount(m_effect.items.size());
     for (int r = 0; r < m_effect.items.size(); ++r) {
         const Item_Measure_Effect &item = m_effect.items.at(r);
-        const QString texts[] = {item.code + QStringLiteral("  ") + item.description, Effect_Quantity(item.nowQuantity, m_from, m_effect.unitCode),
-                                 Effect_Value(item.nowValue), Effect_Quantity(item.afterQuantity, m_to, m_effect.unitCode),
+        const QString texts[] = {item.code + QStringLiteral("  ") + item.description,
+                                 Effect_Quantity(item.nowQuantity, m_from, m_effect.unitCode), Effect_Value(item.nowValue),
+                                 Effect_Quantity(item.afterQuantity, m_to, m_effect.unitCode),
                                  Effect_Value(item.afterValue)};
         for (int c = 0; c < 5; ++c) {
             auto *cell = new QTableWidgetItem(texts[c]);

@@ -193,11 +193,9 @@ Headed_Volumes Unit_Headed_Volumes(db::Connection &conn, qint64 unitId)
             + Headed_In_Metres_Sql(k, QStringLiteral("l"), QStringLiteral("h.BillMode"));
         volumes.unkept = volumes.unkept
             || conn.scalar(QStringLiteral("Select Count(*) From ") + Unit_Lines(k, unitId, Unkept_Headed_Volume(k))).toLongLong() > 0;
+        const QString keptInMetres = QStringLiteral("l.KeyedIn=") + Measure_Text(Unit_Measure::Cubic_Metres) + QStringLiteral(" And ") + headed;
         volumes.keptInMetres = volumes.keptInMetres
-            || conn.scalar(QStringLiteral("Select Count(*) From ")
-                           + Unit_Lines(k, unitId, QStringLiteral("l.KeyedIn=") + Measure_Text(Unit_Measure::Cubic_Metres) + QStringLiteral(" And ") + headed))
-                       .toLongLong()
-                > 0;
+            || conn.scalar(QStringLiteral("Select Count(*) From ") + Unit_Lines(k, unitId, keptInMetres)).toLongLong() > 0;
     }
     return volumes;
 }
@@ -299,8 +297,8 @@ QStringList Release_162_Quantity_Updates()
     QStringList updates;
     for (const Stock_Line_Kind &k : Stock_Line_Kinds)
         if (k.volume != Volume_Column::None)
-            updates << QStringLiteral("Update ") + QLatin1String(k.lines) + QStringLiteral(" l Set l.KeyedIn=Null Where l.KeyedIn Is Not Null And Not ")
-                    + Line_Counts_Volume_Sql(k, QStringLiteral("l"));
+            updates << QStringLiteral("Update ") + QLatin1String(k.lines)
+                    + QStringLiteral(" l Set l.KeyedIn=Null Where l.KeyedIn Is Not Null And Not ") + Line_Counts_Volume_Sql(k, QStringLiteral("l"));
     return updates;
 }
 
