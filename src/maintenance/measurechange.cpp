@@ -1,5 +1,7 @@
 #include "maintenance/measurechange.h"
 
+#include "platform/datechecker.h"
+#include "platform/maskdate.h"
 #include "platform/msgbox.h"
 #include "reports/trading/tradingfills.h"
 
@@ -53,12 +55,25 @@ QString Effect_Quantity(double quantity, const QString &unitCode)
     return unitCode.isEmpty() ? figure : figure + QLatin1Char(' ') + unitCode;
 }
 
+QString Effect_Quantity(double quantity, Unit_Measure measure, const QString &unitCode)
+{
+    return Effect_Quantity(quantity, Is_Volume(measure) ? Measure_Code(measure) : unitCode);
+}
+
 QString Effect_Value(double value)
 {
     return QLocale(QLocale::English).toString(value, 'f', 2);
 }
 
 QStringList Line_Readings(const QString &unitCode, Unit_Measure from, Unit_Measure to, Lines_Origin origin)
+{
+    Headed_Volumes volumes;
+    volumes.unkept = true;
+    return Line_Readings(unitCode, from, to, Lines_Keyed{origin, QDate()}, volumes);
+}
+
+QStringList Line_Readings(const QString &unitCode, Unit_Measure from, Unit_Measure to, const Lines_Keyed &keyed,
+                          const Headed_Volumes &volumes)
 {
     QStringList out;
     const QString unit = QLatin1Char('"') + unitCode + QLatin1Char('"');
@@ -71,42 +86,73 @@ QStringList Line_Readings(const QString &unitCode, Unit_Measure from, Unit_Measu
         out << QStringLiteral("The opening stock: converted from %1 to %2, its value kept.").arg(Lower_Name(from), Lower_Name(to));
     else
         out << QStringLiteral("The opening stock: as keyed, %1.").arg(Is_Volume(to) ? QStringLiteral("in ") + Lower_Name(to) : asKeyed);
-    const QString volumes = QStringLiteral("Purchase and cubic-metre invoice lines");
-    if (from == Unit_Measure::Keyed && origin == Lines_Origin::As_Headed) {
-        out << volumes + QStringLiteral(" keyed under %1: as keyed, %2.").arg(unit, Is_Volume(to) ? QStringLiteral("in ") + Lower_Name(to) : asKeyed);
-    } else {
-        QString read = QStringLiteral("in cubic metres");
-        if (to == Unit_Measure::Cubic_Feet)
-            read += QStringLiteral(", converted to cubic feet (1 CMT = ") + Cubic_Feet_Per_Cubic_Metre_Text() + QStringLiteral(" CFT)");
-        else if (to == Unit_Measure::Keyed)
-            read += QStringLiteral(", each cubic metre counted as one ") + unitCode;
-        out << volumes + QStringLiteral(" keyed under \"CMT\": ") + read + QLatin1Char('.');
+    // The volumes the windows head by the unit: those the firm says how
+    // they were keyed, where the unit counts as keyed; those kept in cubic
+    // metres, whatever it counts as.
+    const QString volumesName = QStringLiteral("Purchase and cubic-metre invoice lines");
+    const QString asHeaded =
+        QStringLiteral(": as keyed, ") + (Is_Volume(to) ? QStringLiteral("in ") + Lower_Name(to) : asKeyed) + QLatin1Char('.');
+    QString metres = QStringLiteral(": in cubic metres");
+    if (to == Unit_Measure::Cubic_Feet)
+        metres += QStringLiteral(", converted to cubic feet (1 CMT = ") + Cubic_Feet_Per_Cubic_Metre_Text() + QStringLiteral(" CFT)");
+    else if (to == Unit_Measure::Keyed)
+        metres += QStringLiteral(", each cubic metre counted as one ") + unitCode;
+    metres += QLatin1Char('.');
+    const bool told = from == Unit_Measure::Keyed && (volumes.unkept || !volumes.keptInMetres);
+    const bool dated = told && keyed.underCmtUpTo.isValid();
+    if (dated) {
+        const QString day = keyed.underCmtUpTo.toString(QStringLiteral("dd/MM/yyyy"));
+        out << volumesName + QStringLiteral(" of bills up to ") + day + QStringLiteral(", keyed under \"CMT\"") + metres;
+        out << volumesName + QStringLiteral(" of bills after ") + day + QStringLiteral(", keyed under ") + unit + asHeaded;
+    } else if (told && keyed.origin == Lines_Origin::As_Headed) {
+        out << volumesName + QStringLiteral(" keyed under ") + unit + asHeaded;
     }
+    if (!told || volumes.keptInMetres || (!dated && keyed.origin == Lines_Origin::Under_Cmt))
+        out << volumesName + QStringLiteral(" keyed under \"CMT\"") + metres;
     QString sawn = QStringLiteral("in cubic feet");
     if (to == Unit_Measure::Cubic_Metres)
         sawn += QStringLiteral(", converted to cubic metres");
     else if (to == Unit_Measure::Keyed)
         sawn += QStringLiteral(", each cubic foot counted as one ") + unitCode;
     out << QStringLiteral("Sawn-size and round-log sale lines: ") + sawn + QLatin1Char('.');
-    out << QStringLiteral("Credit and debit note lines: their quantity as keyed.");
+    // The lines that count their quantity in the unit itself.
+    const QString quantities = QStringLiteral("Goods-window sale lines and credit and debit note lines: ");
+    const auto one = [](Unit_Measure m) {
+        return m == Unit_Measure::Cubic_Feet ? QStringLiteral("cubic foot") : QStringLiteral("cubic metre");
+    };
+    if (Is_Volume(from) && Is_Volume(to) && from != to)
+        out << quantities + QStringLiteral("in %1, converted to %2.").arg(Lower_Name(from), Lower_Name(to));
+    else if (Is_Volume(from) && from != to)
+        out << quantities + QStringLiteral("in %1, each %2 counted as one %3.").arg(Lower_Name(from), one(from), unitCode);
+    else if (Is_Volume(to))
+        out << quantities + QStringLiteral("as keyed, in ") + Lower_Name(to) + QLatin1Char('.');
+    else
+        out << quantities + QStringLiteral("their quantity as keyed.");
     return out;
 }
 
 Measure_Effect Measure_Change_Effect(db::Connection &conn, qint64 unitId, Unit_Measure from, Unit_Measure to, Lines_Origin origin)
 {
+    return Measure_Change_Effect(conn, unitId, from, to, Lines_Keyed{origin, QDate()});
+}
+
+Measure_Effect Measure_Change_Effect(db::Connection &conn, qint64 unitId, Unit_Measure from, Unit_Measure to, const Lines_Keyed &keyed)
+{
     Measure_Effect effect;
     effect.unitCode = Unit_Of_Id(conn, unitId).code;
     effect.from = from;
     effect.to = to;
-    effect.origin = origin;
-    effect.originAsked = from == Unit_Measure::Keyed && Unit_Has_Unkept_Volumes(conn, unitId);
-    effect.readings = Line_Readings(effect.unitCode, from, to, origin);
+    effect.origin = keyed.origin;
+    effect.keyed = keyed;
+    const Headed_Volumes volumes = Unit_Headed_Volumes(conn, unitId);
+    effect.originAsked = from == Unit_Measure::Keyed && volumes.unkept;
+    effect.readings = Line_Readings(effect.unitCode, from, to, keyed, volumes);
     const QVector<Closing> now = Closings_Of_Unit(conn, unitId);
     QVector<Closing> after;
     {
         // Made, valued and taken back: nothing is written.
         db::Transaction tx(conn);
-        Change_Unit_Measure(conn, unitId, from, to, origin);
+        Change_Unit_Measure(conn, unitId, from, to, keyed);
         after = Closings_Of_Unit(conn, unitId);
     }
     for (int i = 0; i < now.size(); ++i) {
@@ -148,11 +194,18 @@ Measure_Change_Window::Measure_Change_Window(db::Connection &conn, qint64 unitId
     layout->addWidget(Readings);
     AsHeaded = new QRadioButton(this);
     UnderCmt = new QRadioButton(this);
+    UpToDay = new QRadioButton(this);
     auto *group = new QButtonGroup(this);
     group->addButton(AsHeaded);
     group->addButton(UnderCmt);
+    group->addButton(UpToDay);
     layout->addWidget(AsHeaded);
     layout->addWidget(UnderCmt);
+    layout->addWidget(UpToDay);
+    CmtUpTo = new MaskDateBox(this);
+    CmtUpTo->setObjectName(QStringLiteral("CmtUpTo"));
+    CmtUpTo->setMaximumWidth(120);
+    layout->addWidget(CmtUpTo);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     CmdYes = new QPushButton(QStringLiteral("&Yes"), this);
@@ -169,22 +222,22 @@ Measure_Change_Window::Measure_Change_Window(db::Connection &conn, qint64 unitId
                        .arg(code, Measure_Name(to), Measure_Name(from)));
     AsHeaded->setText(QStringLiteral("&This release's heading: they were keyed under \"%1\"").arg(code));
     UnderCmt->setText(QStringLiteral("&Release 1.5.1's heading: they were keyed under \"CMT\", in cubic metres"));
+    UpToDay->setText(QStringLiteral("&Both: under \"CMT\" on the bills up to the day below, under \"%1\" on the later ones").arg(code));
     AsHeaded->setChecked(true);
-    Show_Effect(Lines_Origin::As_Headed);
-    AsHeaded->setVisible(m_effect.originAsked);
-    UnderCmt->setVisible(m_effect.originAsked);
-    connect(AsHeaded, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            Show_Effect(Lines_Origin::As_Headed);
+    Show_Effect(Lines_Keyed{});
+    for (QWidget *w : {static_cast<QWidget *>(AsHeaded), static_cast<QWidget *>(UnderCmt), static_cast<QWidget *>(UpToDay),
+                       static_cast<QWidget *>(CmtUpTo)})
+        w->setVisible(m_effect.originAsked);
+    for (QRadioButton *b : {AsHeaded, UnderCmt, UpToDay})
+        connect(b, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                Choice_Changed();
+        });
+    connect(CmtUpTo, &QLineEdit::textChanged, this, [this] {
+        if (UpToDay->isChecked())
+            Choice_Changed();
     });
-    connect(UnderCmt, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            Show_Effect(Lines_Origin::Under_Cmt);
-    });
-    connect(CmdYes, &QPushButton::clicked, this, [this] {
-        m_answer = m_effect.origin;
-        accept();
-    });
+    connect(CmdYes, &QPushButton::clicked, this, [this] { Yes_Pressed(); });
     connect(CmdNo, &QPushButton::clicked, this, [this] {
         m_answer.reset();
         reject();
@@ -193,9 +246,62 @@ Measure_Change_Window::Measure_Change_Window(db::Connection &conn, qint64 unitId
     CmdNo->setFocus();
 }
 
-void Measure_Change_Window::Show_Effect(Lines_Origin origin)
+std::optional<Lines_Keyed> Measure_Change_Window::Chosen() const
 {
-    m_effect = Measure_Change_Effect(m_conn, m_unitId, m_from, m_to, origin);
+    Lines_Keyed keyed;
+    if (UnderCmt->isChecked())
+        keyed.origin = Lines_Origin::Under_Cmt;
+    if (UpToDay->isChecked()) {
+        keyed.underCmtUpTo = Date_Check::Parse(CmtUpTo->maskText());
+        if (!keyed.underCmtUpTo.isValid())
+            return std::nullopt;
+    }
+    return keyed;
+}
+
+namespace {
+
+const QString Effect_Unread = QStringLiteral("What the change of measure does to the stock could not be read, so the measure was not "
+                                             "changed. Please try again.");
+
+} // namespace
+
+bool Measure_Change_Window::Choice_Changed()
+{
+    // The day chosen but not yet whole shows what the last whole choice does.
+    const std::optional<Lines_Keyed> keyed = Chosen();
+    if (!keyed)
+        return true;
+    try {
+        Show_Effect(*keyed);
+        return true;
+    } catch (const db::DbError &) {
+        // Nothing is changed on an effect the firm has not seen.
+        Msg_Box(Effect_Unread, vbExclamation, QStringLiteral("Velmora"));
+        m_answer.reset();
+        reject();
+        return false;
+    }
+}
+
+void Measure_Change_Window::Yes_Pressed()
+{
+    const std::optional<Lines_Keyed> keyed = Chosen();
+    if (!keyed) {
+        Msg_Box(QStringLiteral("Please key the last day whose bills were keyed under \"CMT\"."), vbExclamation, QStringLiteral("Velmora"));
+        CmtUpTo->setFocus();
+        return;
+    }
+    // What Yes makes is what the window shows.
+    if ((m_effect.keyed.origin != keyed->origin || m_effect.keyed.underCmtUpTo != keyed->underCmtUpTo) && !Choice_Changed())
+        return;
+    m_answer = m_effect.keyed;
+    accept();
+}
+
+void Measure_Change_Window::Show_Effect(const Lines_Keyed &keyed)
+{
+    m_effect = Measure_Change_Effect(m_conn, m_unitId, m_from, m_to, keyed);
     Items->clearContents();
     Items->setHorizontalHeaderLabels({QStringLiteral("Item"), QStringLiteral("Closing now (%1)").arg(Measure_Name(m_from)),
                                       QStringLiteral("Value now"), QStringLiteral("Closing after (%1)").arg(Measure_Name(m_to)),
@@ -203,8 +309,9 @@ void Measure_Change_Window::Show_Effect(Lines_Origin origin)
     Items->setRowCount(m_effect.items.size());
     for (int r = 0; r < m_effect.items.size(); ++r) {
         const Item_Measure_Effect &item = m_effect.items.at(r);
-        const QString texts[] = {item.code + QStringLiteral("  ") + item.description, Effect_Quantity(item.nowQuantity, m_effect.unitCode),
-                                 Effect_Value(item.nowValue), Effect_Quantity(item.afterQuantity, m_effect.unitCode),
+        const QString texts[] = {item.code + QStringLiteral("  ") + item.description,
+                                 Effect_Quantity(item.nowQuantity, m_from, m_effect.unitCode), Effect_Value(item.nowValue),
+                                 Effect_Quantity(item.afterQuantity, m_to, m_effect.unitCode),
                                  Effect_Value(item.afterValue)};
         for (int c = 0; c < 5; ++c) {
             auto *cell = new QTableWidgetItem(texts[c]);
@@ -219,14 +326,12 @@ void Measure_Change_Window::Show_Effect(Lines_Origin origin)
 
 void Register_Measure_Change_Window()
 {
-    Set_Measure_Change_Asker([](db::Connection &conn, qint64 unitId, Unit_Measure from, Unit_Measure to) -> std::optional<Lines_Origin> {
+    Set_Measure_Change_Asker([](db::Connection &conn, qint64 unitId, Unit_Measure from, Unit_Measure to) -> std::optional<Lines_Keyed> {
         std::unique_ptr<Measure_Change_Window> window;
         try {
             window = std::make_unique<Measure_Change_Window>(conn, unitId, from, to, QApplication::activeWindow());
         } catch (const db::DbError &) {
-            Msg_Box(QStringLiteral("What the change of measure does to the stock could not be read, so the measure was not changed. "
-                                   "Please try again."),
-                    vbExclamation, QStringLiteral("Velmora"));
+            Msg_Box(Effect_Unread, vbExclamation, QStringLiteral("Velmora"));
             return std::nullopt;
         }
         window->exec();

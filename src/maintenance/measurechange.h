@@ -21,6 +21,7 @@
 
 #include <optional>
 
+class MaskDateBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -38,6 +39,7 @@ struct Measure_Effect {
     QString unitCode;
     Unit_Measure from = Unit_Measure::Keyed, to = Unit_Measure::Keyed;
     Lines_Origin origin = Lines_Origin::As_Headed;
+    Lines_Keyed keyed;        // how the firm said the volumes were keyed (origin among it)
     bool originAsked = false; // the unit has volumes whose heading the firm tells
     QVector<Item_Measure_Effect> items;
     QStringList readings; // how each kind of line is read after the change
@@ -47,25 +49,34 @@ struct Measure_Effect {
 // connection's own year), its volumes keyed as `origin` says; nothing is
 // changed. A server error is thrown.
 Measure_Effect Measure_Change_Effect(db::Connection &conn, qint64 unitId, Unit_Measure from, Unit_Measure to, Lines_Origin origin);
+Measure_Effect Measure_Change_Effect(db::Connection &conn, qint64 unitId, Unit_Measure from, Unit_Measure to, const Lines_Keyed &keyed);
 
 // How each kind of the unit's lines is read once it measures `to`.
 QStringList Line_Readings(const QString &unitCode, Unit_Measure from, Unit_Measure to, Lines_Origin origin);
 
+// The same, told what the unit's headed volumes are (masters/unitlines.h).
+QStringList Line_Readings(const QString &unitCode, Unit_Measure from, Unit_Measure to, const Lines_Keyed &keyed,
+                          const Headed_Volumes &volumes);
+
 // A quantity and a value as the window shows them: "71.784 C.F." and "53,849.58".
 QString Effect_Quantity(double quantity, const QString &unitCode);
 QString Effect_Value(double value);
+// A quantity in the measure it is in: a volume by the heading the windows
+// give it ("4.549 CMT", "160.629 CFT"), any other by the unit's code.
+QString Effect_Quantity(double quantity, Unit_Measure measure, const QString &unitCode);
 
-// The window: the unit, each item's closing now and after, the lines'
-// readings, and where the unit counts as keyed and has volumes, the choice
-// of the heading they were keyed under. Yes and No; No is the default and
-// Esc.
+// The window: the unit, each item's closing now and after (each figure
+// with the measure it is in), the lines' readings, and where the unit
+// counts as keyed and has volumes, the choice of the heading they were
+// keyed under: this release's, release 1.5.1's, or both, "CMT" on the
+// bills up to a day the firm keys. Yes and No; No is the default and Esc.
 class Measure_Change_Window : public QDialog {
     Q_OBJECT
 public:
     Measure_Change_Window(db::Connection &conn, qint64 unitId, Unit_Measure from, Unit_Measure to, QWidget *parent = nullptr);
 
-    // The origin the firm chose on Yes; none on No.
-    std::optional<Lines_Origin> answer() const { return m_answer; }
+    // How the firm said the lines were keyed, on Yes; none on No.
+    std::optional<Lines_Keyed> answer() const { return m_answer; }
     const Measure_Effect &effect() const { return m_effect; }
 
     QLabel *Intro = nullptr;
@@ -73,17 +84,26 @@ public:
     QLabel *Readings = nullptr;
     QRadioButton *AsHeaded = nullptr; // shown where the origin is asked
     QRadioButton *UnderCmt = nullptr;
+    QRadioButton *UpToDay = nullptr;  // under "CMT" up to the day in CmtUpTo, as headed after
+    MaskDateBox *CmtUpTo = nullptr;
     QPushButton *CmdYes = nullptr;
     QPushButton *CmdNo = nullptr;
 
 private:
-    void Show_Effect(Lines_Origin origin);
+    void Show_Effect(const Lines_Keyed &keyed);
+    // The choice as the buttons and the day box stand; none where the day
+    // is chosen but not a whole real date.
+    std::optional<Lines_Keyed> Chosen() const;
+    // Shows what the choice does; false where that could not be read (the
+    // window then closed as No).
+    bool Choice_Changed();
+    void Yes_Pressed();
 
     db::Connection &m_conn;
     qint64 m_unitId;
     Unit_Measure m_from, m_to;
     Measure_Effect m_effect;
-    std::optional<Lines_Origin> m_answer;
+    std::optional<Lines_Keyed> m_answer;
 };
 
 // The Unit Master's asker (masters/unitlines.h): the window above, or its

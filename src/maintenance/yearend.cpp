@@ -384,7 +384,9 @@ void Item_Closing_Transfer(db::Connection &next, const Next_Year &y, Carry_Notes
                   + QStringLiteral(" M ON N.ItemCode = M.ItemCode Set N.Itemdesc = M.Itemdesc, N.OpRate = M.OpRate"));
         meets = QStringLiteral("N.ItemCode = M.ItemCode");
     }
-    // The item rows hold the year's opening, not its closing, and their
+    // The item rows hold the year's opening, not its closing (in the
+    // measure the item's unit has: the open year's opening as it was keyed
+    // before a change of that measure stays behind), and their
     // running closing columns start empty from the item master and stay so:
     // the closing is the one the stock summary with values gives for the
     // whole year, at cost, to the paisa as that summary shows it. The next
@@ -428,7 +430,7 @@ void Item_Closing_Transfer(db::Connection &next, const Next_Year &y, Carry_Notes
         }
         next.exec(QStringLiteral("Update (") + rows.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") c JOIN ") + open
                   + QStringLiteral(" M ON M.Autotrno = c.ItemAuto JOIN ItemMaster N ON ") + meets
-                  + QStringLiteral(" Set N.OpQty = c.ClosingQty, N.OpValue = c.ClosingValue"));
+                  + QStringLiteral(" Set N.OpQty = c.ClosingQty, N.OpValue = c.ClosingValue, N.OpKeyed = NULL, N.OpKeyedIn = NULL"));
     }
     // Stock sold or sent out beyond what came in still opens the next year
     // as it stands, but the user is told which items so close.

@@ -632,6 +632,16 @@ bool Propose_Units_Measures(db::Connection &conn)
     return true;
 }
 
+// A year of release 1.6.2: the lines without a volume it gave a measure
+// count their Qty in their unit's measure, as that release read them.
+bool Keep_Quantities_In_Their_Units(db::Connection &conn)
+{
+    for (const QString &update : Release_162_Quantity_Updates())
+        if (!Run(conn, update))
+            return false;
+    return true;
+}
+
 } // namespace
 
 QDate Year_Lock_Closes_Upto(db::Connection &conn)
@@ -841,11 +851,14 @@ bool Upgrade_Year_Database(db::Connection &conn)
     // proposes, for the firm to see and change there.
     const bool unitsMeasured = Has_Column(conn, QStringLiteral("UnitMast"), QStringLiteral("Measure"));
     const bool volumesKept = Has_Column(conn, QStringLiteral("Pur_Sub"), QStringLiteral("KeyedIn"));
+    const bool quantitiesKept = Has_Column(conn, QStringLiteral("Cr_Sub"), QStringLiteral("KeyedIn"));
     ok &= Add_Declared_Tables_And_Columns(conn, schema::Kind::Year);
     if (!unitsMeasured && Has_Column(conn, QStringLiteral("UnitMast"), QStringLiteral("Measure")))
         ok &= Propose_Units_Measures(conn);
     if (!unitsMeasured && !volumesKept)
         ok &= Keep_Earlier_Releases_Volumes(conn);
+    else if (volumesKept && !quantitiesKept)
+        ok &= Keep_Quantities_In_Their_Units(conn);
     // Years made before every year got its job-lock keys and delete-guard
     // catalogue get the rows they lack; the users' own rows stay.
     try {

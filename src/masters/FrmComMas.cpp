@@ -990,9 +990,9 @@ bool FrmComMas::Measure_Change_Allowed(int row)
     }
     // Lines keyed in the unit: the firm sees what the change does to the
     // stock, and only its Yes lets the save make it.
-    if (const Measure_Change_Asker &ask = Current_Measure_Change_Asker()) {
-        if (const std::optional<Lines_Origin> origin = ask(*m_conn, id, stored.measure, typed)) {
-            m_measureChanges.insert(id, Measure_Change{stored.measure, typed, *origin, lines.count});
+    if (const Lines_Keyed_Asker &ask = Current_Measure_Change_Asker()) {
+        if (const std::optional<Lines_Keyed> keyed = ask(*m_conn, id, stored.measure, typed)) {
+            m_measureChanges.insert(id, Measure_Change{stored.measure, typed, *keyed, lines.count});
             return true;
         }
         Set_Array_Value(row, Measure_Col, Measure_Code(stored.measure));
@@ -1341,7 +1341,7 @@ void FrmComMas::Check_Units_Lines(db::Connection &conn)
             throw Unit_Refused{i, Unit_Measure_Refusal(stored.code, stored.measure, measure, lines)};
         if (said->lines != lines.count)
             throw Unit_Refused{i, Unit_Lines_Changed_Refusal(stored.code, measure, said->lines, lines.count)};
-        Change_Unit_Measure(conn, id, stored.measure, measure, said->origin);
+        Change_Unit_Measure(conn, id, stored.measure, measure, said->keyed);
     }
 }
 

@@ -155,7 +155,7 @@ private:
     // id, with the count of lines it was shown.
     struct Measure_Change {
         Unit_Measure from, to;
-        Lines_Origin origin;
+        Lines_Keyed keyed;
         qint64 lines;
     };
     QHash<qint64, Measure_Change> m_measureChanges;

@@ -1,5 +1,7 @@
 #include "masters/unitlines.h"
 
+#include "schema/stocklines.h"
+
 namespace {
 
 // The line tables, and whether a line names a unit of its own beside its item's.
@@ -110,48 +112,55 @@ QString Unit_Delete_Refusal(const QString &unitCode, Unit_Measure measure, const
 
 namespace {
 
-// The lines whose CFT column the windows head by their item's unit (cubic
-// metres, or the unit's own code where it is counted as keyed): every GST
-// purchase line, and the cubic-metre invoices' lines (BillMode 3, no length
-// range).
-struct Volume_Lines {
-    const char *table;
-    const char *joins;
-    const char *condition;
-};
-const Volume_Lines Headed_Volume_Lines[] = {
-    {"Pur_Sub", "", ""},
-    {"Inv_Sub", " Join Inv_Mast h On h.Autotrno=l.MainAuto", " And ifnull(h.BillMode,0)=3 And ifnull(l.lrAuto,0)=0"},
-};
-
-// The lines of the kind not yet kept in the measure they were keyed in, as
-// `l`: of the unit's items alone (joined as i) where unitId is given, all
-// of them otherwise; `set` makes it an UPDATE's tables, SET and WHERE.
-QString Unkept_Volume_Lines(const Volume_Lines &v, qint64 unitId, const QString &set = QString())
+// The unit's lines of a kind the stock reads (schema/stocklines.h), as `l`
+// with its bill as `h`: of the unit's items alone (joined as i) where
+// unitId is given, all of them otherwise; `set` makes it an UPDATE's
+// tables, SET and WHERE, `condition` is on the line.
+QString Unit_Lines(const Stock_Line_Kind &k, qint64 unitId, const QString &condition, const QString &set = QString())
 {
-    QString sql = QLatin1String(v.table) + QStringLiteral(" l") + QLatin1String(v.joins);
+    QString sql = QLatin1String(k.lines) + QStringLiteral(" l Join ") + QLatin1String(k.headers) + QStringLiteral(" h On h.Autotrno=l.MainAuto");
     if (unitId > 0)
         sql += QStringLiteral(" Join ItemMaster i On i.Autotrno=l.ItemAuto");
     if (!set.isEmpty())
         sql += QStringLiteral(" Set ") + set;
-    sql += QStringLiteral(" Where l.KeyedIn Is Null") + QLatin1String(v.condition);
+    sql += QStringLiteral(" Where ") + condition;
     if (unitId > 0)
         sql += QStringLiteral(" And i.UnitAuto=") + QString::number(unitId);
     return sql;
 }
 
-// Every such line of the unit (every one where unitId is 0) kept in `kept`.
-QStringList Keep_Volumes_In(qint64 unitId, Unit_Measure kept)
+// The volumes a window heads by their item's unit ("CMT", or the unit's own
+// code where it counts as keyed) that do not yet say the measure they were
+// keyed in: every GST purchase line's, and the cubic-metre invoices' lines'.
+QString Unkept_Headed_Volume(const Stock_Line_Kind &k)
 {
+    return QStringLiteral("l.KeyedIn Is Null And ") + Line_Counts_Volume_Sql(k, QStringLiteral("l")) + QStringLiteral(" And ")
+        + Headed_In_Metres_Sql(k, QStringLiteral("l"), QStringLiteral("h.BillMode"));
+}
+
+QString Measure_Text(Unit_Measure m)
+{
+    return QLatin1Char('\'') + Measure_Code(m) + QLatin1Char('\'');
+}
+
+// Every such volume of the unit (every one where unitId is 0) kept in
+// `kept`; with a day, those of bills up to it in cubic metres instead.
+QStringList Keep_Volumes_In(qint64 unitId, Unit_Measure kept, const QDate &cmtUpTo = QDate())
+{
+    QString measure = Measure_Text(kept);
+    if (cmtUpTo.isValid())
+        measure = QStringLiteral("if(h.BillDate<='") + cmtUpTo.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("',")
+            + Measure_Text(Unit_Measure::Cubic_Metres) + QLatin1Char(',') + measure + QLatin1Char(')');
     QStringList updates;
-    for (const Volume_Lines &v : Headed_Volume_Lines)
-        updates << QStringLiteral("Update ") + Unkept_Volume_Lines(v, unitId, QStringLiteral("l.KeyedIn='") + Measure_Code(kept) + QLatin1Char('\''));
+    for (const Stock_Line_Kind &k : Stock_Line_Kinds)
+        if (k.volume != Volume_Column::None)
+            updates << QStringLiteral("Update ") + Unit_Lines(k, unitId, Unkept_Headed_Volume(k), QStringLiteral("l.KeyedIn=") + measure);
     return updates;
 }
 
-Measure_Change_Asker &Asker()
+Lines_Keyed_Asker &Asker()
 {
-    static Measure_Change_Asker asker;
+    static Lines_Keyed_Asker asker;
     return asker;
 }
 
@@ -167,39 +176,113 @@ bool Unit_Has_Unkept_Volumes(db::Connection &conn, qint64 unitId)
 {
     if (Unit_Of_Id(conn, unitId).measure != Unit_Measure::Keyed)
         return false;
-    for (const Volume_Lines &v : Headed_Volume_Lines)
-        if (conn.scalar(QStringLiteral("Select Count(*) From ") + Unkept_Volume_Lines(v, unitId) + QStringLiteral(" And ifnull(l.CFT,0)<>0"))
-                .toLongLong()
-            > 0)
+    for (const Stock_Line_Kind &k : Stock_Line_Kinds)
+        if (k.volume != Volume_Column::None
+            && conn.scalar(QStringLiteral("Select Count(*) From ") + Unit_Lines(k, unitId, Unkept_Headed_Volume(k))).toLongLong() > 0)
             return true;
     return false;
 }
 
+Headed_Volumes Unit_Headed_Volumes(db::Connection &conn, qint64 unitId)
+{
+    Headed_Volumes volumes;
+    for (const Stock_Line_Kind &k : Stock_Line_Kinds) {
+        if (k.volume == Volume_Column::None)
+            continue;
+        const QString headed = Line_Counts_Volume_Sql(k, QStringLiteral("l")) + QStringLiteral(" And ")
+            + Headed_In_Metres_Sql(k, QStringLiteral("l"), QStringLiteral("h.BillMode"));
+        volumes.unkept = volumes.unkept
+            || conn.scalar(QStringLiteral("Select Count(*) From ") + Unit_Lines(k, unitId, Unkept_Headed_Volume(k))).toLongLong() > 0;
+        const QString keptInMetres = QStringLiteral("l.KeyedIn=") + Measure_Text(Unit_Measure::Cubic_Metres) + QStringLiteral(" And ") + headed;
+        volumes.keptInMetres = volumes.keptInMetres
+            || conn.scalar(QStringLiteral("Select Count(*) From ") + Unit_Lines(k, unitId, keptInMetres)).toLongLong() > 0;
+    }
+    return volumes;
+}
+
 void Change_Unit_Measure(db::Connection &conn, qint64 unitId, Unit_Measure from, Unit_Measure to, Lines_Origin origin)
 {
-    // A line keyed under the unit's own code was keyed in the unit: it keeps
-    // its figure in the measure the firm now says the unit is. Any other
-    // was keyed under "CMT".
+    Change_Unit_Measure(conn, unitId, from, to, Lines_Keyed{origin, QDate()});
+}
+
+void Change_Unit_Measure(db::Connection &conn, qint64 unitId, Unit_Measure from, Unit_Measure to, const Lines_Keyed &keyed)
+{
+    const QString unit = QString::number(unitId);
+    // A volume keyed under the unit's own code was keyed in the unit: it
+    // keeps its figure in the measure the firm now says the unit is. Any
+    // other was keyed under "CMT", and so was one of a bill up to the day
+    // the firm gives.
     Unit_Measure kept = Unit_Measure::Cubic_Metres;
-    if (from == Unit_Measure::Keyed && origin == Lines_Origin::As_Headed)
+    if (from == Unit_Measure::Keyed && (keyed.origin == Lines_Origin::As_Headed || keyed.underCmtUpTo.isValid()))
         kept = Is_Volume(to) ? to : Unit_Measure::Keyed;
-    for (const QString &update : Keep_Volumes_In(unitId, kept))
+    for (const QString &update : Keep_Volumes_In(unitId, kept, from == Unit_Measure::Keyed ? keyed.underCmtUpTo : QDate()))
         conn.exec(update);
-    // An opening keyed in cubic feet is the same timber in cubic metres, to
-    // the thousandth the documents print.
-    if (Is_Volume(from) && Is_Volume(to) && from != to)
-        conn.exec(QStringLiteral("Update ItemMaster Set OpQty=round(cast(ifnull(OpQty,0) as decimal(36,12))")
-                  + (to == Unit_Measure::Cubic_Metres ? QLatin1Char('/') : QLatin1Char('*')) + Cubic_Feet_Per_Cubic_Metre_Text()
-                  + QStringLiteral(",3) Where UnitAuto=") + QString::number(unitId));
-    conn.exec(QStringLiteral("Update UnitMast Set Measure='") + Measure_Code(to) + QStringLiteral("' Where Autotrno=") + QString::number(unitId));
+    // Every other quantity of every kind of line is in the unit's own
+    // measure: in cubic feet or cubic metres it stays the same timber, and
+    // a quantity counted as keyed (or in pieces) keeps its figure in the
+    // volume the unit becomes.
+    const Unit_Measure own = Is_Volume(from) ? from : to;
+    if (Is_Volume(own) && from != to)
+        for (const Stock_Line_Kind &k : Stock_Line_Kinds)
+            conn.exec(QStringLiteral("Update ")
+                      + Unit_Lines(k, unitId,
+                                   QStringLiteral("((l.KeyedIn Is Null And Not ") + Line_Counts_Volume_Sql(k, QStringLiteral("l"))
+                                       + QStringLiteral(") Or l.KeyedIn=") + Measure_Text(Unit_Measure::Keyed) + QLatin1Char(')'),
+                                   QStringLiteral("l.KeyedIn=") + Measure_Text(own)));
+    // An opening moved between cubic feet and cubic metres is the same
+    // timber, to the thousandth the documents print, its value kept; the
+    // figure keyed is kept beside it, and the opening moved back takes it
+    // again, unless the firm changed the opening meanwhile.
+    const QString items = QStringLiteral(" Where UnitAuto=") + unit;
+    if (Is_Volume(from) && Is_Volume(to) && from != to) {
+        const QString returning = QStringLiteral("'RETURNING'");
+        const auto decimal = [](const char *column) {
+            return QStringLiteral("cast(ifnull(") + QLatin1String(column) + QStringLiteral(",0) as decimal(36,12))");
+        };
+        const QChar forth = to == Unit_Measure::Cubic_Metres ? QLatin1Char('/') : QLatin1Char('*');
+        const QChar back = to == Unit_Measure::Cubic_Metres ? QLatin1Char('*') : QLatin1Char('/');
+        const QString factor = Cubic_Feet_Per_Cubic_Metre_Text();
+        conn.exec(QStringLiteral("Update ItemMaster Set OpKeyedIn=") + returning + items + QStringLiteral(" And OpKeyedIn=") + Measure_Text(to)
+                  + QStringLiteral(" And OpKeyed Is Not Null And round(") + decimal("OpKeyed") + back + factor + QStringLiteral(",3)=round(")
+                  + decimal("OpQty") + QStringLiteral(",3)"));
+        const QString converting = items + QStringLiteral(" And ifnull(OpKeyedIn,'')<>") + returning;
+        conn.exec(QStringLiteral("Update ItemMaster Set OpKeyed=OpQty") + converting);
+        conn.exec(QStringLiteral("Update ItemMaster Set OpQty=round(") + decimal("OpQty") + forth + factor + QStringLiteral(",3),OpKeyedIn=")
+                  + Measure_Text(from) + converting);
+        conn.exec(QStringLiteral("Update ItemMaster Set OpQty=OpKeyed") + items + QStringLiteral(" And OpKeyedIn=") + returning);
+        conn.exec(QStringLiteral("Update ItemMaster Set OpKeyed=Null,OpKeyedIn=Null") + items + QStringLiteral(" And OpKeyedIn=") + returning);
+    } else if (from != to) {
+        // Kept as keyed: the figure is the opening's own in the new measure.
+        conn.exec(QStringLiteral("Update ItemMaster Set OpKeyed=Null,OpKeyedIn=Null") + items);
+    }
+    conn.exec(QStringLiteral("Update UnitMast Set Measure='") + Measure_Code(to) + QStringLiteral("' Where Autotrno=") + unit);
 }
 
 void Set_Measure_Change_Asker(Measure_Change_Asker asker)
 {
+    if (!asker) {
+        Asker() = {};
+        return;
+    }
+    Asker() = [asker = std::move(asker)](db::Connection &conn, qint64 unitId, Unit_Measure from,
+                                         Unit_Measure to) -> std::optional<Lines_Keyed> {
+        if (const std::optional<Lines_Origin> origin = asker(conn, unitId, from, to))
+            return Lines_Keyed{*origin, QDate()};
+        return std::nullopt;
+    };
+}
+
+void Set_Measure_Change_Asker(std::nullptr_t)
+{
+    Asker() = {};
+}
+
+void Set_Measure_Change_Asker(Lines_Keyed_Asker asker)
+{
     Asker() = std::move(asker);
 }
 
-const Measure_Change_Asker &Current_Measure_Change_Asker()
+const Lines_Keyed_Asker &Current_Measure_Change_Asker()
 {
     return Asker();
 }
@@ -207,6 +290,16 @@ const Measure_Change_Asker &Current_Measure_Change_Asker()
 QStringList Earlier_Release_Volume_Updates()
 {
     return Keep_Volumes_In(0, Unit_Measure::Cubic_Metres);
+}
+
+QStringList Release_162_Quantity_Updates()
+{
+    QStringList updates;
+    for (const Stock_Line_Kind &k : Stock_Line_Kinds)
+        if (k.volume != Volume_Column::None)
+            updates << QStringLiteral("Update ") + QLatin1String(k.lines)
+                    + QStringLiteral(" l Set l.KeyedIn=Null Where l.KeyedIn Is Not Null And Not ") + Line_Counts_Volume_Sql(k, QStringLiteral("l"));
+    return updates;
 }
 
 void Set_Units_Measures_Lister(Units_Measures_Lister lister)

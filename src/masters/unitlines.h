@@ -28,9 +28,11 @@
 #include "platform/db.h"
 #include "schema/unitmeasures.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 
@@ -55,16 +57,40 @@ QString Unit_Delete_Refusal(const QString &unitCode, Unit_Measure measure, const
 // windows headed them (cubic metres).
 enum class Lines_Origin { As_Headed, Under_Cmt };
 
+// How the firm says a unit's volumes were keyed: as `origin` tells for all
+// of them, or, a year keyed under both headings (release 1.5.1's, then this
+// release's), under "CMT" on the bills dated up to `underCmtUpTo` and under
+// the unit's own code on the later ones.
+struct Lines_Keyed {
+    Lines_Origin origin = Lines_Origin::As_Headed;
+    QDate underCmtUpTo; // none: origin tells for all
+};
+
 // Whether the unit's lines include volumes whose heading the measure
 // change must be told (a unit counted as keyed, with volumes not yet kept
 // in the measure they were keyed in).
 bool Unit_Has_Unkept_Volumes(db::Connection &conn, qint64 unitId);
 
+// The volumes the windows headed by the unit (its items' purchase and
+// cubic-metre invoice lines): whether some are not yet kept in the measure
+// they were keyed in (so read as their heading says), and whether some are
+// kept in cubic metres (as release 1.5.1 headed every one of them, or as
+// an earlier change kept them).
+struct Headed_Volumes {
+    bool unkept = false;
+    bool keptInMetres = false;
+};
+Headed_Volumes Unit_Headed_Volumes(db::Connection &conn, qint64 unitId);
+
 // Inside the caller's transaction, before the unit's measure changes from
-// `from` to `to`: every volume line of its items that does not yet say the
-// measure it was keyed in is given it (as `origin` tells for a unit counted
-// as keyed), and each item's opening stock moved between cubic feet and
-// cubic metres is converted, its value kept. Then the unit takes `to`.
+// `from` to `to`: every line of its items of every kind the stock reads
+// (schema/stocklines.h) whose reading the change would alter is given the
+// measure it was keyed in (a volume a window headed by the unit as `keyed`
+// tells for a unit counted as keyed; a quantity in the unit, the unit's
+// volume), and each item's opening stock moved between cubic feet and cubic
+// metres is converted, its value kept, the figure keyed kept beside it: the
+// opening moved back is that figure again. Then the unit takes `to`.
+void Change_Unit_Measure(db::Connection &conn, qint64 unitId, Unit_Measure from, Unit_Measure to, const Lines_Keyed &keyed);
 void Change_Unit_Measure(db::Connection &conn, qint64 unitId, Unit_Measure from, Unit_Measure to, Lines_Origin origin);
 
 // Shows the firm what a unit's change of measure does to the stock and
@@ -73,12 +99,23 @@ void Change_Unit_Measure(db::Connection &conn, qint64 unitId, Unit_Measure from,
 using Measure_Change_Asker =
     std::function<std::optional<Lines_Origin>(db::Connection &conn, qint64 unitId, Unit_Measure from, Unit_Measure to)>;
 void Set_Measure_Change_Asker(Measure_Change_Asker asker);
-const Measure_Change_Asker &Current_Measure_Change_Asker();
+// The same, answering how the lines were keyed, a day among it.
+using Lines_Keyed_Asker =
+    std::function<std::optional<Lines_Keyed>(db::Connection &conn, qint64 unitId, Unit_Measure from, Unit_Measure to)>;
+void Set_Measure_Change_Asker(Lines_Keyed_Asker asker);
+void Set_Measure_Change_Asker(std::nullptr_t); // none: the change is refused
+// The asker registered, whichever way; none where neither is.
+const Lines_Keyed_Asker &Current_Measure_Change_Asker();
 
 // The statements that keep every volume line not yet kept in a measure of
 // its own in cubic metres, as release 1.5.1's windows headed them: what
 // Update Database runs over a year of that release.
 QStringList Earlier_Release_Volume_Updates();
+
+// The statements that take back the measure release 1.6.2 gave purchase and
+// invoice lines without a volume: it was read only for a volume, and a line
+// without one counts its Qty, whose KeyedIn now says the measure of that.
+QStringList Release_162_Quantity_Updates();
 
 // What Update Database tells the firm, on its first run of this release
 // over the year `database`, of each unit that lines use: what it measures

@@ -10,6 +10,7 @@
 #include "masters/frmItemMaster.h"
 #include "masters/request.h"
 #include "platform/datepicker.h"
+#include "platform/maskdate.h"
 #include "maintenance_fixture.h"
 #include "maintenance/measurechange.h"
 #include "mainwin/upgrade.h"
@@ -1663,7 +1664,7 @@ QStringList Measure_Change_Rows()
 // 50 worth 30,000 and ten cubic feet sold on the sawn-size window in
 // August. In October the firm tells the Unit Master that C.F. measures
 // cubic feet: a window shows KIKAR closing at 140.000 C.F. worth 88,666.67
-// now and after, and how each kind of line is read; No leaves the unit as
+// now and 140.000 CFT after, and how each kind of line is read; No leaves the unit as
 // keyed, Yes changes it, and KIKAR still closes at the keyed 140 at 633.33
 // in the valued summary and Form 201C, not at 3,571.470 with the June bill
 // read as 3,531.470 cubic feet. A unit with nothing keyed in it takes a new
@@ -1708,7 +1709,7 @@ TEST(Stock_Of_A_Kept_Year, AUnitsMeasureChangesOverItsLinesOnlyOnTheFirmsWordAnd
     // cubic feet: the window says what that does, and No keeps it as keyed.
     // Delete on C.F. and on CFT is refused at once, each row kept. GDI takes
     // cubic metres without a word.
-    const QStringList shown{"KIKAR  Kikar Logs/140.000 C.F./88,666.67/140.000 C.F./88,666.67"};
+    const QStringList shown{"KIKAR  Kikar Logs/140.000 C.F./88,666.67/140.000 CFT/88,666.67"};
     boxes.clear();
     Key_Unit_Master([&](test::Keyboard &kb, FrmComMas &w) {
         kb.key(Qt::Key_Down).enter().enter().type("Cubic Feet").key(Qt::Key_Tab).waitDialog();
@@ -1721,7 +1722,7 @@ TEST(Stock_Of_A_Kept_Year, AUnitsMeasureChangesOverItsLinesOnlyOnTheFirmsWordAnd
             EXPECT_EQ(window->Readings->text(),
                       "How each kind of line will then be read:\nThe opening stock: as keyed, in cubic feet.\nPurchase and cubic-metre "
                       "invoice lines keyed under \"C.F.\": as keyed, in cubic feet.\nSawn-size and round-log sale lines: in cubic "
-                      "feet.\nCredit and debit note lines: their quantity as keyed.");
+                      "feet.\nGoods-window sale lines and credit and debit note lines: as keyed, in cubic feet.");
             EXPECT_TRUE(window->AsHeaded->isVisible() && window->AsHeaded->isChecked());
             EXPECT_EQ(test::Focus(), static_cast<QWidget *>(window->CmdNo));
         });
@@ -1860,6 +1861,31 @@ TEST(Stock_Of_An_Earlier_Releases_Year, UpdateDatabaseReadsItsVolumesAsThatRelea
     // A second run reads the lines as the first left them.
     ASSERT_TRUE(Upgrade_Year_Database(Year_Conn));
     EXPECT_EQ(Earlier_Release_Year::summary(), year.meantSummary);
+
+    // The firm counts C.F. as keyed, then sets it to cubic feet again: the
+    // window says that SAL's volumes, kept in cubic metres as release 1.5.1
+    // headed them, are converted, as they are, and asks nothing of them.
+    const Measure_Change_Shown shown_;
+    boxes.clear();
+    for (const char *typed : {"k", "f"})
+        Key_Unit_Master([&](test::Keyboard &kb, FrmComMas &) {
+            kb.enter().enter().type(QLatin1String(typed)).key(Qt::Key_Tab).waitDialog();
+            if (QLatin1String(typed) == QLatin1String("f"))
+                kb.check([&] {
+                    Measure_Change_Window *window = Shown_Measure_Change();
+                    ASSERT_NE(window, nullptr);
+                    EXPECT_FALSE(window->AsHeaded->isVisible());
+                    EXPECT_EQ(Measure_Change_Rows(), QStringList({"SAL  Sal sizes/40.900 C.F./51,325.50/71.784 CFT/53,849.58"}));
+                    EXPECT_EQ(window->Readings->text(),
+                              "How each kind of line will then be read:\nThe opening stock: as keyed, in cubic feet.\nPurchase and "
+                              "cubic-metre invoice lines keyed under \"CMT\": in cubic metres, converted to cubic feet (1 CMT = 35.3147 "
+                              "CFT).\nSawn-size and round-log sale lines: in cubic feet.\nGoods-window sale lines and credit and debit "
+                              "note lines: as keyed, in cubic feet.");
+                });
+            kb.alt('y').until([] { return !Shown_Measure_Change(); }, "the window closed");
+        });
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(Earlier_Release_Year::summary(), year.meantSummary);
 }
 
 // The same year brought to release 1.6 before: its units counted as keyed,
@@ -1886,10 +1912,10 @@ TEST(Stock_Of_An_Earlier_Releases_Year, TheFirmSetsTheMeasureOfAUnitItsLinesUseA
             Measure_Change_Window *window = Shown_Measure_Change();
             ASSERT_NE(window, nullptr);
             EXPECT_TRUE(window->UnderCmt->isVisible());
-            EXPECT_EQ(Measure_Change_Rows(), QStringList({"SAL  Sal sizes/40.900 C.F./51,325.50/40.900 C.F./51,325.50"}));
+            EXPECT_EQ(Measure_Change_Rows(), QStringList({"SAL  Sal sizes/40.900 C.F./51,325.50/40.900 CFT/51,325.50"}));
         });
         kb.alt('r').check([&] {
-            EXPECT_EQ(Measure_Change_Rows(), QStringList({"SAL  Sal sizes/40.900 C.F./51,325.50/71.784 C.F./53,849.58"}));
+            EXPECT_EQ(Measure_Change_Rows(), QStringList({"SAL  Sal sizes/40.900 C.F./51,325.50/71.784 CFT/53,849.58"}));
             EXPECT_TRUE(Shown_Measure_Change()->Readings->text().contains(
                 "Purchase and cubic-metre invoice lines keyed under \"CMT\": in cubic metres, converted to cubic feet (1 CMT = 35.3147 "
                 "CFT)."));
@@ -1904,6 +1930,216 @@ TEST(Stock_Of_An_Earlier_Releases_Year, TheFirmSetsTheMeasureOfAUnitItsLinesUseA
     EXPECT_EQ(Year_Conn.scalar("SELECT GROUP_CONCAT(CONCAT(Code, '=', Measure) ORDER BY Code) FROM UnitMast").toString(),
               "C.F.=CFT,CF=KEYED,Log CFT=CFT");
     EXPECT_EQ(Earlier_Release_Year::summary(), QStringList({"SAL/71.784/53849.58", "KAIL/20.500/22000.00", "DEODAR/37.657/22000.00"}));
+}
+
+// Three items kept in one unit of cubic feet, each opening at 100 worth
+// 80,000 with 2 cubic metres bought at 25,000 and ten cubic feet sold on
+// the sawn-size window: PLAIN alone, NOTES with 5 taken back on a credit
+// note and 3 sent back on a debit note of 2,100, GOODS with 20 sold on the
+// goods window. The firm sets the unit to cubic metres in the Unit Master
+// and later back to cubic feet. Each time the window shows, and the valued
+// summary then closes, every item at what its lines make in that measure,
+// each converted line to the thousandth, the figures labelled by their
+// measure: NOTES at 4.606 worth 1,24,100.99, not 6.549 worth 4,57,214.57
+// with its notes read in cubic metres; GOODS at 3.983, not -15.451. Changed
+// back, each figure is the one keyed: the openings are 100 again.
+TEST(Stock_Of_A_Kept_Year, EveryKindOfLineKeepsItsTimberThroughAChangeOfItsUnitsMeasureAndBack)
+{
+    test::Box_Answers boxes;
+    const Measure_Change_Shown shown_;
+    Open_Timber_Year(43, 2026, QStringLiteral("Three Items Timber"));
+    Year_Conn.exec("INSERT INTO UnitMast (Code, Name, Measure) VALUES ('CFT', 'Cubic Feet', 'CFT')");
+    struct Item_Case {
+        const char *code;
+        int credit, debit, goods; // cubic feet on a credit note, a debit note (at 700) and the goods window
+        const char *feet[2], *metres[2]; // the closing and its value in each measure, worked out apart
+    };
+    const Item_Case items[] = {
+        {"GOODS", 0, 0, 20, {"140.629", "107143.39"}, {"3.983", "107158.53"}},
+        {"NOTES", 5, 3, 0, {"162.629", "124085.03"}, {"4.606", "124100.99"}},
+        {"PLAIN", 0, 0, 0, {"160.629", "122381.13"}, {"4.549", "122386.18"}},
+    };
+    int n = 0;
+    const auto note = [&n](const char *head, const char *lines, const char *party, const char *item, int quantity, double amount) {
+        Year_Conn.exec(QString("INSERT INTO %1 (BillNo, BillDate, PartyAuto) VALUES ('N-%2', '2026-07-01', (SELECT Autotrno FROM Master"
+                               " WHERE AC_Code = '%3'))").arg(QLatin1String(head)).arg(n).arg(QLatin1String(party)));
+        Year_Conn.exec(QString("INSERT INTO %1 (MainAuto, ItemAuto, Qty, Amount) VALUES ((SELECT MAX(Autotrno) FROM %2), %3, %4, %5)")
+                           .arg(QLatin1String(lines), QLatin1String(head))
+                           .arg(test::Item_Id(QLatin1String(item)))
+                           .arg(quantity)
+                           .arg(amount));
+    };
+    for (const Item_Case &i : items) {
+        ++n;
+        Make_Stock_Item(i.code, QString("%1 sizes").arg(i.code).toLower(), "4407", "CFT", 100, 80000);
+        EXPECT_FALSE(maintenancetest::Key_Gst_Purchase(QString("T-%1").arg(n), QDate(2026, 5, 10 + n).toString("ddMMyyyy"), "ZEN", "PURC",
+                                                       i.code, "2", "25000")
+                         .isEmpty());
+        EXPECT_FALSE(maintenancetest::Key_Sawn_Sale(QDate(2026, 6, 10 + n).toString("ddMMyyyy"), false, "ARJ", "SALE", i.code, "900").isEmpty());
+        if (i.goods)
+            EXPECT_FALSE(
+                maintenancetest::Key_Goods_Sale(QDate(2026, 8, 10).toString("ddMMyyyy"), "ARJ", "SALE", i.code, QString::number(i.goods), "900")
+                    .isEmpty());
+        if (i.credit)
+            note("cr_Mast", "cr_Sub", "ARJ", i.code, i.credit, i.credit * 900);
+        if (i.debit)
+            note("db_Mast", "db_Sub", "ZEN", i.code, i.debit, i.debit * 700);
+    }
+    ASSERT_FALSE(::testing::Test::HasFailure());
+
+    const QDate from(2026, 4, 1), to(2027, 3, 31);
+    // Each item as the valued summary closes it, and as the window shows it
+    // now and after, in the measure each figure is in.
+    const auto summary = [&] {
+        Stock_Documents documents;
+        return Stock_Documents::rows(documents.view("ItemStkSummVal", from, to, "three-items"), "ClQty", "ClValue");
+    };
+    const auto closings = [&](bool metres) {
+        QStringList out;
+        for (const Item_Case &i : items)
+            out << QString("%1/%2/%3").arg(QLatin1String(i.code), QLatin1String(metres ? i.metres[0] : i.feet[0]),
+                                           QLatin1String(metres ? i.metres[1] : i.feet[1]));
+        return out;
+    };
+    const auto shown = [&](bool toMetres) {
+        const auto figure = [](const char *const f[2], const char *measure) {
+            return QLocale(QLocale::English).toString(QString(f[0]).toDouble(), 'f', 3) + ' ' + measure + '/'
+                + QLocale(QLocale::English).toString(QString(f[1]).toDouble(), 'f', 2);
+        };
+        QStringList out;
+        for (const Item_Case &i : items) {
+            const QString feet = figure(i.feet, "CFT"), metres = figure(i.metres, "CMT");
+            out << QString("%1  %2 sizes/").arg(QLatin1String(i.code), QString(i.code).toLower()) + (toMetres ? feet + '/' + metres : metres + '/' + feet);
+        }
+        return out;
+    };
+    ASSERT_EQ(summary(), closings(false));
+
+    const auto change = [&](const char *typed, bool toMetres, const QString &readings) {
+        boxes.clear();
+        Key_Unit_Master([&](test::Keyboard &kb, FrmComMas &) {
+            kb.enter().enter().type(QLatin1String(typed)).key(Qt::Key_Tab).waitDialog();
+            kb.check([&] {
+                Measure_Change_Window *window = Shown_Measure_Change();
+                ASSERT_NE(window, nullptr);
+                EXPECT_EQ(Measure_Change_Rows(), shown(toMetres));
+                EXPECT_EQ(window->Items->horizontalHeaderItem(3)->text(), toMetres ? "Closing after (Cubic Metres)" : "Closing after (Cubic Feet)");
+                EXPECT_EQ(window->Readings->text(), readings);
+                EXPECT_FALSE(window->AsHeaded->isVisible());
+            });
+            kb.alt('y').until([] { return !Shown_Measure_Change(); }, "the window closed");
+        });
+        EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    };
+    change("m", true,
+           "How each kind of line will then be read:\nThe opening stock: converted from cubic feet to cubic metres, its value kept.\n"
+           "Purchase and cubic-metre invoice lines keyed under \"CMT\": in cubic metres.\nSawn-size and round-log sale lines: in cubic "
+           "feet, converted to cubic metres.\nGoods-window sale lines and credit and debit note lines: in cubic feet, converted to cubic "
+           "metres.");
+    EXPECT_EQ(Year_Conn.scalar("SELECT Measure FROM UnitMast WHERE Code = 'CFT'").toString(), "CMT");
+    EXPECT_EQ(summary(), closings(true)) << "not GOODS/-15.451/-415693.29, NOTES/6.549/457214.57";
+    EXPECT_EQ(Stock_Documents::rows(Stock_Documents().view("FORM201C", from, to), "ClQty", "ClValue"), closings(true));
+    // The HSN sheet counts the sales as the stock does: three sawn sizes of
+    // 0.283 and the goods window's 0.566, not 20.
+    QStringList hsn;
+    for (const Hsn_Row &r : Gstr1_Hsn_Rows(Year_Conn, from, to))
+        hsn << r.hsn + '/' + QString::number(Round_Half_Away(r.qty, 3), 'f', 3);
+    EXPECT_EQ(hsn, QStringList({"4407/1.415"}));
+
+    change("f", false,
+           "How each kind of line will then be read:\nThe opening stock: converted from cubic metres to cubic feet, its value kept.\n"
+           "Purchase and cubic-metre invoice lines keyed under \"CMT\": in cubic metres, converted to cubic feet (1 CMT = 35.3147 CFT).\n"
+           "Sawn-size and round-log sale lines: in cubic feet.\nGoods-window sale lines and credit and debit note lines: in cubic "
+           "metres, converted to cubic feet.");
+    EXPECT_EQ(summary(), closings(false));
+    EXPECT_EQ(Year_Conn.scalar("SELECT GROUP_CONCAT(CONCAT(OpQty, '/', OpValue) ORDER BY Autotrno) FROM ItemMaster").toString(),
+              "100/80000,100/80000,100/80000")
+        << "not 100.001 back from 2.832";
+}
+
+// A sawmill's year whose logs are kept in "Log CFT", keyed under release
+// 1.5.1 up to June: 51 opening worth 40,038.50, a cubic metre bought at
+// 24,000 and a tenth sold on the cubic-metre window, both under that
+// release's "CMT" heading, and ten cubic feet sold in sizes. Brought then
+// to release 1.6.1, whose windows head the logs' volumes "Log CFT", the
+// same timber is keyed again in July and August as 35.315 bought at 700
+// and 3.531 sold. Read as keyed the logs close at 73.684, read all as
+// cubic metres at 1,195.227; the firm tells the window the day up to which
+// its lines were keyed under "CMT", and the logs close at 104.568 worth
+// 76,308.50. Yes with that choice but no day keyed is refused, the window
+// kept.
+TEST(Stock_Of_An_Earlier_Releases_Year, AFirmWhoseLinesWereKeyedUnderBothHeadingsSaysUpToWhichDayAndReachesItsStock)
+{
+    test::Box_Answers boxes;
+    const Measure_Change_Shown shown_;
+    Open_Timber_Year(44, 2026, QStringLiteral("Log Sawmill"));
+    Year_Conn.exec("INSERT INTO UnitMast (Code, Name, Measure) VALUES ('Log CFT', 'Log CFT', 'KEYED')");
+    Make_Stock_Item("DEODAR", "Deodar logs", "4403", "Log CFT", 51, 40038.5);
+    EXPECT_FALSE(maintenancetest::Key_Gst_Purchase("P-1", "10052026", "ZEN", "PURC", "DEODAR", "1", "24000").isEmpty());
+    EXPECT_FALSE(maintenancetest::Key_Cmt_Sale("11052026", "ARJ", "SALE", "DEODAR", "1", "0.1", "30000").isEmpty());
+    EXPECT_FALSE(maintenancetest::Key_Sawn_Sale("10062026", false, "ARJ", "SALE", "DEODAR", "900").isEmpty());
+    EXPECT_FALSE(maintenancetest::Key_Gst_Purchase("P-2", "15072026", "ZEN", "PURC", "DEODAR", "35.315", "700").isEmpty());
+    EXPECT_FALSE(maintenancetest::Key_Cmt_Sale("11082026", "ARJ", "SALE", "DEODAR", "1", "3.531", "850").isEmpty());
+    // The year as release 1.6.1 left it: its units say what they measure,
+    // no line or opening the measure it was keyed in.
+    for (const char *sql : {"ALTER TABLE Pur_Sub DROP COLUMN KeyedIn", "ALTER TABLE Inv_Sub DROP COLUMN KeyedIn",
+                            "ALTER TABLE Cr_Sub DROP COLUMN KeyedIn", "ALTER TABLE Db_Sub DROP COLUMN KeyedIn",
+                            "ALTER TABLE ItemMaster DROP COLUMN OpKeyed, DROP COLUMN OpKeyedIn"})
+        Year_Conn.exec(QLatin1String(sql));
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    ASSERT_TRUE(Upgrade_Year_Database(Year_Conn));
+    EXPECT_EQ(Earlier_Release_Year::summary(), QStringList({"DEODAR/73.684/74902.99"}));
+
+    const QString row = "DEODAR  Deodar logs/73.684 Log CFT/74,902.99/";
+    boxes.clear();
+    Key_Unit_Master([&](test::Keyboard &kb, FrmComMas &) {
+        kb.enter().enter().type("Cubic Feet").key(Qt::Key_Tab).waitDialog();
+        kb.check([&] {
+            Measure_Change_Window *window = Shown_Measure_Change();
+            ASSERT_NE(window, nullptr);
+            EXPECT_TRUE(window->UpToDay->isVisible() && window->CmtUpTo->isVisible());
+            EXPECT_EQ(Measure_Change_Rows(), QStringList({row + "73.684 CFT/74,902.99"}));
+        });
+        kb.alt('r').check([&] { EXPECT_EQ(Measure_Change_Rows(), QStringList({row + "1,195.227 CFT/79,558.61"})); });
+        kb.alt('b').alt('y').check([&] {
+            ASSERT_NE(Shown_Measure_Change(), nullptr) << "Yes without the day";
+            EXPECT_EQ(boxes.lastPrompt(), "Please key the last day whose bills were keyed under \"CMT\".");
+            EXPECT_EQ(test::Focus(), static_cast<QWidget *>(Shown_Measure_Change()->CmtUpTo));
+        });
+        kb.type("30062026").check([&] {
+            EXPECT_EQ(Measure_Change_Rows(), QStringList({row + "104.568 CFT/76,308.50"}));
+            EXPECT_EQ(Shown_Measure_Change()->Readings->text(),
+                      "How each kind of line will then be read:\nThe opening stock: as keyed, in cubic feet.\nPurchase and cubic-metre "
+                      "invoice lines of bills up to 30/06/2026, keyed under \"CMT\": in cubic metres, converted to cubic feet (1 CMT = "
+                      "35.3147 CFT).\nPurchase and cubic-metre invoice lines of bills after 30/06/2026, keyed under \"Log CFT\": as keyed, in "
+                      "cubic feet.\nSawn-size and round-log sale lines: in cubic feet.\nGoods-window sale lines and credit and debit note "
+                      "lines: as keyed, in cubic feet.");
+        });
+        kb.alt('y').until([] { return !Shown_Measure_Change(); }, "the window closed");
+    });
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(Year_Conn.scalar("SELECT Measure FROM UnitMast").toString(), "CFT");
+    EXPECT_EQ(Earlier_Release_Year::summary(), QStringList({"DEODAR/104.568/76308.50"})) << "not 73.684 nor 1,195.227";
+}
+
+// A year of release 1.6.2, which gave every purchase line of a unit it
+// changed (and of a year from release 1.5.1) the measure of a volume, the
+// lines without one too: LOGS, kept in cubic feet, bought 5 on a line that
+// counts its Qty, marked "CMT". Update Database takes such marks back: the
+// stock reads the 5 as that release did, not 176.574.
+TEST(Stock_Of_An_Earlier_Releases_Year, UpdateDatabaseLeavesALineWithoutAVolumeInItsUnitsMeasure)
+{
+    test::Box_Answers boxes;
+    Open_Timber_Year(45, 2026, QStringLiteral("Quantity Timber"));
+    Year_Conn.exec("INSERT INTO UnitMast (Code, Name, Measure) VALUES ('CFT', 'Cubic Feet', 'CFT')");
+    Make_Stock_Item("LOGS", "Sal logs", "4403", "CFT", 0, 0);
+    ASSERT_FALSE(maintenancetest::Key_Gst_Purchase("P-1", "10052026", "ZEN", "PURC", "LOGS", "1", "24000").isEmpty());
+    Year_Conn.exec("UPDATE Pur_Sub SET CFT = 0, Qty = 5, KeyedIn = 'CMT'");
+    for (const char *sql : {"ALTER TABLE Cr_Sub DROP COLUMN KeyedIn", "ALTER TABLE Db_Sub DROP COLUMN KeyedIn",
+                            "ALTER TABLE ItemMaster DROP COLUMN OpKeyed, DROP COLUMN OpKeyedIn"})
+        Year_Conn.exec(QLatin1String(sql));
+    ASSERT_TRUE(Upgrade_Year_Database(Year_Conn));
+    EXPECT_EQ(Earlier_Release_Year::summary(), QStringList({"LOGS/5.000/24000.00"}));
 }
 
 // Each sale window keys an item counted in pieces, one kept in cubic feet,

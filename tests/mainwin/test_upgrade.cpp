@@ -748,7 +748,12 @@ TEST(SchemaUpgrade, TheReconciliationListsColumnsAndTheDeclaredIndexesComeToOldD
     for (const char *lines : {"mast_trm", "b_mast", "Cr_Sub", "Db_Sub"}) {
         EXPECT_TRUE(Indexes(y, lines).value("id")) << lines << ": each line is found by its own key";
         EXPECT_EQ(y.scalar(QString("SELECT COUNT(DISTINCT id) FROM %1").arg(lines)).toInt(), 2) << lines;
-        EXPECT_EQ(Columns(y, lines).last(), "id") << lines << ": files of the layout before load column by column";
+        // The key follows the columns of the layout before it; the measure
+        // a note line was keyed in, declared since, follows the key.
+        QStringList columns = Columns(y, lines);
+        EXPECT_EQ(columns.last(), QString(lines).endsWith("_Sub") ? "keyedin" : "id") << lines;
+        columns.removeAll("keyedin");
+        EXPECT_EQ(columns.last(), "id") << lines << ": files of the layout before load column by column";
     }
     // The clean-up still copies a settlement column by column, key and all.
     y.exec("INSERT INTO b_mastdel SELECT * FROM b_mast WHERE id = (SELECT MIN(id) FROM b_mast)");

@@ -6,6 +6,7 @@
 #include "core/session.h"
 #include "lookup/marker.h"
 #include "reports/trading/tradingqueries.h"
+#include "schema/stocklines.h"
 #include "schema/unitmeasures.h"
 
 #include <algorithm>
@@ -49,33 +50,11 @@ void Run_Fill(db::Connection &conn, const Scratch_Copy &table, const QString &ow
     scratch.keep();
 }
 
-// What a line table keeps in its CFT column beside the Qty.
-enum class Volume_Column {
-    None,    // no such column: the Qty is in the item's unit
-    Metres,  // cubic metres, whatever the bill
-    By_Bill, // cubic metres on the bills keyed in cubic metres, cubic feet on the others (Keyed_In_Metres)
-};
-
-// The lines of one kind of document and the sign they carry in a stock.
-struct Line_Kind {
-    const char *lines;   // as the statements spell the line table
-    const char *headers; // and its header table
-    const char *code;    // the ledger's kind of row
-    bool receipt;        // purchases and credit notes come in
-    bool atCost;         // moves stock at the cost, not at its amounts
-    Volume_Column volume;
-};
-// The GST purchase window keeps its CMT column in CFT (the VAT-era one keeps
-// no volume); the invoice windows keep cubic feet there, but for those keyed
-// in cubic metres. Credit and debit notes count their Qty.
-constexpr Line_Kind Kinds[] = {
-    {"Pur_Sub", "Pur_Mast", "PB", true, false, Volume_Column::Metres},
-    {"Inv_Sub", "Inv_Mast", "SB", false, true, Volume_Column::By_Bill},
-    {"Cr_Sub", "Cr_Mast", "CN", true, true, Volume_Column::None},
-    {"Db_Sub", "Db_Mast", "DN", false, false, Volume_Column::None},
-};
-constexpr const Line_Kind &Purchase_Lines = Kinds[0];
-constexpr const Line_Kind &Sale_Lines = Kinds[1];
+// The lines the stock reads, kind by kind (schema/stocklines.h).
+using Line_Kind = Stock_Line_Kind;
+constexpr const auto &Kinds = Stock_Line_Kinds;
+constexpr const Line_Kind &Purchase_Lines = Stock_Purchase_Lines;
+constexpr const Line_Kind &Sale_Lines = Stock_Sale_Lines;
 
 // A table of the connection's own database (`database` empty) or of another
 // on the same server.
@@ -158,18 +137,9 @@ QString Decimal_Of(const QString &expr, int decimals)
 
 const QString Cubic_Feet_Per_Metre = Cubic_Feet_Per_Cubic_Metre_Text();
 
-// Whether a line's volume is in cubic metres as the windows head it, as a
-// condition on the line (`lines`) and its bill's BillMode (`billMode`):
-// every purchase line, and the lines of the invoice windows keyed in cubic
-// metres, which save their bills with BillMode 3. The round-wood window of
-// the VAT era saves its bills with BillMode 3 too, but measures its logs in
-// cubic feet and builds each line within a length range, which the metre
-// windows' lines never carry.
 QString Headed_In_Metres(const Line_Kind &k, const QString &lines, const QString &billMode)
 {
-    if (k.volume == Volume_Column::Metres)
-        return QStringLiteral("1");
-    return QStringLiteral("(ifnull(") + billMode + QStringLiteral(",0)=3 and ifnull(") + lines + QStringLiteral(".lrAuto,0)=0)");
+    return Headed_In_Metres_Sql(k, lines, billMode);
 }
 
 // Whether a line's volume is in cubic metres, and whether in cubic feet: as
@@ -207,17 +177,35 @@ QString Volume_Of(const Line_Kind &k, const QString &lines, const QString &metri
     return volume;
 }
 
+// A line's Qty in its item's unit: kept in one volume (KeyedIn) for an
+// item now kept in the other (`metric`, `feet` as Volume_Of takes them),
+// converted to the thousandth; as keyed otherwise. An item counted in
+// pieces is kept in neither volume, so its pieces stay pieces.
+QString Qty_Of(const QString &lines, const QString &metric, const QString &feet)
+{
+    const QString qty = QStringLiteral("ifnull(") + lines + QStringLiteral(".Qty,0)");
+    const QString keyedIn = lines + QStringLiteral(".KeyedIn='");
+    QString read = qty;
+    if (!feet.isEmpty())
+        read = QStringLiteral("if(") + feet + QStringLiteral(" and ") + keyedIn + Measure_Code(Unit_Measure::Cubic_Metres)
+            + QStringLiteral("',") + Decimal_Of(qty + QLatin1Char('*') + Cubic_Feet_Per_Metre, 3) + QLatin1Char(',') + read + QLatin1Char(')');
+    if (!metric.isEmpty())
+        read = QStringLiteral("if(") + metric + QStringLiteral(" and ") + keyedIn + Measure_Code(Unit_Measure::Cubic_Feet)
+            + QStringLiteral("',") + Decimal_Of(qty + QLatin1Char('/') + Cubic_Feet_Per_Metre, 3) + QLatin1Char(',') + read + QLatin1Char(')');
+    return read;
+}
+
 // A kind's line quantity in its item's unit (Count_Unit_Sql), the
 // counting items and the volumes' items given by their ids; the volume as
 // Volume_Of gives it.
 QString Quantity_Of(const Line_Kind &k, const QString &countedIds, const QString &lines, const Item_Units &volumes, const QString &billMode)
 {
-    const QString qty = QStringLiteral("ifnull(") + lines + QStringLiteral(".Qty,0)");
-    if (k.volume == Volume_Column::None)
-        return qty;
     const auto among = [&](const QString &ids) {
         return ids.isEmpty() ? QString() : lines + QStringLiteral(".ItemAuto in (") + ids + QLatin1Char(')');
     };
+    const QString qty = Qty_Of(lines, among(volumes.metric), among(volumes.feet));
+    if (k.volume == Volume_Column::None)
+        return qty;
     const QString counted = countedIds.isEmpty() ? QString() : among(countedIds) + QStringLiteral(" or ");
     return QStringLiteral("if(") + counted + QStringLiteral("ifnull(") + lines + QStringLiteral(".CFT,0)=0,") + qty + QLatin1Char(',')
         + Volume_Of(k, lines, among(volumes.metric), among(volumes.feet), billMode) + QLatin1Char(')');
@@ -415,6 +403,11 @@ QString Sale_Volume_In_Item_Unit_Sql(const QString &lines, const QString &billMo
 QString Purchase_Volume_In_Item_Unit_Sql(const QString &lines, const QString &unit)
 {
     return Volume_Of(Purchase_Lines, lines, Metric_Unit_Sql(unit), Feet_Unit_Sql(unit), QString());
+}
+
+QString Qty_In_Item_Unit_Sql(const QString &lines, const QString &unit)
+{
+    return Qty_Of(lines, Metric_Unit_Sql(unit), Feet_Unit_Sql(unit));
 }
 
 QString Unit_Measure_Sql(const QString &alias)

@@ -114,6 +114,11 @@ QString Sale_Volume_In_Item_Unit_Sql(const QString &lines, const QString &billMo
 // A purchase line's volume (the line table as `lines`) in the unit of its
 // item, whose unit row is joined as `unit`: as the stock counts it.
 QString Purchase_Volume_In_Item_Unit_Sql(const QString &lines, const QString &unit);
+// A line's Qty (the line table as `lines`) in the unit of its item, whose
+// unit row is joined as `unit`: as the stock counts a line that keeps no
+// volume, converted from the volume it was keyed in (KeyedIn) where its
+// unit's measure changed since.
+QString Qty_In_Item_Unit_Sql(const QString &lines, const QString &unit);
 
 // What a unit measures, as the rule above tells it for a unit row joined as
 // `alias`: the number of its Unit_Measure (no unit row at all Keyed). The

@@ -106,6 +106,14 @@ QString Line_Counted_Sql(const QString &lines)
     return QStringLiteral("(cu.Autotrno is not null or ifnull(") + lines + QStringLiteral(".CFT,0)=0)");
 }
 
+// A line that counts its Qty (Line_Counted_Sql) in its item's unit (as u):
+// pieces as keyed, any other Qty as the stock counts it.
+QString Counted_Quantity_Sql(const QString &lines)
+{
+    return QStringLiteral("if(cu.Autotrno is not null,ifnull(") + lines + QStringLiteral(".Qty,0),")
+        + Qty_In_Item_Unit_Sql(lines, QStringLiteral("u")) + QLatin1Char(')');
+}
+
 // A sale line (Inv_Sub as inv_sub, its bill as inv_mast, its item's unit as
 // u and the counting units as cu) in its item's unit: sawn sizes in CFT; a
 // line keyed in cubic metres in its item's unit, as the stock counts it.
@@ -113,7 +121,8 @@ QString Sale_Line_Quantity_Sql()
 {
     const QString counted = Line_Counted_Sql(QStringLiteral("inv_sub"));
     const QString volume = Sale_Volume_In_Item_Unit_Sql(QStringLiteral("inv_sub"), QStringLiteral("inv_mast.BillMode"), QStringLiteral("u"));
-    return Printed_Quantity(QStringLiteral("if(") + counted + QStringLiteral(",ifnull(inv_sub.Qty,0),") + volume + QLatin1Char(')'));
+    return Printed_Quantity(QStringLiteral("if(") + counted + QLatin1Char(',') + Counted_Quantity_Sql(QStringLiteral("inv_sub")) + QLatin1Char(',')
+                            + volume + QLatin1Char(')'));
 }
 
 // A purchase line (Pur_Sub as Pur_sub, its item's unit as u and the counting
@@ -124,7 +133,8 @@ QString Purchase_Line_Quantity_Sql()
 {
     const QString counted = Line_Counted_Sql(QStringLiteral("Pur_sub"));
     const QString volume = Purchase_Volume_In_Item_Unit_Sql(QStringLiteral("Pur_sub"), QStringLiteral("u"));
-    return QStringLiteral("if(") + counted + QStringLiteral(",ifnull(Pur_sub.Qty,0),") + Printed_Quantity(volume) + QLatin1Char(')');
+    return QStringLiteral("if(") + counted + QLatin1Char(',') + Counted_Quantity_Sql(QStringLiteral("Pur_sub")) + QLatin1Char(',')
+        + Printed_Quantity(volume) + QLatin1Char(')');
 }
 
 // The joins those quantities read, from a line table `lines` on: its item,

@@ -311,6 +311,7 @@ QVector<Hsn_Row> Gstr1_Hsn_Rows(db::Connection &conn, const QDate &from, const Q
         Year_Lines_Read_Settings(conn)
         + QStringLiteral("select inv_Sub.MainAuto,inv_Sub.Autotrno,inv_Sub.ItemAuto,inv_Sub.Qty,inv_Sub.Amount,")
         + Sale_Volume_In_Item_Unit_Sql(QStringLiteral("inv_Sub"), QStringLiteral("Inv_Mast.BillMode"), QStringLiteral("UnitMast"))
+        + QLatin1Char(',') + Qty_In_Item_Unit_Sql(QStringLiteral("inv_Sub"), QStringLiteral("UnitMast"))
         + QStringLiteral(" from inv_Sub inner join ItemMaster on ItemMaster.Autotrno=Inv_Sub.ItemAuto inner join UnitMast on "
                          "ItemMaster.UnitAuto  = UnitMast.Autotrno inner join Inv_Mast on Inv_Mast.Autotrno=inv_Sub.MainAuto ")
         + period);
@@ -360,7 +361,9 @@ QVector<Hsn_Row> Gstr1_Hsn_Rows(db::Connection &conn, const QDate &from, const Q
     for (int r = 0; r < lines->rowCount(); ++r) {
         const qint64 item = lines->value(r, 2).toLongLong();
         const double volume = number(lines->value(r, 5));
-        const double qty = itemInfo.value(item).counted || volume == 0 ? number(lines->value(r, 3)) : volume;
+        // A line without a volume counts its Qty: pieces as keyed, any other
+        // as the stock counts it.
+        const double qty = itemInfo.value(item).counted ? number(lines->value(r, 3)) : volume == 0 ? number(lines->value(r, 6)) : volume;
         all.push_back({lines->value(r, 0).toLongLong(), lines->value(r, 1).toLongLong(), item, qty, number(lines->value(r, 4))});
     }
     std::sort(all.begin(), all.end(), [](const Line &a, const Line &b) { return a.invoice != b.invoice ? a.invoice < b.invoice : a.id < b.id; });
