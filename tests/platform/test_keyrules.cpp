@@ -246,16 +246,19 @@ public:
 
 TEST(KeyRules, AKeyThatPressesAButtonLeavesTheBoxFirstAsAClickWould)
 {
-    using Press = std::function<void(test::Keyboard &)>;
-    const std::pair<const char *, Press> keys[] = {
-        {"the button's Alt letter", [](test::Keyboard &kb) { kb.altKey('s'); }},
-        {"Enter on the dialog's default button", [](test::Keyboard &kb) { kb.enter(); }},
+    struct Key {
+        const char *what;
+        std::function<void(test::Keyboard &)> press;
+        const char *button; // the one it presses
     };
-    for (const auto &[what, press] : keys) {
+    const Key keys[] = {
+        {"the button's Alt letter", [](test::Keyboard &kb) { kb.altKey('s'); }, "Save"},
+        {"Enter on the dialog's default button", [](test::Keyboard &kb) { kb.enter(); }, "OK"},
+    };
+    for (const auto &[what, press, button] : keys) {
         SCOPED_TRACE(what);
         Checked_Box w;
         Show(w, w.box);
-        const QString button = QString::fromLatin1(what).contains("Alt") ? "Save" : "OK";
         std::optional<test::Box_Answers> answers;
         test::Keyboard kb;
         kb.check([&] { answers.emplace(); }).type("31042026");
@@ -272,7 +275,7 @@ TEST(KeyRules, AKeyThatPressesAButtonLeavesTheBoxFirstAsAClickWould)
         press(kb);
         kb.check([&] {
             EXPECT_TRUE(answers->calls().isEmpty()) << answers->lastPrompt().toStdString();
-            EXPECT_EQ(w.pressed, QStringList{button});
+            EXPECT_EQ(w.pressed, QStringList{QString::fromLatin1(button)});
         });
         ASSERT_TRUE(kb.run(10));
         answers.reset();
