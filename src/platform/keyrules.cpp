@@ -121,7 +121,6 @@ private:
         }
         return false;
     }
-
 };
 
 // Watches one combo box and its list.
