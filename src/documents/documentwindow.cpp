@@ -4,6 +4,7 @@
 #include "core/editholds.h"
 #include "core/session.h"
 #include "core/sqlhelpers.h"
+#include "core/storeddate.h"
 #include "core/textwidth.h"
 #include "lookup/BillSrHelp.h"
 #include "masters/editlock.h"
@@ -153,6 +154,8 @@ void Document_Window::Place(const QString &caption, QWidget *w, int cells)
     }
     m_header->addWidget(w, row, column + 1, 1, m_wideSpans ? cells * 2 - 1 : cells);
     m_cell += cells;
+    if (MSK.value(0) == w)
+        m_dateName = caption;
     if (w->focusPolicy() != Qt::NoFocus)
         m_lastHeaderControl = w;
 }
@@ -171,6 +174,8 @@ void Document_Window::Place_At(const QString &caption, QWidget *w, int row, int 
         label->setBuddy(w);
     m_header->addWidget(label, row, column);
     m_header->addWidget(w, row, column + 1, 1, span);
+    if (MSK.value(0) == w)
+        m_dateName = caption;
 }
 
 QLineEdit *Document_Window::Box(int index, QWidget *parent, const QString &column, const QString &hint)
@@ -609,6 +614,13 @@ bool Document_Window::CmdSave_Click()
                     editLost = true;
                     throw db::DbError(db::ErrorKind::Other, 0, Edit_Lost_Message());
                 }
+                // However the save was reached, the document is stored only
+                // with a date its date box takes.
+                if (MSK.contains(0))
+                    Refuse_Stored_Date(MSK[0]->maskText(),
+                                       {.name = m_dateName.isEmpty() ? QStringLiteral("Date") : m_dateName,
+                                        .blankAllowed = !m_document.blankDateRefused,
+                                        .anyYear = !m_document.dateInYear});
                 bool adding = Is_Adding;
                 saved = Save_Form_Record(this, m_document.table, Save_Target(), Year_Conn, adding);
                 if (saved == 0)
@@ -628,6 +640,12 @@ bool Document_Window::CmdSave_Click()
         // Nothing was written: the document stays on screen to be saved again or cancelled.
         if (const auto *lost = dynamic_cast<const Lost_Action *>(&e)) {
             Msg_Box(lost->text(), vbCritical, m_document.saveErrorsTitled ? m_document.messageTitle : QString());
+            return false;
+        }
+        if (const auto *refused = dynamic_cast<const Date_Refused *>(&e)) {
+            Msg_Box(refused->text(), vbInformation, Application_Title);
+            if (MSK.contains(0) && MSK[0]->isEnabled() && MSK[0]->isVisible())
+                MSK[0]->setFocus();
             return false;
         }
         const auto *error = dynamic_cast<const db::DbError *>(&e);

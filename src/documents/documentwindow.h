@@ -220,6 +220,7 @@ private:
     int m_flowColumns = 4;
     bool m_wideSpans = false;
     QWidget *m_lastHeaderControl = nullptr;
+    QString m_dateName; // the first date box's caption, which a refused date is named by
 };
 
 // Whether the focus has just gone into the combo box's own open list: the

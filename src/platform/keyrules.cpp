@@ -1,5 +1,7 @@
 #include "platform/keyrules.h"
 
+#include "platform/leavecheck.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -7,6 +9,7 @@
 #include <QMessageBox>
 #include <QShortcutEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -21,6 +24,28 @@ bool Is_Enter(const QKeyEvent *key)
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
+// A key that presses a button acts as a click on it: the box being keyed is
+// left first, as the click would leave it, and its check refusing stops the
+// press (a Save that ran on the date the check was refusing stored the
+// document without it).
+void Press(QAbstractButton *button)
+{
+    const QPointer<QAbstractButton> kept = button;
+    if (!Leave_For(button) || !kept || !kept->isEnabled() || !kept->isVisible())
+        return;
+    kept->click();
+}
+
+// The default button a dialog presses on Enter, found as the dialog finds it.
+QPushButton *Default_Button(QDialog *dialog)
+{
+    const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
+    for (QPushButton *button : buttons)
+        if (button->isDefault() && button->isVisible())
+            return button;
+    return nullptr;
+}
+
 class Button_Enter_Rule : public QObject {
 public:
     using QObject::QObject;
@@ -31,6 +56,16 @@ public:
         auto *key = static_cast<QKeyEvent *>(event);
         if (!Is_Enter(key) || (key->modifiers() & ~Qt::KeypadModifier))
             return false;
+        // Enter that the box with the focus left to its dialog: the dialog
+        // would press its default button.
+        if (auto *dialog = qobject_cast<QDialog *>(watched)) {
+            QPushButton *button = Default_Button(dialog);
+            if (!button || !button->isEnabled())
+                return false;
+            if (!key->isAutoRepeat())
+                Press(button);
+            return true;
+        }
         auto *button = qobject_cast<QPushButton *>(watched);
         if (!button || !button->hasFocus() || !button->isEnabled() || !button->isVisible())
             return false;
@@ -85,14 +120,6 @@ private:
             }
         }
         return false;
-    }
-
-    static void Press(QAbstractButton *button)
-    {
-        // As the button's own shortcut does: a check box also takes the focus.
-        if (button->isCheckable() && (button->focusPolicy() & Qt::ClickFocus))
-            button->setFocus(Qt::ShortcutFocusReason);
-        button->click();
     }
 };
 

@@ -9,6 +9,10 @@
 // A button's Alt+letter, and the letter of a message box's button, press the
 // button at once, so the keys typed after it reach what the button opened.
 //
+// Any key that presses a button (its letter, Enter on a dialog's default
+// button) presses it as a click would: the box being keyed is left first and
+// its leave check runs (platform/leavecheck.h); a refusal stops the press.
+//
 // A drop-down list that opens when it gets the focus (the masters' yes/no and
 // choice lists) opens once per visit: Enter picks the highlighted entry and
 // moves on, Esc closes the list and stays, Tab moves on, and coming back from

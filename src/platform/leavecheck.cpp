@@ -135,6 +135,25 @@ bool Run_Leave_Check(QWidget *box, const QFocusEvent *leaving, const std::functi
     return passed;
 }
 
+bool Leave_For(QWidget *target)
+{
+    if (!target || !(target->focusPolicy() & Qt::ClickFocus) || !target->isEnabled() || !target->isVisible())
+        return true;
+    QWidget *window = target->window();
+    const QPointer<QWidget> left = window->focusWidget();
+    if (!left || left == target || target->isAncestorOf(left) || Leave_Check_Running(target))
+        return true;
+    // As a click's: the box's own handler of the leaving tells a click from
+    // the keys that move on inside the window, and checks both.
+    target->setFocus(Qt::MouseFocusReason);
+    if (!left)
+        return true;
+    const QWidget *now = window->focusWidget();
+    // Refused: the focus is back in the box (or in the part of it that takes it).
+    return !now || now == target
+        || !(now == left || left->isAncestorOf(now) || (now != window && now->isAncestorOf(left)));
+}
+
 bool Has_Focus_Back(const QWidget *box)
 {
     return box && box->hasFocus();

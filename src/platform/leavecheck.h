@@ -37,6 +37,14 @@ bool Run_Leave_Check(QWidget *box, const QFocusEvent *leaving, const std::functi
 // Whether a leave check of `control`'s window is running.
 bool Leave_Check_Running(const QWidget *control);
 
+// A key that presses a button (its letter, a shortcut, Enter on a default
+// button) first leaves the box being keyed as a click on the button would:
+// the focus moves to `target` when it takes the focus from a click, and the
+// box's check runs as it is left. Answers false when that check refused
+// (the focus is back in the box): the press goes no further. A target that
+// takes no focus from a click leaves nothing, as the click would not.
+bool Leave_For(QWidget *target);
+
 // After its check, inside the handler of the focus leaving it: the box has
 // the focus back already (the check refused, the message answered at once).
 // The handler then stops the leaving there: the box's own handling of it

@@ -4,11 +4,15 @@
 #include "platform/eventlog.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
 
 #include <utility>
 
@@ -50,6 +54,37 @@ static void Check_No_Transaction_Open(const Msg_Box_Call &call)
                   .arg(call.prompt));
     if (In_Transaction_Handler())
         In_Transaction_Handler()(call);
+}
+
+// The title bar holds the window's icon and its buttons beside the title,
+// and a bold title is wider than the box's text font makes it.
+constexpr int Title_Bar_Room = 180;
+
+static int Title_Fitting_Width(const QString &title, const QFont &font)
+{
+    QFont bold = font;
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(title) + Title_Bar_Room;
+}
+
+static void Fit_Title(QMessageBox &box)
+{
+    // A box sized to a short text ("Invalid Date") is narrower than its title
+    // bar needs, and the title shows cut ("Ve... a"). A spacer is what the
+    // box's own layout keeps: it resizes itself to its contents when shown.
+    int width = Title_Fitting_Width(box.windowTitle(), box.font());
+    const QScreen *screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        width = qMin(width, screen->availableGeometry().width() - 40);
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid) {
+        box.setMinimumWidth(width);
+        return;
+    }
+    // The spacer sits inside the layout's margins.
+    const QMargins margins = grid->contentsMargins();
+    grid->addItem(new QSpacerItem(qMax(0, width - margins.left() - margins.right()), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 int Msg_Box(const QString &prompt, int style, const QString &title)
@@ -106,6 +141,7 @@ int Msg_Box(const QString &prompt, int style, const QString &title)
     int defaultIndex = (style & vbDefaultButton3) ? 2 : (style & vbDefaultButton2) ? 1 : 0;
     if (defaultIndex < buttons.size())
         box.setDefaultButton(buttons[defaultIndex].b);
+    Fit_Title(box);
     int result = box.exec();
     for (const B &b : buttons)
         if (result == b.b)

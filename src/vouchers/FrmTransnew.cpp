@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/sqlhelpers.h"
+#include "core/storeddate.h"
 #include "lookup/FrmTransLocate.h"
 #include "lookup/request.h"
 #include "mainwin/menutree.h"
@@ -2561,6 +2562,9 @@ bool FrmTransnew::BtnSave_Click()
         Inform(Bill_Received_Message);
         return false;
     } catch (const Auto_Journal_Clash &e) {
+        Inform(e.text());
+        return false;
+    } catch (const Date_Refused &e) {
         Inform(e.text());
         return false;
     } catch (const Lost_Action &e) {

@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/sqlhelpers.h"
+#include "core/storeddate.h"
 #include "platform/numbox.h"
 #include "core/action.h"
 #include "vouchers/balances.h"
@@ -131,6 +132,9 @@ void Refuse_Settlements_Of_Another_Party(db::Connection &conn, const QString &vo
 Saved_Voucher Save_Main(db::Connection &conn, const Voucher_Save &save)
 {
     const Voucher_Header &h = save.header;
+    // Whatever path reached the save, the voucher is stored only with a date
+    // of the open year: one without would be posted but never reported.
+    Refuse_Stored_Date(h.date, {.name = QStringLiteral("Transaction Date"), .voucherWords = true});
     const bool adding = save.mode == QLatin1String("ADD");
     Saved_Voucher out;
     if (adding)

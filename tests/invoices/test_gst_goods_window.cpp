@@ -387,6 +387,57 @@ TEST_F(Gst_Goods, CmtLinesArePricedOnTheirCubicMetresAndCheckedBeforeSaving)
     Expect_Balances({{Party, 53586.75}, {Igst, -2551.75}, {Sales, -51035}}, "after the CMT invoice");
 }
 
+// The save itself, however it was reached (the date box never left), stores
+// no invoice without a real bill date or dated outside the open year: the
+// refusal names the date, and nothing of the invoice is written, neither on
+// Add (no header, no bill, no balance, the series' number not taken) nor
+// on Edit (the stored invoice keeps its date and is put back whole).
+TEST_F(Gst_Goods, SaveRefusesABillDateMissingOrOutsideTheYearWritingNothing)
+{
+    struct Case {
+        const char *date, *refusal;
+    };
+    const Case cases[] = {
+        {"__/__/____", "Bill Date\r\nInsert The Date !!! \r\n Blank Date Not Allow ! ! !"},
+        {"31/04/2018", "Bill Date 31/04/2018\r\nDate you have enterd is not valid"},
+        {"31/03/2018", "Bill Date 31/03/2018\r\nPlease Enter Date In Between\r\n01/04/2018 and 31/03/2019. . ."},
+        {"01/04/2019", "Bill Date 01/04/2019\r\nPlease Enter Date In Between\r\n01/04/2018 and 31/03/2019. . ."},
+    };
+    frmInvoiceGST11 w;
+    w.Form_Load();
+    Key_Worked_Invoice(w);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.date);
+        w.MSK[0]->setMaskText(c.date);
+        boxes.clear();
+        EXPECT_FALSE(w.CmdSave_Click());
+        ASSERT_EQ(boxes.calls().size(), 1) << boxes.lastPrompt().toStdString();
+        EXPECT_TRUE(boxes.lastPrompt().startsWith(c.refusal)) << boxes.lastPrompt().toStdString();
+        EXPECT_TRUE(w.Is_Adding);
+        EXPECT_EQ(Count("Inv_Mast"), 0);
+        EXPECT_EQ(Count("Inv_Sub"), 0);
+        EXPECT_EQ(Count("a_mast"), 0);
+        EXPECT_EQ(Number("SELECT LastNo FROM billsrno WHERE srno='A'"), 12);
+        Expect_Balances({{Party, 0}, {Sales, 0}, {Cgst, 0}}, "after the refusal");
+    }
+    w.MSK[0]->setMaskText("30/04/2018");
+    ASSERT_TRUE(w.CmdSave_Click());
+    Expect_Worked_Balances("after the save");
+
+    w.CmdEdit_Click();
+    ASSERT_TRUE(w.Is_Editing);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string("edit, ") + c.date);
+        w.MSK[0]->setMaskText(c.date);
+        EXPECT_FALSE(w.CmdSave_Click());
+        EXPECT_TRUE(boxes.lastPrompt().startsWith(c.refusal)) << boxes.lastPrompt().toStdString();
+        EXPECT_TRUE(w.Is_Editing);
+    }
+    ASSERT_TRUE(w.CmdCancel_Click());
+    EXPECT_EQ(Year_Conn.scalar("SELECT DATE_FORMAT(BillDate, '%d/%m/%Y') FROM Inv_Mast").toString(), "30/04/2018");
+    Expect_Worked_Balances("after the edit's cancel");
+}
+
 TEST_F(Gst_Goods, SaveWantsABillTypeAndARateClassBeforeTheLines)
 {
     frmInvoiceGST11 goods;

@@ -482,6 +482,79 @@ TEST_F(Keyed_One_Grid, ADayTheMonthLacksIsRefusedOnceHoweverTheBillDateIsLeft)
     EXPECT_EQ(Id("SELECT LastNo FROM billsrno WHERE srno='B'"), 12);
 }
 
+// A date the bill date box refuses, then Alt+S straight from the box: the
+// letter leaves the box as a click on Save does, so the date is refused
+// once, by name, the focus kept on it, and nothing is stored. The letter
+// used to press Save with the box never left: the save's first check spoke
+// instead ("Please Select Vat Code..."), and a bill keyed whole was stored
+// without its date or dated in the next year.
+TEST_F(Keyed_One_Grid, AltSFromARefusedBillDateSavesNothingInEveryInvoiceWindow)
+{
+    Add_Masters();
+    const qint64 nos = Id("SELECT Autotrno FROM UnitMast WHERE Code='NOS'");
+    Add_Item(QStringLiteral("GD2"), QStringLiteral("FLUSH DOORS"), {});
+    Year_Conn.exec(QStringLiteral("UPDATE ItemMaster SET UnitAuto=%1, SaleRate=0, GSTAuto=0").arg(nos));
+    struct Window {
+        const char *name;
+        std::function<Invoice_Form *()> make;
+    };
+    const Window windows[] = {{"GST goods", [] { return new frmInvoiceGST11; }},
+                              {"GST cubic metres", [] { return new frmInvoiceGST12; }},
+                              {"VAT cubic metres", [] { return new frmInvoiceCMT; }},
+                              {"VAT", [] { return new frmInvoice; }}};
+    struct Date {
+        const char *typed, *refusal;
+    };
+    const Date dates[] = {{"31042026", "31/04/2026 does not exist: April 2026 has 30 days."},
+                          {"01042027", "Please Enter Date In Between\r\n01/04/2026 and 31/03/2027. . ."}};
+    for (const Window &window : windows) {
+        std::unique_ptr<Invoice_Form> w(window.make());
+        Open(*w);
+        for (const Date &date : dates) {
+            SCOPED_TRACE(std::string(window.name) + ", " + date.typed);
+            std::optional<test::Box_Answers> answers;
+            test::Keyboard kb;
+            Add_In_Series_B(kb, *w).check([&] { answers.emplace(); }).type(date.typed).altKey('s');
+            kb.check([&] {
+                ASSERT_EQ(answers->calls().size(), 1) << answers->lastPrompt().toStdString();
+                EXPECT_TRUE(answers->lastPrompt().contains(date.refusal)) << answers->lastPrompt().toStdString();
+                EXPECT_EQ(Focus(), w->MSK[0]);
+                EXPECT_TRUE(w->Is_Adding) << "nothing saved";
+            });
+            ASSERT_TRUE(kb.run());
+            answers.reset();
+            test::Box_Answers quiet;
+            w->CmdCancel_Click();
+            ASSERT_FALSE(w->Is_Adding);
+        }
+    }
+
+    // A bill keyed whole, its date then changed to one of the next year and
+    // Alt+S pressed from it.
+    frmInvoiceGST11 w;
+    Open(w);
+    std::optional<test::Box_Answers> answers;
+    test::Keyboard kb;
+    Key_Doors_Line(Key_Goods_Header(kb, w), w)
+        .type("GST 18%").enter();
+    test::Key_Date(kb, &w, [&w] { return w.MSK[0]; }, {test::Date_Reach::Click, 0}, QString());
+    kb.check([&] { answers.emplace(); }).type("01042027").altKey('s').check([&] {
+        ASSERT_EQ(answers->calls().size(), 1) << answers->lastPrompt().toStdString();
+        EXPECT_TRUE(answers->lastPrompt().startsWith("Please Enter Date In Between")) << answers->lastPrompt().toStdString();
+        EXPECT_EQ(Focus(), w.MSK[0]);
+        EXPECT_TRUE(w.Is_Adding) << "nothing saved";
+    });
+    ASSERT_TRUE(kb.run());
+    answers.reset();
+    EXPECT_EQ(Id("SELECT COUNT(*) FROM Inv_Mast"), 0);
+    EXPECT_EQ(Id("SELECT COUNT(*) FROM a_mast"), 0);
+    Expect_Balances({{party, 0}, {Ledger("SGS"), 0}});
+    // Mended, the same keys save it.
+    kb.type("30042026").altKey('s').until([&] { return !w.Is_Adding; }, "the invoice is saved");
+    ASSERT_TRUE(kb.run());
+    EXPECT_EQ(Text("SELECT DATE_FORMAT(BillDate, '%d/%m/%Y') FROM Inv_Mast"), "30/04/2026");
+}
+
 // Keys typed on at once after a click into the first cell of the lines,
 // before the window has turned to them (a clerk who types straight after
 // the click), each land in the cell they were typed for: the item's code,

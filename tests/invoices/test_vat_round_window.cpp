@@ -39,8 +39,8 @@ protected:
 TEST_F(Vat_Round_Window, KeepsEveryBillModeThreeInvoiceAndStoresNoEntryModeOfItsOwn)
 {
     // A GST CMT invoice of another window: BillMode 3 under EntryMode 2.
-    Year_Conn.exec(QString("INSERT INTO Inv_Mast (Autotrno, EntryMode, BillMode, BillNo, BillType, PartyAuto, AcAuto, AMOUNT, NetAmount,"
-                           " TotQty) VALUES (60, 2, 3, 'G001', 1, %1, %2, 500, 500, 10)")
+    Year_Conn.exec(QString("INSERT INTO Inv_Mast (Autotrno, EntryMode, BillMode, BillNo, BillDate, BillType, PartyAuto, AcAuto, AMOUNT,"
+                           " NetAmount, TotQty) VALUES (60, 2, 3, 'G001', '2018-06-01', 1, %1, %2, 500, 500, 10)")
                        .arg(Party).arg(Sales));
     Year_Conn.exec(QString("INSERT INTO Inv_Sub (MainAuto, ItemAuto, lrAuto, Qty, CFT, UnitAuto, Rate, RatePer, Amount)"
                            " VALUES (60, %1, %2, 1, 10, %3, 50, 1, 500)")

@@ -90,6 +90,36 @@ TEST_F(Challans, NumbersAreWholeNumbersOneAboveTheHighest)
     EXPECT_EQ(w.txt[0]->text(), "11") << "compared as numbers, not as text";
 }
 
+// The save itself, the date box never left, stores no challan dated outside
+// the open year or with no real date: the refusal names the date and nothing
+// is written. A blank date is the challan's to keep, as its box takes it.
+TEST_F(Challans, SaveRefusesADcDateOutsideTheYearWritingNothing)
+{
+    frmDeliveryEnt w;
+    w.Form_Load();
+    w.CmdAdd_Click();
+    w.txt[2]->setText("P1");
+    ASSERT_TRUE(w.Txt_Validate(2));
+    Key_Piece(w, Item_B, 6, 2, 10, 5);
+    const std::pair<const char *, const char *> refused[] = {
+        {"01/04/2019", "DC Date 01/04/2019\r\nPlease Enter Date In Between\r\n01/04/2018 and 31/03/2019. . ."},
+        {"31/03/2018", "DC Date 31/03/2018\r\nPlease Enter Date In Between\r\n01/04/2018 and 31/03/2019. . ."},
+        {"31/04/2018", "DC Date 31/04/2018\r\nDate you have enterd is not valid"},
+    };
+    for (const auto &[date, refusal] : refused) {
+        SCOPED_TRACE(date);
+        w.MSK[0]->setMaskText(date);
+        EXPECT_FALSE(w.CmdSave_Click());
+        EXPECT_TRUE(boxes.lastPrompt().startsWith(refusal)) << boxes.lastPrompt().toStdString();
+        EXPECT_TRUE(w.Is_Adding);
+        EXPECT_EQ(Count("Delivery_Main"), 0);
+        EXPECT_EQ(Count("Delivery_Sub"), 0);
+    }
+    w.MSK[0]->setMaskText(Blank_Masked_Date);
+    ASSERT_TRUE(w.CmdSave_Click());
+    EXPECT_EQ(Count("Delivery_Main"), 1);
+}
+
 TEST_F(Challans, DcNumberAndDateAreCheckedWhenLeftAndABlankDateIsStoredAsZero)
 {
     frmDeliveryEnt w;

@@ -118,6 +118,32 @@ TEST_F(Orders, SavedOrderKeepsItsHeaderAndNumberedLines)
     EXPECT_EQ(Number("SELECT SaleQty FROM PO_Sub WHERE SrNO = 1"), 4);
 }
 
+// The save itself, the date box never left, stores no order without a real
+// date: the refusal names the date and nothing is written. A date of another
+// year is the order's to keep, as its box takes it.
+TEST_F(Orders, SaveRefusesAnOrderDateMissingOrNoDateWritingNothing)
+{
+    frmSJOEntry w;
+    w.Form_Load();
+    Key_Order(w, "PO/779", {{"B", 10}});
+    const std::pair<const char *, const char *> refused[] = {
+        {"__/__/____", "Order Date\r\nInsert The Date !!! \r\n Blank Date Not Allow ! ! !"},
+        {"31/04/2018", "Order Date 31/04/2018\r\nDate you have enterd is not valid"},
+    };
+    for (const auto &[date, refusal] : refused) {
+        SCOPED_TRACE(date);
+        w.MSK[0]->setMaskText(date);
+        EXPECT_FALSE(w.CmdSave_Click());
+        EXPECT_TRUE(boxes.lastPrompt().startsWith(refusal)) << boxes.lastPrompt().toStdString();
+        EXPECT_TRUE(w.Is_Adding);
+        EXPECT_EQ(Count("PO_Main"), 0);
+        EXPECT_EQ(Count("PO_Sub"), 0);
+    }
+    w.MSK[0]->setMaskText("01/04/2020");
+    ASSERT_TRUE(w.CmdSave_Click());
+    EXPECT_EQ(Year_Conn.scalar("SELECT DATE_FORMAT(PODate, '%d/%m/%Y') FROM PO_Main").toString(), "01/04/2020");
+}
+
 TEST_F(Orders, LinesAreNumberedFromTheLastLineAndRemovedWithoutAsking)
 {
     frmSJOEntry w;

@@ -20,6 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
+
 namespace {
 
 class Order_Keys : public ::testing::Test {
@@ -316,6 +320,51 @@ TEST_F(Order_Keys, ADeliveryChallanIsKeyedPieceByPieceAndSaved)
         EXPECT_EQ(pieces.valueAt(r, 6).toLongLong(), teakLong) << "piece " << r << " has its length range";
     }
     w.hide();
+}
+
+// A date the order's or the challan's date box refuses, then Alt+S straight
+// from it: the letter leaves the box as a click on Save does, the date is
+// refused once with the focus kept on it, and nothing is stored. An order
+// takes a date of another year, as its box does.
+TEST_F(Order_Keys, AltSFromARefusedDateSavesNothing)
+{
+    struct Case {
+        const char *window, *typed, *refusal, *table;
+        std::function<Document_Form *()> make;
+    };
+    const auto order = [] { return new frmSJOEntry; };
+    const auto challan = [] { return new frmDeliveryEnt; };
+    const Case cases[] = {
+        {"order", "31042026", "31/04/2026 does not exist: April 2026 has 30 days.", "PO_Main", order},
+        {"challan", "31042026", "31/04/2026 does not exist: April 2026 has 30 days.", "Delivery_Main", challan},
+        {"challan", "01042027", "Please Enter Date In Between\r\n01/04/2026 and 31/03/2027. . .", "Delivery_Main", challan},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.window) + ", " + c.typed);
+        std::unique_ptr<Document_Form> w(c.make());
+        test::Show_Keyed_Window(*w);
+        const auto count = [&] { return Year_Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + c.table).toInt(); };
+        const int stored = count();
+        std::optional<test::Box_Answers> answers;
+        test::Keyboard kb;
+        kb.alt('a')
+            .until([&] { return test::Focus() == w->MSK[0]; }, "the date has the focus")
+            .check([&] { answers.emplace(); })
+            .type(c.typed)
+            .altKey('s')
+            .check([&] {
+                ASSERT_EQ(answers->calls().size(), 1) << answers->lastPrompt().toStdString();
+                EXPECT_TRUE(answers->lastPrompt().contains(c.refusal)) << answers->lastPrompt().toStdString();
+                EXPECT_EQ(test::Focus(), w->MSK[0]);
+                EXPECT_TRUE(w->Is_Adding) << "nothing saved";
+            });
+        ASSERT_TRUE(kb.run(30));
+        answers.reset();
+        EXPECT_EQ(count(), stored);
+        test::Box_Answers quiet;
+        w->CmdCancel_Click();
+        w->hide();
+    }
 }
 
 } // namespace

@@ -2,19 +2,25 @@
 // that opens when the keyboard reaches it opens once per visit.
 
 #include "platform/keyrules.h"
+#include "platform/leavecheck.h"
 #include "platform/msgbox.h"
 #include "support/keyboard.h"
+#include "support/testdb.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -52,7 +58,13 @@ TEST(KeyRules, EnterPressesTheFocusedButtonAndNoOther)
         Show(*w, box);
 
         test::Keyboard kb;
-        kb.enter().check([&] { EXPECT_EQ(okPressed + otherPressed, c.autoDefault ? okPressed : 0); });
+        kb.enter().check([&] {
+            EXPECT_EQ(okPressed + otherPressed, c.autoDefault ? okPressed : 0);
+            // Pressed as a click presses it, the button takes the focus.
+            if (c.autoDefault)
+                EXPECT_EQ(test::Focus(), ok);
+            box->setFocus();
+        });
         kb.tab().enter();
         ASSERT_TRUE(kb.run(10));
         EXPECT_EQ(okPressed, c.autoDefault ? 2 : 1) << "Enter in the box goes to the default button only where there is one";
@@ -193,3 +205,79 @@ TEST_F(Drop_Down_List, EscClosesTheListTabAndClicksLeaveIt)
 }
 
 } // namespace
+
+// A box whose leave check refuses what it holds unless it is "ok", a Save
+// with its letter, and an OK the dialog presses on Enter. Whatever key
+// presses a button, the box is left first as a click on the button leaves
+// it: its check says its word once and a refusal stops the press; a box
+// that passes lets it go on, once.
+class Checked_Box : public QDialog {
+public:
+    Checked_Box()
+    {
+        auto *layout = new QVBoxLayout(this);
+        box = new QLineEdit(this);
+        box->installEventFilter(this);
+        layout->addWidget(box);
+        save = new QPushButton(QStringLiteral("&Save"), this);
+        save->setAutoDefault(false);
+        layout->addWidget(save);
+        ok = new QPushButton(QStringLiteral("OK"), this);
+        ok->setDefault(true);
+        layout->addWidget(ok);
+        connect(save, &QPushButton::clicked, this, [this] { pressed << "Save"; });
+        connect(ok, &QPushButton::clicked, this, [this] { pressed << "OK"; });
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == box && event->type() == QEvent::FocusOut)
+            Run_Leave_Check(box, static_cast<QFocusEvent *>(event), [this] {
+                if (box->text() == QLatin1String("ok"))
+                    return true;
+                Msg_Box(QStringLiteral("Invalid Date"));
+                return false;
+            });
+        return QDialog::eventFilter(watched, event);
+    }
+    QLineEdit *box = nullptr;
+    QPushButton *save = nullptr, *ok = nullptr;
+    QStringList pressed;
+};
+
+TEST(KeyRules, AKeyThatPressesAButtonLeavesTheBoxFirstAsAClickWould)
+{
+    struct Key {
+        const char *what;
+        std::function<void(test::Keyboard &)> press;
+        const char *button; // the one it presses
+    };
+    const Key keys[] = {
+        {"the button's Alt letter", [](test::Keyboard &kb) { kb.altKey('s'); }, "Save"},
+        {"Enter on the dialog's default button", [](test::Keyboard &kb) { kb.enter(); }, "OK"},
+    };
+    for (const auto &[what, press, button] : keys) {
+        SCOPED_TRACE(what);
+        Checked_Box w;
+        Show(w, w.box);
+        std::optional<test::Box_Answers> answers;
+        test::Keyboard kb;
+        kb.check([&] { answers.emplace(); }).type("31042026");
+        press(kb);
+        kb.check([&] {
+            EXPECT_EQ(answers->calls().size(), 1);
+            EXPECT_EQ(answers->lastPrompt(), "Invalid Date");
+            EXPECT_TRUE(w.pressed.isEmpty()) << "pressed on a refused box: " << w.pressed.join(',').toStdString();
+            EXPECT_EQ(test::Focus(), w.box);
+            EXPECT_EQ(w.box->text(), "31042026");
+            answers->clear();
+        });
+        kb.check([&] { w.box->setText(QStringLiteral("ok")); });
+        press(kb);
+        kb.check([&] {
+            EXPECT_TRUE(answers->calls().isEmpty()) << answers->lastPrompt().toStdString();
+            EXPECT_EQ(w.pressed, QStringList{QString::fromLatin1(button)});
+        });
+        ASSERT_TRUE(kb.run(10));
+        answers.reset();
+    }
+}

@@ -4,11 +4,13 @@
 #include "support/testdb.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -119,6 +121,35 @@ TEST(MsgBox, ShowsItsTextAsGivenAlsoWhereItLooksLikeMarkup)
     EXPECT_TRUE(plain) << "shown as markup";
     EXPECT_EQ(inputShown, "Name of <b>scheme</b>");
     EXPECT_TRUE(inputPlain) << "shown as markup";
+}
+
+// A box's title bar holds the title beside the window's icon and buttons. A
+// short text ("Invalid Date") made the box narrower than that, and the title
+// showed cut; a long title still keeps the box on the screen.
+TEST(MsgBox, IsWideEnoughForItsTitleAndNoWiderThanTheScreen)
+{
+    const Msg_Box_Handler kept = Current_Msg_Box_Handler();
+    Set_Msg_Box_Handler(nullptr);
+    const QString longTitle = QString("Velmora - ").repeated(30);
+    for (const QString &title : {Application_Title, longTitle}) {
+        SCOPED_TRACE(title.left(20).toStdString());
+        int width = 0, titleWidth = 0, screenWidth = 0;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QFont bold = box->font();
+            bold.setBold(true);
+            titleWidth = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
+            width = box->width();
+            screenWidth = box->screen()->availableGeometry().width();
+            box->accept();
+        });
+        Msg_Box(QStringLiteral("Invalid Date"), vbOKOnly, title);
+        // Room for the window's icon and three buttons of the title bar beside it.
+        EXPECT_GE(width, std::min(titleWidth + 3 * 32 + 24, screenWidth - 40));
+        EXPECT_LE(width, screenWidth);
+    }
+    Set_Msg_Box_Handler(kept);
 }
 
 } // namespace

@@ -65,6 +65,37 @@ TEST_F(Purchase_Bills, AChargeResolvesOnEnterAndNeverPostsWithoutItsLedger)
     Expect_Balances({{Freight, 600}, {Purchase, 1000}}, "untouched by the refusals");
 }
 
+// The save itself, the date box never left, stores no bill without a real
+// bill date or dated outside the open year: the refusal names the date, and
+// nothing is written (no bill, no bill-wise row, the supplier unmoved).
+TEST_F(Purchase_Bills, SaveRefusesABillDateMissingOrOutsideTheYearWritingNothing)
+{
+    frmPurchaseGST1 w;
+    w.Form_Load();
+    Key_Worked_Gst_Bill(w);
+    const std::pair<const char *, const char *> refused[] = {
+        {"__/__/____", "Insert The Date !!! \r\n Blank Date Not Allow ! ! !"},
+        {"31/04/2018", "31/04/2018\r\nDate you have enterd is not valid"},
+        {"31/03/2018", "31/03/2018\r\nPlease Enter Date In Between\r\n01/04/2018 and 31/03/2019. . ."},
+        {"01/04/2019", "01/04/2019\r\nPlease Enter Date In Between\r\n01/04/2018 and 31/03/2019. . ."},
+    };
+    for (const auto &[date, refusal] : refused) {
+        SCOPED_TRACE(date);
+        w.MSK[0]->setMaskText(date);
+        boxes.clear();
+        EXPECT_FALSE(w.CmdSave_Click());
+        ASSERT_EQ(boxes.calls().size(), 1) << boxes.lastPrompt().toStdString();
+        EXPECT_TRUE(boxes.lastPrompt().contains(refusal)) << boxes.lastPrompt().toStdString();
+        EXPECT_TRUE(w.Is_Adding);
+        EXPECT_EQ(Count("Pur_Mast"), 0);
+        EXPECT_EQ(Count("a_mast"), 0);
+        EXPECT_DOUBLE_EQ(Balance(Supplier), 0);
+    }
+    w.MSK[0]->setMaskText("30/04/2018");
+    ASSERT_TRUE(w.CmdSave_Click()) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(Count("Pur_Mast"), 1);
+}
+
 TEST_F(Purchase_Bills, GstBillIsKeyedPostedAndFiledBillWise)
 {
     frmPurchaseGST1 w;

@@ -25,6 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <ostream>
 
 // Texts read in a failure's report.
@@ -605,6 +608,81 @@ TEST_F(Purchase_Keys, TheQuickLedgerFrameAsksTheLedgerMastersRight)
     EXPECT_EQ(kb.boxes(), QStringList({"Do You Want to Create New Ledger...", "Sorry.......You Have No Rights ........."}));
     EXPECT_FALSE(w.FrameSaleDtl->Showing());
     EXPECT_EQ(Year_Conn.scalar("SELECT COUNT(*) FROM Master WHERE AC_Code = 'NEWL'").toInt(), 0);
+    w.hide();
+}
+
+// A bill date the box refuses, then Alt+S straight from it: the letter leaves
+// the box as a click on Save does, the date is refused once by name with the
+// focus kept on it, and nothing is stored. The letter pressed Save without
+// the box ever being left: the bill went on to the save's own checks, and a
+// bill keyed whole was stored dateless or dated in the next year. A bill
+// keyed on past its date, the date then changed, is held the same.
+TEST_F(Purchase_Keys, AltSFromARefusedBillDateSavesNothing)
+{
+    struct Window {
+        const char *name, *table;
+        std::function<Purchase_Form *()> make;
+    };
+    const Window windows[] = {{"GST", "Pur_Mast", [] { return new frmPurchaseGST1; }},
+                              {"VAT", "Pur_Mast", [] { return new frmPurchaseEntry; }}};
+    struct Date {
+        const char *typed, *refusal;
+    };
+    const Date dates[] = {{"31042026", "31/04/2026 does not exist: April 2026 has 30 days."},
+                          {"01042027", "Please Enter Date In Between\r\n01/04/2026 and 31/03/2027. . ."}};
+    const auto count = [](const char *table) { return Year_Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); };
+    for (const Window &window : windows) {
+        const int stored = count(window.table);
+        for (const Date &date : dates) {
+            SCOPED_TRACE(std::string(window.name) + ", " + date.typed);
+            std::unique_ptr<Purchase_Form> w(window.make());
+            test::Show_Keyed_Window(*w);
+            std::optional<test::Box_Answers> answers;
+            test::Keyboard kb;
+            kb.alt('a')
+                .until([&] { return Focus_Is(w->txt[0]); }, "the bill number has the focus")
+                .type("PB/77")
+                .enter()
+                .until([&] { return Focus_Is(w->MSK[0]); }, "the date has the focus")
+                .check([&] { answers.emplace(); })
+                .type(date.typed)
+                .altKey('s')
+                .check([&] {
+                    ASSERT_EQ(answers->calls().size(), 1) << answers->lastPrompt().toStdString();
+                    EXPECT_TRUE(answers->lastPrompt().contains(date.refusal)) << answers->lastPrompt().toStdString();
+                    EXPECT_TRUE(Focus_Is(w->MSK[0]));
+                    EXPECT_TRUE(w->Is_Adding) << "nothing saved";
+                });
+            ASSERT_TRUE(kb.run(30));
+            answers.reset();
+            test::Box_Answers quiet;
+            w->CmdCancel_Click();
+            ASSERT_FALSE(w->Is_Adding);
+            w->hide();
+        }
+        EXPECT_EQ(count(window.table), stored);
+    }
+
+    frmPurchaseGST1 w;
+    test::Show_Keyed_Window(w);
+    const int stored = count("Pur_Mast");
+    const double owed = Balance(supplier);
+    std::optional<test::Box_Answers> answers;
+    test::Keyboard kb;
+    Key_Bill_To_Lines(kb, w, "PB/78");
+    test::Key_Date(kb, &w, [&w] { return w.MSK[0]; }, {test::Date_Reach::Click, 0}, QString());
+    kb.check([&] { answers.emplace(); }).type("01042027").altKey('s').check([&] {
+        ASSERT_EQ(answers->calls().size(), 1) << answers->lastPrompt().toStdString();
+        EXPECT_TRUE(answers->lastPrompt().startsWith("Please Enter Date In Between")) << answers->lastPrompt().toStdString();
+        EXPECT_TRUE(Focus_Is(w.MSK[0]));
+        EXPECT_TRUE(w.Is_Adding) << "nothing saved";
+    });
+    ASSERT_TRUE(kb.run(30));
+    answers.reset();
+    EXPECT_EQ(count("Pur_Mast"), stored);
+    EXPECT_DOUBLE_EQ(Balance(supplier), owed);
+    test::Box_Answers quiet;
+    w.CmdCancel_Click();
     w.hide();
 }
 

@@ -1,5 +1,7 @@
 #include "support/keyboard.h"
 
+#include "platform/leavecheck.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -184,8 +186,9 @@ Keyboard &Keyboard::alt(char letter)
     // A key sent to a widget never reaches the shortcut map (the window
     // system's key events do), so the accelerator is pressed here as that
     // map presses it: the visible, enabled button or tab of the window on
-    // top whose caption marks the letter. Without one the key goes to the
-    // focus like any other.
+    // top whose caption marks the letter, the button after the box being
+    // keyed is left as the program's key rules leave it. Without one the
+    // key goes to the focus like any other.
     return add(QStringLiteral("Alt+") + c, [c] {
         QWidget *focus = Focus();
         QWidget *top = focus ? focus->window() : QApplication::activeWindow();
@@ -194,7 +197,9 @@ Keyboard &Keyboard::alt(char letter)
             for (QAbstractButton *button : top->findChildren<QAbstractButton *>()) {
                 if (button->isVisibleTo(top) && button->isEnabled() && button->window() == top
                     && button->text().contains(mark, Qt::CaseInsensitive)) {
-                    button->click();
+                    const QPointer<QAbstractButton> pressed = button;
+                    if (Leave_For(button) && pressed && pressed->isEnabled() && pressed->isVisible())
+                        pressed->click();
                     return;
                 }
             }

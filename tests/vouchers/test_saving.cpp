@@ -1,6 +1,7 @@
 #include "vouchers/saving.h"
 
 #include "core/action.h"
+#include "core/storeddate.h"
 #include "vouchers/balances.h"
 #include "vouchers_fixture.h"
 #include "support/deadlock.h"
@@ -266,6 +267,43 @@ TEST_F(Voucher_Saving, RegisterLinesStayAsStoredAndStayPosted)
     EXPECT_DOUBLE_EQ(Line_Field(k.key + "001", "amount").toDouble(), 100);
     EXPECT_EQ(Count("mast_trm"), 2);
     Expect_Balances({{Party1, 100}, {Party2, -100}, {Journal, 0}}, "after the edit");
+}
+
+// However the save was reached, a voucher without a real date, or dated
+// outside the open year, is refused by the save itself, inside its
+// transaction, naming the date: nothing written, no balance moved, and the
+// same voucher saves once its date is mended. Stored without a date it was
+// posted to the balances and left out of every dated report.
+TEST_F(Voucher_Saving, ADateMissingOrOutsideTheYearIsRefusedInsideTheSave)
+{
+    const Keyed k = Start("BR");
+    const XArray lines = Lines({{"P1", "600", "C", "first bill"}}, k.key);
+    struct Case {
+        const char *date, *refusal;
+    };
+    const Case cases[] = {
+        {"", "Transaction Date\r\nInvalid Date"},
+        {"__/__/____", "Transaction Date\r\nInvalid Date"},
+        {"31/04/2019", "Transaction Date 31/04/2019\r\nInvalid Date"},
+        {"31/03/2019", "Transaction Date 31/03/2019\r\nDate Should Be Within The Financial Year 01/04/2019 To 31/03/2020"},
+        {"01/04/2020", "Transaction Date 01/04/2020\r\nDate Should Be Within The Financial Year 01/04/2019 To 31/03/2020"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.date);
+        try {
+            Save("ADD", k.id, Header("BR", "HDFC", "600.00", k.number.number, c.date), lines);
+            ADD_FAILURE() << "saved";
+        } catch (const Date_Refused &e) {
+            EXPECT_EQ(e.text(), c.refusal);
+        }
+        EXPECT_EQ(Header_Field(k.id, "autotrno").toString(), k.key) << "the placeholder as the window left it";
+        EXPECT_TRUE(Header_Field(k.id, "tr_date").isNull());
+        EXPECT_EQ(Count("mast_trm"), 0);
+        Expect_Balances({{Bank, 5000}, {Party1, 0}}, "after the refusal");
+    }
+    Save("ADD", k.id, Header("BR", "HDFC", "600.00", k.number.number, "31/03/2020"), lines);
+    EXPECT_EQ(Header_Field(k.id, "tr_date").toDate(), QDate(2020, 3, 31));
+    Expect_Balances({{Bank, 5600}, {Party1, -600}}, "after the save");
 }
 
 TEST_F(Voucher_Saving, AutomaticAndBrokenVouchersAreRefusedWithoutAWrite)

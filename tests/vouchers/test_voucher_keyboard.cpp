@@ -761,11 +761,12 @@ TEST_F(Voucher_Keyboard, AReceiptOpenInAnotherProgramOnTheSameComputerNamesThatP
 }
 
 // "31042026", a day April lacks, left while every box is answered at once,
-// as the tests answer them: by Tab, Return, or a click on the account box,
-// the narration, the lines or Save. Each leaving says "Invalid Date" once,
-// empties the date and keeps the focus there; the account box the focus
-// passed on its way back runs no check of its own (the two checks called
-// each other until the program fell over), and the click reaches nothing.
+// as the tests answer them: by Tab, Return, a click on the account box, the
+// narration, the lines or Save, or Save's letter. Each leaving says
+// "Invalid Date" once, empties the date and keeps the focus there; the
+// account box the focus passed on its way back runs no check of its own (the
+// two checks called each other until the program fell over), and the click
+// or the letter reaches nothing.
 // A good date typed then moves on as it would have at first.
 TEST_F(Voucher_Keyboard, ADayTheMonthLacksSaysInvalidDateOnceHoweverTheDateIsLeft)
 {
@@ -777,6 +778,8 @@ TEST_F(Voucher_Keyboard, ADayTheMonthLacksSaysInvalidDateOnceHoweverTheDateIsLef
         {"a click on the narration", [](test::Keyboard &kb, FrmTransnew &w) { kb.click([&w] { return w.Text1[4]; }); }},
         {"a click on the lines", [](test::Keyboard &kb, FrmTransnew &w) { kb.click([&w] { return w.TDB1; }); }},
         {"a click on Save", [](test::Keyboard &kb, FrmTransnew &w) { kb.click([&w] { return w.BtnSave; }); }},
+        // Save's letter leaves the date as the click does.
+        {"Alt+S", [](test::Keyboard &kb, FrmTransnew &) { kb.altKey('s'); }},
         // Told once, the emptied date keeps the focus when left again.
         {"Tab, then a click on the account box and one on Save",
          [](test::Keyboard &kb, FrmTransnew &w) {
