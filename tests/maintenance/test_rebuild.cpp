@@ -173,6 +173,7 @@ TEST_F(Rebuild, SettlementsMoveTheirBillsByTheirWholeWeightAndOnlyAnUpperCasePAd
         ++n;
         const QString bill = QString("19OP00000%1").arg(n);
         Bill(bill, "OB", 20, 5000, 999, "1");
+        Voucher(QString("19A000000%1").arg(n), "BR", 10, 0, "2019-05-15", false); // the settlement's voucher
         Settlement({QString("19A000000%1").arg(n), QString("19A000000%1001").arg(n), bill, "OB", c.plflag, 20, 1000, 20, 10,
                     "2019-05-15", "C"});
     }
@@ -183,6 +184,7 @@ TEST_F(Rebuild, SettlementsMoveTheirBillsByTheirWholeWeightAndOnlyAnUpperCasePAd
     Bill("19X0000003", "EMPTY", 20, 1, 0, "NULL");
     // A settlement whose bill is gone changes no bill; its discount still
     // reaches the journal and the balances.
+    Voucher("19A0000008", "BR", 10, 0, "2019-05-16", false);
     Settlement({"19A0000008", "19A0000008001", "19S9999999", "S-99", "P", 20, 100, 5, 0, "2019-05-16", "C"});
     Run();
     EXPECT_EQ(Bills(), QStringList({"19OP000001|OB|20|5000.00|1030.00|0|1", "19OP000002|OB|20|5000.00|-1030.00|0|1",
@@ -458,6 +460,42 @@ TEST_F(Rebuild, AVoucherBeingTypedElsewhereKeepsItsPlaceholderAndAnAbandonedOneG
     EXPECT_EQ(Count(QString("SELECT COUNT(*) FROM mast_tra WHERE id = %1").arg(abandoned)), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM mast_tra WHERE autotrno = '19A0000002'"), 0) << "the worked books' placeholder";
     Expect_Balances(Worked_Balances, "placeholders post nothing");
+}
+
+// Settlements stored for a voucher that is no longer in the books (a new
+// voucher's place removed under them) are removed as the job begins, kept
+// aside with the other settlements removed, and reported by count and
+// amount; the bills and the discount postings are made without them. A
+// voucher still being added elsewhere keeps its settlement.
+TEST_F(Rebuild, ASettlementWhoseVoucherIsGoneIsRemovedAndReported)
+{
+    Worked_Books();
+    Settlement({"19A0000007", "19A0000007001", "19S0000012", "S-12", "P", 20, 1000, 30, 0, "2019-07-01", "C"});
+    Settlement({"19A0000007", "19A0000007002", "19OP000001", "OB-1", "P", 20, 500, 0, 0, "2019-07-01", "C"});
+    db::Connection other;
+    other.open(test::Server_Params(Year_Conn.databaseName()));
+    const qint64 typing = Insert_Placeholder(other);
+    const QString typingKey = QString("19A%1").arg(typing, 7, 10, QLatin1Char('0'));
+    Write_Voucher_Key(other, typing, typingKey);
+    Settlement({typingKey, typingKey + "001", "19S0000012", "S-12", "P", 20, 200, 0, 0, "2019-07-02", "C"});
+
+    const Posting_Rebuild_Report report = Run();
+    EXPECT_EQ(report.voucherless.count, 2);
+    EXPECT_EQ(report.voucherless.amount, "1530.00");
+    EXPECT_EQ(Voucherless_Settlements_Text(report.voucherless),
+              "2 settlement(s) of vouchers no longer in the books were removed: 1530.00 came off their bills' received "
+              "amounts (discount and TDS included).");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM b_mast WHERE Autotrno = '19A0000007'"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM b_mastdel WHERE Autotrno = '19A0000007'"), 2);
+    QStringList bills = Worked_Bills;
+    bills.replaceInStrings("19S0000012|S-12|20|11800.00|8000.00|0|0", "19S0000012|S-12|20|11800.00|8200.00|0|0");
+    EXPECT_EQ(Bills(), bills) << "the typed voucher's settlement kept";
+    Expect_Balances(Worked_Balances, "no discount of the removed settlements");
+
+    const Posting_Rebuild_Report again = Run();
+    EXPECT_EQ(again.voucherless.count, 0);
+    EXPECT_EQ(Voucherless_Settlements_Text(again.voucherless), "");
+    EXPECT_EQ(Bills(), bills);
 }
 
 } // namespace
