@@ -173,7 +173,6 @@ TEST_F(Rebuild, SettlementsMoveTheirBillsByTheirWholeWeightAndOnlyAnUpperCasePAd
         ++n;
         const QString bill = QString("19OP00000%1").arg(n);
         Bill(bill, "OB", 20, 5000, 999, "1");
-        Voucher(QString("19A000000%1").arg(n), "BR", 10, 0, "2019-05-15", false); // the settlement's voucher
         Settlement({QString("19A000000%1").arg(n), QString("19A000000%1001").arg(n), bill, "OB", c.plflag, 20, 1000, 20, 10,
                     "2019-05-15", "C"});
     }
@@ -184,7 +183,6 @@ TEST_F(Rebuild, SettlementsMoveTheirBillsByTheirWholeWeightAndOnlyAnUpperCasePAd
     Bill("19X0000003", "EMPTY", 20, 1, 0, "NULL");
     // A settlement whose bill is gone changes no bill; its discount still
     // reaches the journal and the balances.
-    Voucher("19A0000008", "BR", 10, 0, "2019-05-16", false);
     Settlement({"19A0000008", "19A0000008001", "19S9999999", "S-99", "P", 20, 100, 5, 0, "2019-05-16", "C"});
     Run();
     EXPECT_EQ(Bills(), QStringList({"19OP000001|OB|20|5000.00|1030.00|0|1", "19OP000002|OB|20|5000.00|-1030.00|0|1",
@@ -290,7 +288,7 @@ TEST_F(Rebuild, JournalsAreKeyedDatedAndNumberedByTheCompanysStyles)
         Run();
         QStringList headers;
         db::Recordset rs = Year_Conn.execute("SELECT CONCAT_WS(' ', autotrno, DATE_FORMAT(tr_date,'%d/%m/%Y'), amount, tr_no) FROM mast_tra"
-                                             " ORDER BY tr_no");
+                                             " WHERE autotrno LIKE 'K%' OR autotrno LIKE 'T%' ORDER BY tr_no");
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             headers << rs.text(rs.fieldInfo(0).name);
         return headers.join(", ");
@@ -472,6 +470,7 @@ TEST_F(Rebuild, ASettlementWhoseVoucherIsGoneIsRemovedAndReported)
     Worked_Books();
     Settlement({"19A0000007", "19A0000007001", "19S0000012", "S-12", "P", 20, 1000, 30, 0, "2019-07-01", "C"});
     Settlement({"19A0000007", "19A0000007002", "19OP000001", "OB-1", "P", 20, 500, 0, 0, "2019-07-01", "C"});
+    Year_Conn.exec("DELETE FROM mast_tra WHERE autotrno = '19A0000007'");
     db::Connection other;
     other.open(test::Server_Params(Year_Conn.databaseName()));
     const qint64 typing = Insert_Placeholder(other);
