@@ -463,7 +463,8 @@ QString Doing_Text(const Told_Action *told)
     case Action_Kind::Delete: return QStringLiteral("deleting ") + document;
     case Action_Kind::Cancel: return QStringLiteral("cancelling ") + document;
     case Action_Kind::Edit: return QStringLiteral("opening ") + document + QStringLiteral(" for editing");
-    case Action_Kind::Pieces: return QStringLiteral("storing ") + document;
+    case Action_Kind::Pieces:
+    case Action_Kind::Bill_Adjustments: return QStringLiteral("storing ") + document;
     case Action_Kind::Delete_Start: return QStringLiteral("holding ") + document + QStringLiteral(" for deleting");
     }
     return QString();
@@ -478,7 +479,8 @@ QString Needs_Text(const Told_Action *told)
     case Action_Kind::Delete_Start: return QStringLiteral("this delete needs");
     case Action_Kind::Cancel: return QStringLiteral("this cancel needs");
     case Action_Kind::Edit: return QStringLiteral("this edit needs");
-    case Action_Kind::Pieces: break;
+    case Action_Kind::Pieces:
+    case Action_Kind::Bill_Adjustments: break;
     }
     return QStringLiteral("this step needs");
 }
@@ -822,6 +824,16 @@ const Kind_Texts &Texts_Of(Action_Kind kind)
         "%1 were not stored: the server answers again and holds nothing of them. What was keyed is still on the screen.",
         "Whether %1 were stored cannot be told: the server answers, but the mark by which the program tells it has "
         "been removed from the books. What was keyed is still on the screen."};
+    static const Kind_Texts adjustments{
+        "%1 were being stored.",
+        "%1 were stored: connected again, the program found them stored as keyed.",
+        "%1 were not stored: press Save Bill Ag. again. What was keyed is still on the screen.",
+        "Whether %1 were stored cannot be told now: the server cannot be asked. What was keyed is still on the screen, "
+        "and the window asks the server again before its next change.",
+        "%1 were stored: the server answers again and holds them as keyed.",
+        "%1 were not stored: the server answers again and holds nothing of them. What was keyed is still on the screen.",
+        "Whether %1 were stored cannot be told: the server answers, but the mark by which the program tells it has "
+        "been removed from the books. What was keyed is still on the screen."};
     static const Kind_Texts deleteStart{
         "%1 was being held for deleting.",
         "%1 is held for deleting: connected again, the program found it held in this window.",
@@ -839,6 +851,7 @@ const Kind_Texts &Texts_Of(Action_Kind kind)
     case Action_Kind::Cancel: return cancel;
     case Action_Kind::Edit: return edit;
     case Action_Kind::Pieces: return pieces;
+    case Action_Kind::Bill_Adjustments: return adjustments;
     case Action_Kind::Save: break;
     }
     return save;
@@ -926,6 +939,17 @@ Action_Done Run_Told_Action(db::Connection &conn, const std::function<void()> &s
     try {
         Run_Marked(conn, steps, attempts, &action, &mark);
         return {};
+    } catch (const db::DbError &e) {
+        // The connection lost, or not to be had again, before the action's
+        // transaction began: nothing of it reached the server, and the
+        // clerk is told so of the action, not of a statement.
+        if (conn.transactionsLost() == lostBefore) {
+            if (!db::Is_Unreachable_Error(e))
+                throw;
+            const QString told = Not_Happened_Text(Words_Of(action, conn), db::Server_Seen::Unknown);
+            Log_Event(told);
+            throw Lost_Action(Action_Fate::Not_Happened, told);
+        }
     } catch (...) {
         if (conn.transactionsLost() == lostBefore)
             throw;

@@ -78,6 +78,9 @@ enum class Action_Kind {
     Cancel, // "... was cancelled": an add or an edit given up
     Edit,   // "... was opened for editing"
     Pieces, // "... were stored": the sizes of a document confirmed
+    // "... were stored": a voucher line's bill adjustments, confirmed by
+    // the bill tab's "Save Bill Ag.", which is the button pressed again.
+    Bill_Adjustments,
     // The hold a delete takes on its document before its user is asked:
     // nothing is deleted by it, and a hold found taken only later is let
     // go again ("... was not deleted").
@@ -147,7 +150,8 @@ private:
 
 // Run_Action for an action the clerk is told the fate of. When the
 // connection is lost while it runs (however a step reports it): it did not
-// happen when the session went before the commit was sent; otherwise its
+// happen when the session went before the commit was sent, or before its
+// transaction began (the server not reached again, say); otherwise its
 // mark is read once the connection is open again, as above. Other failures
 // are raised as Run_Action raises them. An action whose fate could not be
 // told stays pending for its owner. Inside a caller's transaction the steps

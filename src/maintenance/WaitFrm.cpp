@@ -188,6 +188,8 @@ bool WaitFrm::Data_Post()
     }
     Post_Date = Setup.today.toString(QStringLiteral("dd/MM/yyyy"));
     Msg_Box(QStringLiteral(" Posting Completed.."), vbInformation, QStringLiteral("Velmora"));
+    if (report.voucherless.count > 0)
+        Msg_Box(Voucherless_Settlements_Text(report.voucherless), vbExclamation, QStringLiteral("Velmora"));
     if (!report.refused.isEmpty())
         Msg_Box(QStringLiteral("These discount and TDS amounts are posted to the balances, but their automatic journals could not "
                                "take them:\r\n\r\n")

@@ -30,6 +30,21 @@ QString Exact(const QString &column)
     return QStringLiteral("CAST(COALESCE(%1,0) AS DECIMAL(30,10))").arg(column);
 }
 
+// A condition on b_mast b: the settlement's key has the letter at the
+// position as its first.
+QString First_At(const char *letter, int position)
+{
+    return QStringLiteral("LOCATE(BINARY '%1', b.Autotrno) = %2").arg(QLatin1String(letter)).arg(position);
+}
+
+// A condition on b_mast b: the settlement was made by a line of a receipt or
+// payment voucher (neither a note nor an applied advance).
+QString Voucher_Settlement()
+{
+    return QStringLiteral("NOT %1 AND NOT %2 AND (%3 OR %4 OR %5 OR %6)")
+        .arg(First_At("R", 4), First_At("D", 4), First_At("A", 3), First_At("B", 3), First_At("C", 3), First_At("D", 3));
+}
+
 // The program's rounding to two decimals (an exact half to the even digit),
 // as the posting of a single document applies it to its amount.
 QString Half_Even(const QString &column)
@@ -1038,6 +1053,43 @@ Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuil
     return Apply_Settlements(conn, setup, billFile, std::nullopt);
 }
 
+Voucherless_Settlements Remove_Voucherless_Settlements(db::Connection &conn)
+{
+    // A settlement stored for a voucher that no longer exists (a new
+    // voucher's place removed under it) weighs on its bill with nothing to
+    // show for it; the bills are made again from the settlements that stay.
+    // A voucher still being added keeps its place, and its settlements; the
+    // place of one left unfinished goes with the job (Transaction_Main_Update),
+    // and its settlements with it.
+    const QString orphan = Voucher_Settlement()
+        + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM mast_tra t WHERE t.autotrno = b.Autotrno"
+                         " AND NOT (t.db_acc IS NULL AND t.cr_acc IS NULL AND NOT %1))")
+              .arg(Placeholder_In_Use(QStringLiteral("t.id")));
+    Voucherless_Settlements out;
+    const db::Recordset found = conn.execute(
+        QStringLiteral("SELECT COUNT(*), CAST(CAST(SUM(%1 + %2 + %3) AS DECIMAL(30,2)) AS CHAR) FROM b_mast b WHERE ")
+            .arg(Exact(QStringLiteral("b.rec_amt")), Exact(QStringLiteral("b.kapatamt")), Exact(QStringLiteral("b.tdsamt")))
+        + orphan + QStringLiteral(" LOCK IN SHARE MODE"));
+    out.count = found.isEmpty() ? 0 : found.valueAt(0, 0).toInt();
+    if (out.count == 0)
+        return out;
+    out.amount = db::Recordset::toText(found.valueAt(0, 1));
+    // Kept with the other settlements removed, as the clean-up keeps them.
+    conn.exec(QStringLiteral("INSERT INTO b_mastdel SELECT b.* FROM b_mast b WHERE ") + orphan);
+    conn.exec(QStringLiteral("DELETE b FROM b_mast b WHERE ") + orphan);
+    return out;
+}
+
+QString Voucherless_Settlements_Text(const Voucherless_Settlements &removed)
+{
+    if (removed.count == 0)
+        return QString();
+    return QStringLiteral("%1 settlement(s) of vouchers no longer in the books were removed: %2 came off their bills' "
+                          "received amounts (discount and TDS included).")
+        .arg(removed.count)
+        .arg(removed.amount);
+}
+
 Posting_Rebuild_Report Rebuild_Postings(db::Connection &conn, const Posting_Rebuild_Setup &setup,
                                         const Posting_Rebuild_Progress &progress)
 {
@@ -1062,14 +1114,19 @@ Posting_Rebuild_Report Rebuild_Postings(db::Connection &conn, const Posting_Rebu
                     progress(Steps[index].percent, QLatin1String(Steps[index].name));
             };
             run(0, [&] { Set_Editing_False(conn, setup.commonDb); });
-            run(1, [&] { Db_Load(conn, setup); });
+            run(1, [&] {
+                Db_Load(conn, setup);
+                report.voucherless = Remove_Voucherless_Settlements(conn);
+            });
             // The job now holds every settlement: their walk is read beside
             // it, unless the job runs inside a caller's transaction, whose
-            // own changes only its connection sees.
+            // own changes only its connection sees (settlements it removed
+            // among them).
             std::optional<Read_Beside<Settlement_Walk>> walkReader;
             std::optional<Read_Beside<QVector<Ledger_Sums>>> documentSums;
             if (outermost) {
-                walkReader.emplace(conn.params(), [&setup](db::Connection &c) { return Read_Settlement_Walk(c, setup, false); });
+                if (report.voucherless.count == 0)
+                    walkReader.emplace(conn.params(), [&setup](db::Connection &c) { return Read_Settlement_Walk(c, setup, false); });
                 documentSums.emplace(conn.params(), Read_Document_Sums);
             }
             run(2, [&] { Start_Wanted_Bills(conn); });
@@ -1092,7 +1149,9 @@ Posting_Rebuild_Report Rebuild_Postings(db::Connection &conn, const Posting_Rebu
             // again, and this step has nothing left to do.
             run(6, [] {});
             run(7, [&] {
+                const Voucherless_Settlements voucherless = report.voucherless;
                 report = Apply_Settlements(conn, setup, Wanted_Bills, walkReader ? walkReader->take() : std::nullopt);
+                report.voucherless = voucherless;
                 Write_Wanted_Bills(conn);
             });
             at = QStringLiteral("saving the rebuilt books");
@@ -1199,11 +1258,6 @@ int Remove_Orphans(db::Connection &conn, const QVector<Orphan> &orphans)
     return removed;
 }
 
-QString First_At(const char *letter, int position)
-{
-    return QStringLiteral("LOCATE(BINARY '%1', b.Autotrno) = %2").arg(QLatin1String(letter)).arg(position);
-}
-
 } // namespace
 
 Cleanup_Report Clean_Orphan_Settlements(db::Connection &conn, const Cleanup_Progress &progress)
@@ -1220,10 +1274,9 @@ Cleanup_Report Clean_Orphan_Settlements(db::Connection &conn, const Cleanup_Prog
         const int first = conn.scalar(QStringLiteral("select count(*) from b_mast")).toInt();
         told(QStringLiteral("Delete From Transaction "), 0, first);
         const QVector<Orphan> lines = Read_Orphans(
-            conn, QStringLiteral("NOT %1 AND NOT %2 AND (%3 OR %4 OR %5 OR %6)"
-                                 " AND NOT EXISTS (SELECT 1 FROM mast_trm l WHERE l.mauto = b.trsubtrno)"
-                                 " AND NOT EXISTS (SELECT 1 FROM mast_trm l WHERE l.autotrno = b.Autotrno AND l.code = b.party)")
-                      .arg(First_At("R", 4), First_At("D", 4), First_At("A", 3), First_At("B", 3), First_At("C", 3), First_At("D", 3)));
+            conn, Voucher_Settlement()
+                      + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM mast_trm l WHERE l.mauto = b.trsubtrno)"
+                                       " AND NOT EXISTS (SELECT 1 FROM mast_trm l WHERE l.autotrno = b.Autotrno AND l.code = b.party)"));
         report.removed += Remove_Orphans(conn, lines);
         told(QStringLiteral("Delete From Transaction "), first, first);
         // Debit and credit notes that are gone.

@@ -68,7 +68,15 @@ struct Posting_Rebuild_Setup {
 // The open company and year of the session.
 Posting_Rebuild_Setup Open_Year_Rebuild_Setup();
 
+// Settlements whose voucher is no longer in the books, removed as the job
+// begins: how many, and what they had taken off their bills ("0.00" form).
+struct Voucherless_Settlements {
+    int count = 0;
+    QString amount;
+};
+
 struct Posting_Rebuild_Report {
+    Voucherless_Settlements voucherless;
     int journals = 0;        // automatic journals the settlements make
     int journalsWritten = 0; // of them, written afresh (the others were in the books as they come out)
     QStringList refused; // discount or TDS amounts posted but kept out of a journal, with why
@@ -104,6 +112,11 @@ Posting_Rebuild_Report Rebuild_Postings(db::Connection &conn, const Posting_Rebu
 void Set_Editing_False(db::Connection &conn, const QString &commonDb);
 // Holds what the job reads and records the posting date.
 void Db_Load(db::Connection &conn, const Posting_Rebuild_Setup &setup);
+// The settlements of receipt and payment vouchers no longer in the books,
+// kept in b_mastdel and removed (the job then makes the bills without them).
+Voucherless_Settlements Remove_Voucherless_Settlements(db::Connection &conn);
+// What the job's report says of them; "" for none.
+QString Voucherless_Settlements_Text(const Voucherless_Settlements &removed);
 void Master_Clupdate(db::Connection &conn);
 // The steps that write bills write them into billFile: a_mast itself once it
 // has been cleared, or the wanted bills the job compares with a_mast at the end.

@@ -728,6 +728,43 @@ void Connection::open(const ConnectionParams &params)
 
 // Makes the session: also when a lost one is replaced, so everything a
 // session needs is set here and nowhere else.
+namespace {
+
+// Why a new session could not be had, as the clerk is told it: the
+// connector's words name its own steps ("handshake: reading initial
+// communication packet"), which tell a clerk nothing.
+QString Not_Connected_Words(unsigned code)
+{
+    switch (code) {
+    case CR_UNKNOWN_HOST: return QStringLiteral("the network does not know the server's name.");
+    case CR_CONNECTION_ERROR:
+    case CR_CONN_HOST_ERROR:
+        return QStringLiteral("nothing answers at that address and port: the server is not running, or it is stopping or "
+                              "starting.");
+    case 1053: return QStringLiteral("the server is shutting down.");
+    default:
+        return QStringLiteral("the server broke the connection off while it was being made: it may be stopping or starting, "
+                              "or the network failed.");
+    }
+}
+
+// A new session that could not be had: nothing was asked of the server on
+// it, so nothing of what the clerk asked was stored by it. Said in the
+// program's words; the log keeps the connector's.
+[[noreturn]] void Raise_Not_Connected(const ConnectionParams &params, unsigned code, const QString &connectorText)
+{
+    Log_Event(QStringLiteral("server error %1: %2").arg(code).arg(connectorText));
+    const QString text =
+        QStringLiteral("The database server %1, port %2, cannot be reached: ").arg(Shown_Server(params), Shown_Port(params))
+        + Not_Connected_Words(code) + QLatin1Char('\n')
+        + QStringLiteral("Nothing was stored: no connection to the server could be made.") + QLatin1Char('\n')
+        + Server_Checks(params, Server_Seen::Unknown);
+    Log_Event(QStringLiteral("server error %1: %2").arg(code).arg(text));
+    throw DbError(ErrorKind::Connection, code, text);
+}
+
+} // namespace
+
 void Connection::connectSession()
 {
     MYSQL *m = mysql_init(nullptr);
@@ -783,7 +820,7 @@ void Connection::connectSession()
         mysql_close(m);
         Unwrap_Refusal_Before_Tls(code, text);
         if (Is_Server_Unreachable(code))
-            raiseUnreachable(code, text, QString());
+            Raise_Not_Connected(m_params, code, text);
         QString refusal = Connection_Refusal_Text(m_params, code, text);
         const DbError failure(Kind_Of(code), code, text);
         if (refusal.isEmpty())
@@ -802,7 +839,7 @@ void Connection::connectSession()
         QString text = QString::fromUtf8(mysql_error(m));
         mysql_close(m);
         if (Is_Server_Unreachable(code))
-            raiseUnreachable(code, text, QString());
+            Raise_Not_Connected(m_params, code, text);
         throw DbError(Kind_Of(code), code, text);
     }
     noteSession(m);
@@ -1036,7 +1073,7 @@ void Connection::prepare(Reopen reopen)
                              QStringLiteral("Lost connection to the server before the new record's number was read."),
                              QString());
         if (reopen == Reopen::Same_Session)
-            raiseUnreachable(CR_SERVER_LOST, QStringLiteral("Lost connection to the server."), QString());
+            raiseUnreachable(CR_SERVER_LOST, QStringLiteral("Lost connection to the server."), Not_Saved);
         connectSession();
         retakeLocks();
     }
@@ -1126,6 +1163,11 @@ void Connection::raise(bool committing)
             // A lost COMMIT may have reached the server before the session went.
             note = committing ? QStringLiteral("It is not known whether this action's changes were saved.") : Not_Saved;
             m_commitUnanswered = committing;
+        } else {
+            // No transaction went with the session: the program's changes
+            // run in one, so nothing of the action's was on its way (a
+            // change sent on its own is told before it comes here).
+            note = Not_Saved;
         }
         raiseUnreachable(code, text, note);
     }
@@ -1175,13 +1217,32 @@ static QVector<Field> Fields_Of(MYSQL_RES *res)
     return out;
 }
 
+// Whether a statement may change stored rows (reads, the session's
+// settings, its locks and the ends of a transaction store nothing).
+static bool Changes_Rows(const QString &sql)
+{
+    static const QRegularExpression reads(QStringLiteral("^\\s*(SELECT|SHOW|SET|START|BEGIN|ROLLBACK|DO|EXPLAIN|DESCRIBE|DESC|KILL)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return !reads.match(sql).hasMatch();
+}
+
 MYSQL_RES *Connection::storedResult(const QString &sql, Reopen reopen)
 {
     prepare(reopen);
     const QByteArray q = sql.toUtf8();
     const bool committing = reopen == Reopen::Never && sql == QLatin1String("COMMIT");
-    if (mysql_real_query(m_mysql, q.constData(), q.size()) != 0)
+    if (mysql_real_query(m_mysql, q.constData(), q.size()) != 0) {
+        const unsigned code = mysql_errno(m_mysql);
+        if (!committing && m_depth == 0 && Is_Session_Lost(code) && Changes_Rows(sql)) {
+            // A change sent on its own, outside any transaction, may have
+            // reached the server before its session went.
+            Log_Event(QStringLiteral("server error %1: %2").arg(code).arg(QString::fromUtf8(mysql_error(m_mysql))));
+            const bool transactionLost = dropLostSession();
+            raiseUnreachable(code, Lost_Session_Words(code),
+                             transactionLost ? Not_Saved : QStringLiteral("It is not known whether this action's changes were saved."));
+        }
         raise(committing);
+    }
     MYSQL_RES *res = mysql_store_result(m_mysql);
     if (!res) {
         if (mysql_field_count(m_mysql) != 0)

@@ -2303,6 +2303,10 @@ bool FrmTransnew::Command1_Click()
     adjustment.party = Adjusted_Party();
     adjustment.cheque = Line(Adjusted_Line, Col_Cheque);
     adjustment.rows = &Bill_Array;
+    // Stored only for a voucher that stands: a new one's place, a stored one.
+    if (Entry_Mode == QLatin1String("ADD"))
+        adjustment.placeholder = Current_Id;
+    adjustment.storedVoucher = Entry_Mode == QLatin1String("EDIT");
     if (!adjustment.date.isValid()) {
         Inform(QStringLiteral("Invalid Date"));
         return false;
@@ -2311,7 +2315,7 @@ bool FrmTransnew::Command1_Click()
     const QString document = QStringLiteral("the bill adjustments of the line of %1 in %2")
                                  .arg(account.isEmpty() ? QStringLiteral("no account") : account,
                                       QStringLiteral("voucher %1 No. %2").arg(Text1[0]->text().trimmed(), MyTrno->text().trimmed()));
-    Told_Action told = Told_For(this, Action_Kind::Pieces, document, [this](bool stored) {
+    Told_Action told = Told_For(this, Action_Kind::Bill_Adjustments, document, [this](bool stored) {
         if (stored)
             m_billsAdjusted = Entry_Mode == QLatin1String("ADD");
         if (stored && m_billTabOpen) {
@@ -2331,6 +2335,9 @@ bool FrmTransnew::Command1_Click()
         // rows no longer stand on what the tab opened with.
         Inform(e.text());
         Leave_Bill_Tab();
+        return false;
+    } catch (const Voucher_Place_Lost &e) {
+        Adjustment_Place_Lost(e.newVoucher(), document);
         return false;
     } catch (const Auto_Journal_Clash &e) {
         Inform(e.text());
@@ -2356,6 +2363,30 @@ bool FrmTransnew::Command1_Click()
     if (done.foundAfterLostConnection)
         Msg_Box(done.told, vbInformation, Title);
     return true;
+}
+
+void FrmTransnew::Adjustment_Place_Lost(bool newVoucher, const QString &document)
+{
+    // Whoever removed the voucher's place took the settlements of its lines
+    // with it, and put back into their bills what the tab had opened: the
+    // tab has nothing left to put back.
+    Opened_Settlements.clear();
+    Leave_Bill_Tab();
+    if (!newVoucher) {
+        Msg_Box(Sentence(document) + QStringLiteral(" were not stored: the voucher is no longer in the books."), vbExclamation,
+                Title);
+        return;
+    }
+    const bool othersLost = std::exchange(m_billsAdjusted, false);
+    // Told why when no new place can be had now; Save tries again.
+    if (!Move_To_New_Place())
+        return;
+    Msg_Box(Sentence(document)
+                + QStringLiteral(" were not stored: the voucher's place was given up while the connection to the server was lost")
+                + (othersLost ? QStringLiteral(", and the bill adjustments confirmed in it before with it") : QString())
+                + QStringLiteral(". It has a new place now, and what was keyed is still on the screen: adjust the line's bills "
+                                 "again, then Save."),
+            vbExclamation, Title);
 }
 
 bool FrmTransnew::Command2_Click()
@@ -2652,6 +2683,22 @@ bool FrmTransnew::Place_Kept()
     }
     if (held)
         return true;
+    if (!Move_To_New_Place())
+        return false;
+    if (m_billsAdjusted) {
+        m_billsAdjusted = false;
+        Msg_Box(QStringLiteral("Voucher %1 No. %2 was not saved: its place was given up while the connection to the server was "
+                               "lost, and the bill adjustments of its lines with it. It has a new place now, and what was keyed "
+                               "is still on the screen: adjust the lines' bills again, then Save.")
+                    .arg(Text1[0]->text().trimmed(), MyTrno->text().trimmed()),
+                vbExclamation, Title);
+        return false;
+    }
+    return true;
+}
+
+bool FrmTransnew::Move_To_New_Place()
+{
     // The connection was lost and another workstation's clean-up found the
     // new voucher's row unlocked meanwhile, and removed it with the
     // settlements its lines had made. What was keyed is the clerk's, not
@@ -2701,15 +2748,6 @@ bool FrmTransnew::Place_Kept()
     Assign_Line_Keys();
     if (m_placeMoved.isEmpty())
         m_placeMoved = number.isEmpty() ? QStringLiteral("0") : number;
-    if (m_billsAdjusted) {
-        m_billsAdjusted = false;
-        Msg_Box(QStringLiteral("Voucher %1 No. %2 was not saved: its place was given up while the connection to the server was "
-                               "lost, and the bill adjustments of its lines with it. It has a new place now, and what was keyed "
-                               "is still on the screen: adjust the lines' bills again, then Save.")
-                    .arg(type, MyTrno->text().trimmed()),
-                vbExclamation, Title);
-        return false;
-    }
     return true;
 }
 

@@ -253,6 +253,12 @@ private:
     // keyed still on the screen and the clerk told why, when no new place
     // can be had now, or the bill adjustments went with the old one.
     bool Place_Kept();
+    // The new voucher's place given up: a new one taken, every keyed line
+    // moved to it. False, the clerk told why, when none can be had now.
+    bool Move_To_New_Place();
+    // The bill tab's OK refused for a voucher that no longer stands where
+    // it was keyed: nothing was stored; a new voucher takes a new place.
+    void Adjustment_Place_Lost(bool newVoucher, const QString &document);
     void Assign_Line_Keys();
     void Same_Date_Rule();
     void Propose_Cheque_No();

@@ -6,6 +6,7 @@
 #include "core/action.h"
 #include "vouchers/autojournals.h"
 #include "vouchers/lines.h"
+#include "vouchers/placeholder.h"
 #include "vouchers/settlement.h"
 
 #include <QHash>
@@ -394,6 +395,34 @@ QVector<Settlement> Open_Line_Adjustment(db::Connection &conn, const QString &li
     return opened;
 }
 
+namespace {
+
+// Inside the confirming transaction, before anything is written. A new
+// voucher's place stands while this session holds its lock (no clean-up
+// can take it then) and its row is still the unsaved placeholder; a stored
+// voucher, while its row is there, held against a delete until the
+// transaction ends.
+void Check_Voucher_Stands(db::Connection &conn, const Line_Adjustment &adjustment)
+{
+    if (adjustment.placeholder != 0) {
+        if (!Placeholder_Still_Held(conn, adjustment.placeholder)
+            || conn.scalar(QStringLiteral("select count(*) from mast_tra where id = ") + QString::number(adjustment.placeholder)
+                           + QStringLiteral(" and autotrno = ") + Quoted(conn, adjustment.voucherKey) + QStringLiteral(" for update"))
+                       .toInt()
+                   != 1)
+            throw Voucher_Place_Lost(true);
+        return;
+    }
+    if (adjustment.storedVoucher
+        && conn.scalar(QStringLiteral("select count(*) from mast_tra where autotrno = ") + Quoted(conn, adjustment.voucherKey)
+                    + QStringLiteral(" lock in share mode"))
+            .toInt()
+        == 0)
+        throw Voucher_Place_Lost(false);
+}
+
+} // namespace
+
 Action_Done Confirm_Line_Adjustment(db::Connection &conn, const Line_Adjustment &adjustment, const Told_Action &told)
 {
     if (Settlement_Entry_Type(adjustment.voucherType).isEmpty())
@@ -411,10 +440,16 @@ Action_Done Confirm_Line_Adjustment(db::Connection &conn, const Line_Adjustment 
                       + QStringLiteral(", ") + db::Sql_Number(s.discount) + QStringLiteral(", ") + db::Sql_Number(s.tds)
                       + QStringLiteral(", ") + Quoted(conn, s.entryType) + QStringLiteral(", ") + Quoted(conn, s.cheque) + ')';
     Told_Action action = told;
-    action.kind = Action_Kind::Pieces;
+    action.kind = Action_Kind::Bill_Adjustments;
     if (!action.document)
         action.document = [&] { return QStringLiteral("the bill adjustments of the line"); };
     return Run_Told_Action(conn, [&] {
+        // First that the voucher still stands: a session lost and opened
+        // again may find its new voucher's place given up meanwhile (the
+        // clean-up of another workstation removes it with its lines'
+        // settlements), and settlements stored for a place that is gone
+        // would stay in their bills with no voucher to show for them.
+        Check_Voucher_Stands(conn, adjustment);
         // A voucher's settlements go into the journals when it is saved, and
         // come out while it is edited. Its edit may have been put back
         // meanwhile as that of a workstation whose session was lost, putting
@@ -487,6 +522,15 @@ QString Bill_Row_Over_Message(const QString &billNo, double pending, double amou
 Bill_Overdrawn::Bill_Overdrawn(const QString &billKey, const QString &billNo, double pending)
     : db::DbError(db::ErrorKind::Refused, 0, Bill_Overdrawn_Message(billNo, pending))
     , m_billKey(billKey)
+{
+}
+
+Voucher_Place_Lost::Voucher_Place_Lost(bool newVoucher)
+    : db::DbError(db::ErrorKind::Refused, 0,
+                  newVoucher ? QStringLiteral("The voucher's place was given up while the connection to the server was lost: "
+                                              "nothing was stored.")
+                             : QStringLiteral("The voucher is no longer in the books: nothing was stored."))
+    , m_newVoucher(newVoucher)
 {
 }
 

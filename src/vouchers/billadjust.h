@@ -113,6 +113,12 @@ struct Line_Adjustment {
     qint64 party = 0;
     QString cheque;
     const XArray *rows = nullptr;
+    // The new voucher's place (its row's id) while it is being added: the
+    // adjustment is stored only while that place stands.
+    qint64 placeholder = 0;
+    // A stored voucher being edited: the adjustment is stored only while
+    // the voucher is in the books.
+    bool storedVoucher = false;
 };
 
 // The settlements the grid's rows give; rows without a bill number are left out.
@@ -128,7 +134,10 @@ QVector<Settlement> Open_Line_Adjustment(db::Connection &conn, const QString &li
 // Adjustment_Lost when the opened settlements were put back meanwhile, and a
 // refusal ("Bill No. Not found for this Party ...") when a bill settled is no
 // longer in the books, and Bill_Overdrawn when the rows would settle a bill
-// past what it has pending as it stands under its lock. A voucher whose share is in the automatic journals
+// past what it has pending as it stands under its lock, and Voucher_Place_Lost
+// when the voucher no longer stands where the adjustment was keyed (a new
+// voucher's place given up, or a stored voucher gone): settlements are kept
+// only by a voucher that exists. A voucher whose share is in the automatic journals
 // (saved, not being edited) has its journals moved with its settlements.
 // A told action: a connection lost at its commit is told whether it
 // happened, as `told` names it (Lost_Action when it did not, or cannot be
@@ -152,6 +161,20 @@ public:
 
 private:
     QString m_billKey;
+};
+
+// Confirming the adjustments of a voucher that no longer stands where they
+// were keyed: a new voucher's place given up while its connection was lost
+// (another workstation's clean-up took it, with the settlements its lines had
+// made), or a stored voucher removed. Nothing is written.
+class Voucher_Place_Lost : public db::DbError {
+public:
+    explicit Voucher_Place_Lost(bool newVoucher);
+    // A new voucher's place (it can take another); else a stored voucher.
+    bool newVoucher() const { return m_newVoucher; }
+
+private:
+    bool m_newVoucher;
 };
 
 // Confirming adjustments that were put back meanwhile (see Amaster_PostBack):

@@ -173,6 +173,32 @@ TEST_F(Told_Actions, EachWayTheConnectionIsLostTellsWhetherTheEntryWasStored)
     EXPECT_EQ(Stored(100), 1);
 }
 
+// The session ended and the server not reached again before the action's
+// transaction began (a server restarting): the action is told not stored,
+// in its own words and the program's, never the connector's.
+TEST_F(Told_Actions, AnActionThatCannotReachTheServerBeforeItBeginsIsToldNotStored)
+{
+    test::Kill_Session(other, qint64(Session()));
+    network->refuseNew = true;
+    QString told;
+    Action_Fate fate = Action_Fate::None;
+    try {
+        Write(7);
+    } catch (const Lost_Action &e) {
+        fate = e.fate();
+        told = e.text();
+    }
+    network->refuseNew = false;
+    EXPECT_EQ(fate, Action_Fate::Not_Happened);
+    EXPECT_TRUE(told.startsWith("Entry 7 was not saved: save it again. What was keyed is still on the screen.\n")) << told.toStdString();
+    for (const char *connectors : {"handshake", "communication packet", "Lost connection to server"})
+        EXPECT_FALSE(told.contains(connectors)) << told.toStdString();
+    EXPECT_EQ(Stored(7), 0);
+    EXPECT_EQ(Settle_Lost_Action(workstation, this), Action_Fate::None) << "nothing left pending";
+    Write(7);
+    EXPECT_EQ(Stored(7), 1);
+}
+
 // The server out of reach when the mark would be read: the fate stays
 // pending for the window and is told once the server answers, whichever it
 // was.

@@ -127,6 +127,8 @@ protected:
                            .arg(code)
                            .arg(side, db::Sql_Number(amount), date, modepay, billNo));
     }
+    // An account no ledger has: what names it posts nothing.
+    static constexpr int No_Ledger = 999999;
     struct Settled {
         QString voucher;
         QString line;
@@ -140,8 +142,16 @@ protected:
         QString date;
         QString entryType;
     };
+    // A settlement of a voucher line; the voucher's header is made too when
+    // the books have none (a saved voucher that posts nothing), as a
+    // settlement is never without its voucher.
     static void Settlement(const Settled &s)
     {
+        Year_Conn.exec(QStringLiteral("INSERT INTO mast_tra (autotrno, typetra, db_acc, amount, tr_date, tr_no) SELECT '%1', 'BR', %2, 0, "
+                                      "'%3', 1 FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM mast_tra WHERE autotrno = '%1')")
+                           .arg(Year_Conn.escape(s.voucher))
+                           .arg(No_Ledger)
+                           .arg(s.date));
         Year_Conn.exec(QStringLiteral("INSERT INTO b_mast (Autotrno, trsubtrno, bautotrno, bill_no, plflag, party, rec_amt, kapatamt, "
                                       "tdsamt, tr_date, EntryType) VALUES ('%1', '%2', '%3', '%4', '%5', %6, %7, %8, %9, '%10', '%11')")
                            .arg(Year_Conn.escape(s.voucher), Year_Conn.escape(s.line), Year_Conn.escape(s.bill),

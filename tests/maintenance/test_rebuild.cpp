@@ -288,7 +288,7 @@ TEST_F(Rebuild, JournalsAreKeyedDatedAndNumberedByTheCompanysStyles)
         Run();
         QStringList headers;
         db::Recordset rs = Year_Conn.execute("SELECT CONCAT_WS(' ', autotrno, DATE_FORMAT(tr_date,'%d/%m/%Y'), amount, tr_no) FROM mast_tra"
-                                             " ORDER BY tr_no");
+                                             " WHERE autotrno LIKE 'K%' OR autotrno LIKE 'T%' ORDER BY tr_no");
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             headers << rs.text(rs.fieldInfo(0).name);
         return headers.join(", ");
@@ -458,6 +458,43 @@ TEST_F(Rebuild, AVoucherBeingTypedElsewhereKeepsItsPlaceholderAndAnAbandonedOneG
     EXPECT_EQ(Count(QString("SELECT COUNT(*) FROM mast_tra WHERE id = %1").arg(abandoned)), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM mast_tra WHERE autotrno = '19A0000002'"), 0) << "the worked books' placeholder";
     Expect_Balances(Worked_Balances, "placeholders post nothing");
+}
+
+// Settlements stored for a voucher that is no longer in the books (a new
+// voucher's place removed under them) are removed as the job begins, kept
+// aside with the other settlements removed, and reported by count and
+// amount; the bills and the discount postings are made without them. A
+// voucher still being added elsewhere keeps its settlement.
+TEST_F(Rebuild, ASettlementWhoseVoucherIsGoneIsRemovedAndReported)
+{
+    Worked_Books();
+    Settlement({"19A0000007", "19A0000007001", "19S0000012", "S-12", "P", 20, 1000, 30, 0, "2019-07-01", "C"});
+    Settlement({"19A0000007", "19A0000007002", "19OP000001", "OB-1", "P", 20, 500, 0, 0, "2019-07-01", "C"});
+    Year_Conn.exec("DELETE FROM mast_tra WHERE autotrno = '19A0000007'");
+    db::Connection other;
+    other.open(test::Server_Params(Year_Conn.databaseName()));
+    const qint64 typing = Insert_Placeholder(other);
+    const QString typingKey = QString("19A%1").arg(typing, 7, 10, QLatin1Char('0'));
+    Write_Voucher_Key(other, typing, typingKey);
+    Settlement({typingKey, typingKey + "001", "19S0000012", "S-12", "P", 20, 200, 0, 0, "2019-07-02", "C"});
+
+    const Posting_Rebuild_Report report = Run();
+    EXPECT_EQ(report.voucherless.count, 2);
+    EXPECT_EQ(report.voucherless.amount, "1530.00");
+    EXPECT_EQ(Voucherless_Settlements_Text(report.voucherless),
+              "2 settlement(s) of vouchers no longer in the books were removed: 1530.00 came off their bills' received "
+              "amounts (discount and TDS included).");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM b_mast WHERE Autotrno = '19A0000007'"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM b_mastdel WHERE Autotrno = '19A0000007'"), 2);
+    QStringList bills = Worked_Bills;
+    bills.replaceInStrings("19S0000012|S-12|20|11800.00|8000.00|0|0", "19S0000012|S-12|20|11800.00|8200.00|0|0");
+    EXPECT_EQ(Bills(), bills) << "the typed voucher's settlement kept";
+    Expect_Balances(Worked_Balances, "no discount of the removed settlements");
+
+    const Posting_Rebuild_Report again = Run();
+    EXPECT_EQ(again.voucherless.count, 0);
+    EXPECT_EQ(Voucherless_Settlements_Text(again.voucherless), "");
+    EXPECT_EQ(Bills(), bills);
 }
 
 } // namespace

@@ -694,6 +694,76 @@ TEST_F(Db, AStatementMeetingASessionEndedUnseenIsSentAgainOrToldInTheProgramsWor
     EXPECT_EQ(c.scalar("SELECT GROUP_CONCAT(Name) FROM Sample").toString(), "let go");
 }
 
+// Every lost or refused connection is told in the program's words, never
+// the connector's, and says whether what was asked was stored: a connection
+// the server breaks off while it is being made (a server restarting) stored
+// nothing; a read or a transaction's statement whose session ends stored
+// nothing; a change sent on its own may have been.
+TEST_F(Db, ALostConnectionSaysInTheProgramsWordsWhetherAnythingWasStored)
+{
+    test::Server_Proxy network(test::Server_Params().port.toUShort());
+    db::ConnectionParams p = test::Server_Params("dbtest" + test::Suffix());
+    p.port = network.port();
+    db::Connection c;
+    c.open(p);
+    c.exec("DELETE FROM Sample");
+    const QString lost = "The connection to the database server 127.0.0.1, port " + p.port + ", was lost: ";
+    const QString unreachable = "The database server 127.0.0.1, port " + p.port + ", cannot be reached: ";
+    struct Case {
+        const char *what;
+        const char *killedBefore; // the statement whose session is ended; none: the server is being restarted
+        std::function<void()> step;
+        QString begins;
+        const char *stored;
+    };
+    const Case cases[] = {
+        {"a new connection while the server restarts", nullptr,
+         [&] {
+             db::Connection fresh;
+             fresh.open(p);
+         },
+         unreachable + "the server broke the connection off while it was being made",
+         "Nothing was stored: no connection to the server could be made."},
+        {"a read", "SELECT Name", [&] { c.execute("SELECT Name FROM Sample"); }, lost,
+         "This action's changes were not saved."},
+        {"a statement of a transaction", "INSERT INTO Sample (Name) VALUES ('in')",
+         [&] {
+             db::Transaction tx(c);
+             c.exec("INSERT INTO Sample (Name) VALUES ('in')");
+             tx.commit();
+         },
+         lost, "This action's changes were not saved."},
+        {"a change sent on its own", "INSERT INTO Sample (Name) VALUES ('alone')",
+         [&] { c.exec("INSERT INTO Sample (Name) VALUES ('alone')"); }, lost,
+         "It is not known whether this action's changes were saved."},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        if (k.killedBefore) {
+            const qint64 id = Session_Id(c);
+            network.killBefore(k.killedBefore, [id] { Kill_Session(id); });
+        } else {
+            // The server's port takes the connection and closes it before
+            // its greeting, as a server stopping or starting does.
+            network.refuseNew = true;
+        }
+        QString told;
+        try {
+            k.step();
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.kind(), db::ErrorKind::Connection);
+            EXPECT_TRUE(db::Is_Unreachable_Error(e));
+            told = e.text();
+        }
+        network.refuseNew = false;
+        EXPECT_TRUE(told.startsWith(k.begins)) << told.toStdString();
+        EXPECT_TRUE(told.contains(k.stored)) << told.toStdString();
+        for (const char *connectors : {"handshake", "communication packet", "Lost connection to server", "during query"})
+            EXPECT_FALSE(told.contains(connectors)) << told.toStdString();
+    }
+    EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM Sample WHERE Name = 'in'").toInt(), 0);
+}
+
 TEST_F(Db, ATransactionLostWithItsSessionIsReportedAndNothingIsHalfWritten)
 {
     struct Case { const char *what; bool duringStatement; };

@@ -29,7 +29,9 @@
 #include <QElapsedTimer>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -1112,7 +1114,7 @@ TEST_F(Bill_Tab, AnOkWhoseConnectionIsLostIsToldWhetherTheAdjustmentsWereStored)
     };
     const Step steps[] = {
         {"killed before the settlements were replaced", [&] { net.Kill_Before("Delete from b_mast where trsubtrno"); },
-         "not stored: press OK again. What was keyed is still on the screen.", true, 0},
+         "not stored: press Save Bill Ag. again. What was keyed is still on the screen.", true, 0},
         {"the server out of reach after the commit's answer was lost",
          [&] {
              net.workstation.scalar("SELECT 1"); // connected again after the kill
@@ -1141,6 +1143,137 @@ TEST_F(Bill_Tab, AnOkWhoseConnectionIsLostIsToldWhetherTheAdjustmentsWereStored)
         EXPECT_DOUBLE_EQ(Received("19S0000001"), step.received);
     }
     EXPECT_EQ(Count("b_mast"), 1);
+    net.Act([&] { ASSERT_TRUE(w.BtnSave_Click()) << boxes.lastPrompt().toStdString(); });
+    EXPECT_DOUBLE_EQ(Received("19S0000001"), 1000);
+    EXPECT_EQ(Count("b_mast"), 1);
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
+// A new receipt's bill tab filled; the server ends the clerk's session, and
+// another workstation opening a voucher window meanwhile finds the
+// receipt's place unlocked: its clean-up removes it, with the settlements
+// its lines had made. The tab's OK stores nothing for the removed place
+// (before, it stored the settlement on a new session against it: the bill
+// showed received with no voucher behind it, and Save saved the receipt on
+// account); the receipt takes a new place, the lines' bills are adjusted
+// again, and Save settles each bill once.
+TEST_F(Bill_Tab, AnOkAfterTheVouchersPlaceWasGivenUpStoresNothingForIt)
+{
+    Add_Bill("19S0000001", "S-1", Customer, 5000, 0);
+    Add_Bill("19S0000002", "S-2", Customer, 3000, 0);
+    struct Case {
+        const char *what;
+        bool otherLineAdjusted; // its settlement went with the place
+        const char *date;
+        const char *told;
+    };
+    const Case cases[] = {
+        {"the line alone", false, "15/11/2019",
+         "The bill adjustments of the line of CUST in voucher BR No. %1 were not stored: the voucher's place was given up "
+         "while the connection to the server was lost. It has a new place now, and what was keyed is still on the screen: "
+         "adjust the line's bills again, then Save."},
+        {"another line's bills adjusted before", true, "16/11/2019",
+         "The bill adjustments of the line of CUST in voucher BR No. %1 were not stored: the voucher's place was given up "
+         "while the connection to the server was lost, and the bill adjustments confirmed in it before with it. It has a new "
+         "place now, and what was keyed is still on the screen: adjust the line's bills again, then Save."},
+    };
+    const QString voucherless = "b_mast b WHERE NOT EXISTS (SELECT 1 FROM mast_tra t WHERE t.autotrno = b.Autotrno)";
+    auto other = Other_Workstation();
+    auto adjust = [&](FrmTransnew &w, int line, const QString &bill) {
+        w.TDB1->setCurrentCell(line, Col_Amount);
+        w.TDB1_KeyDown(116, 0);
+        Pick(w, 0, bill);
+    };
+    int storedForRemovedPlaces = 0;
+    double first = 0, second = 0;
+    FrmTransnew w;
+    w.Form_Load();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A day of its own: a receipt of a day that has one already opens that one.
+        Start_Voucher(w, "BR", "HDFC", c.date);
+        Key_Line(w, 0, "CUST", "1000");
+        if (c.otherLineAdjusted) {
+            w.New_Line();
+            Key_Line(w, 1, "CUST", "500");
+            adjust(w, 1, "19S0000002");
+            ASSERT_TRUE(w.Command1_Click()) << boxes.lastPrompt().toStdString();
+            ASSERT_DOUBLE_EQ(Received("19S0000002"), second + 500);
+        }
+        adjust(w, 0, "19S0000001");
+        ASSERT_TRUE(w.Bill_Tab_Open());
+        const qint64 place = w.Current_Id;
+        const QString number = w.MyTrno->text().trimmed();
+
+        test::Kill_Session(*other, Year_Conn.scalar("SELECT CONNECTION_ID()").toLongLong());
+        // The clean-up a voucher window runs as it opens.
+        EXPECT_EQ(Remove_Abandoned_Placeholders(*other), 1);
+        ASSERT_EQ(Count("mast_tra", QString("id = %1").arg(place)), 0);
+        EXPECT_DOUBLE_EQ(Received("19S0000002"), second) << "the other line's settlement went with the place";
+
+        boxes.clear();
+        EXPECT_FALSE(w.Command1_Click());
+        EXPECT_EQ(boxes.lastPrompt(), QString(c.told).arg(number));
+        const int stored = Count(voucherless);
+        storedForRemovedPlaces += stored;
+        EXPECT_EQ(stored, 0) << "settlements stored for the removed place";
+        EXPECT_DOUBLE_EQ(Received("19S0000001"), first);
+        EXPECT_FALSE(w.Bill_Tab_Open());
+        EXPECT_EQ(Entry_Mode, "ADD") << "still adding, in a new place";
+        EXPECT_EQ(Count("mast_tra", QString("id = %1 AND autotrno = '%2' AND InEdit = 1").arg(w.Current_Id).arg(w.Current_Voucher_Key)), 1)
+            << "its new place";
+        EXPECT_TRUE(w.BtnSave->isEnabled());
+
+        // The bills adjusted again in the new place, and saved.
+        adjust(w, 0, "19S0000001");
+        ASSERT_TRUE(w.Command1_Click()) << boxes.lastPrompt().toStdString();
+        if (c.otherLineAdjusted) {
+            adjust(w, 1, "19S0000002");
+            ASSERT_TRUE(w.Command1_Click()) << boxes.lastPrompt().toStdString();
+        }
+        ASSERT_TRUE(w.BtnSave_Click()) << boxes.lastPrompt().toStdString();
+        first += 1000;
+        second += c.otherLineAdjusted ? 500 : 0;
+        EXPECT_DOUBLE_EQ(Received("19S0000001"), first) << "settled once";
+        EXPECT_DOUBLE_EQ(Received("19S0000002"), second) << "settled once";
+        EXPECT_EQ(Count("b_mast", QString("Autotrno = '%1'").arg(w.Current_Voucher_Key)), c.otherLineAdjusted ? 2 : 1);
+        EXPECT_EQ(Count(voucherless), 0);
+    }
+    std::printf("[ count ] settlements stored for removed places: %d in %d OKs\n", storedForRemovedPlaces, int(std::size(cases)));
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
+// An edit's bill tab OK whose session ended just before it asked its first
+// question: nothing was stored, and the box says so in the program's words;
+// OK again stores the adjustments once.
+TEST_F(Bill_Tab, AnEditsOkWhoseSessionEndedSaysNothingWasStored)
+{
+    Add_Bill("19S0000001", "S-1", Customer, 5000, 0);
+    test::Failing_Network net;
+    FrmTransnew w;
+    net.Act([&] {
+        w.Form_Load();
+        Start_Voucher(w, "BR", "HDFC");
+        Key_Line(w, 0, "CUST", "1000");
+        ASSERT_TRUE(w.BtnSave_Click()) << boxes.lastPrompt().toStdString();
+        w.BtnEdit_Click();
+        ASSERT_EQ(Entry_Mode, "EDIT");
+        w.TDB1->setCurrentCell(0, Col_Amount);
+        w.TDB1_KeyDown(116, 0);
+        Pick(w, 0, "19S0000001");
+    });
+    ASSERT_TRUE(w.Bill_Tab_Open());
+    net.Kill_Before("select 1 from a_mast limit 1");
+    boxes.clear();
+    net.Act([&] { EXPECT_FALSE(w.Command1_Click()); });
+    ASSERT_TRUE(net.network.cut());
+    const QString told = boxes.lastPrompt();
+    EXPECT_TRUE(told.contains("was lost: The session had ended before the server's answer came.\nThis action's changes were not saved."))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains("Lost connection to server")) << told.toStdString();
+    EXPECT_TRUE(w.Bill_Tab_Open());
+    EXPECT_EQ(Count("b_mast"), 0);
+    net.Act([&] { ASSERT_TRUE(w.Command1_Click()) << boxes.lastPrompt().toStdString(); });
     net.Act([&] { ASSERT_TRUE(w.BtnSave_Click()) << boxes.lastPrompt().toStdString(); });
     EXPECT_DOUBLE_EQ(Received("19S0000001"), 1000);
     EXPECT_EQ(Count("b_mast"), 1);

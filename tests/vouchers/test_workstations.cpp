@@ -192,8 +192,10 @@ private:
     // the line's amount given to it, mostly with a discount and often with
     // TDS, confirmed; an adjustment put back meanwhile is told. A bill that
     // has less pending than that is refused, and the clerk abandons the
-    // line's adjustments.
-    void Settle(const QString &voucherKey, const QString &lineKey, const QString &amount, int party, const QDate &date)
+    // line's adjustments. As the window confirms them: for the new voucher's
+    // place (`placeholder`) or a stored voucher (0), which must still stand.
+    void Settle(const QString &voucherKey, const QString &lineKey, const QString &amount, int party, const QDate &date,
+                qint64 placeholder)
     {
         const QVector<Settlement> opened = Open_Line_Adjustment(Year_Conn, lineKey);
         const int bill = party + Party_Count * Pick(Bill_Count / Party_Count);
@@ -209,7 +211,8 @@ private:
         if (Pick(2) == 0)
             rows.setValue(0, Bill_Tds, QString::number(1 + Pick(30)) + QStringLiteral(".50"));
         rows.setValue(0, Bill_Key, Load_Bill_Key(bill));
-        const Line_Adjustment adjustment{voucherKey, QStringLiteral("BR"), lineKey, date, Load_Parties[party].id, QString(), &rows};
+        const Line_Adjustment adjustment{voucherKey, QStringLiteral("BR"), lineKey, date, Load_Parties[party].id, QString(), &rows,
+                                         placeholder, placeholder == 0};
         try {
             if (m_role == QLatin1String("loses") && !opened.isEmpty() && Pick(2) == 0) {
                 // The session drops with the adjustments open; another
@@ -231,6 +234,11 @@ private:
                 ++m_counts["told"];
         } catch (const Adjustment_Lost &e) {
             Shown(e);
+        } catch (const Voucher_Place_Lost &) {
+            // The place went while the session was lost: whoever removed it
+            // put the opened adjustments back and removed the rest.
+            ++m_counts["told"];
+            Amaster_PostBack(Year_Conn, opened);
         } catch (...) {
             try {
                 Amaster_PostBack(Year_Conn, opened);
@@ -261,7 +269,7 @@ private:
             if (lines.size() > 1)
                 lineKeys << lines[1][2];
             const XArray grid = Grid(lines);
-            Settle(key, lines[0][2], lines[0][1], party, date);
+            Settle(key, lines[0][2], lines[0][1], party, date, id);
             if (Pick(100) < 15 || !Placeholder_Still_Held(Year_Conn, id)) {
                 if (!Placeholder_Still_Held(Year_Conn, id))
                     ++m_counts["told"];
@@ -339,7 +347,7 @@ private:
                 if (party >= 0 && Pick(2) == 0) {
                     if (Pick(3) == 0)
                         grid.setValue(row, Col_Amount, QString::number(100 + Pick(900)));
-                    Settle(key, lineKeys[row], grid.value(row, Col_Amount).toString(), party, date);
+                    Settle(key, lineKeys[row], grid.value(row, Col_Amount).toString(), party, date, 0);
                 }
             }
             if (Pick(100) < 70) {
@@ -418,7 +426,7 @@ private:
         const qint64 id = Insert_Placeholder(Year_Conn);
         const QString key = Voucher_Key(Year_Code, Find_Voucher_Type(QStringLiteral("BR"))->letter, id);
         Write_Voucher_Key(Year_Conn, id, key);
-        Settle(key, key + QStringLiteral("001"), QStringLiteral("400"), 0, QDate(2019, 11, 15));
+        Settle(key, key + QStringLiteral("001"), QStringLiteral("400"), 0, QDate(2019, 11, 15), id);
         std::printf("EDITING\n");
         std::fflush(stdout);
         QThread::sleep(600);
@@ -554,6 +562,11 @@ TEST_F(Workstation_Load, FourWorkstationsOnTheSameBillsLeaveTheBooksSound)
     // The killed workstation's edit and new voucher went back, at the end or
     // already when another opened a window.
     EXPECT_GE(total["putBacks"] + done.documents + done.placeholders, 1);
+    // Every settlement belongs to a voucher in the books.
+    const qint64 voucherless =
+        Count("b_mast b", "MID(b.Autotrno, 3, 1) = 'A' AND NOT EXISTS (SELECT 1 FROM mast_tra t WHERE t.autotrno = b.Autotrno)");
+    std::printf("[ count ] settlements stored for removed places: %lld\n", voucherless);
+    EXPECT_EQ(voucherless, 0);
     test::Expect_Sound_Books(Year_Conn);
 }
 
