@@ -252,7 +252,9 @@ Column Rate_Column(double x, double width, const QString &source)
 
 Column Per_Column(double x, double width)
 {
-    return {QStringLiteral("HeadPer"), QStringLiteral("Per"), Formula(QStringLiteral("LinePer"), x, 0, width, 9, Qt::AlignRight)};
+    // Beside its rate, clear of the amount: a per longer than its column
+    // takes the room the amount's figure leaves.
+    return {QStringLiteral("HeadPer"), QStringLiteral("Per"), Formula(QStringLiteral("LinePer"), x, 0, width, 9, Qt::AlignLeft)};
 }
 
 FormulaDef Per_Formula(const QString &table, const QString &field)

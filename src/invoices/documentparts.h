@@ -103,7 +103,7 @@ parts::Column Rate_Column(double x, double width, const QString &source = QStrin
 // 9,250.00 per 100 kilograms reads "9,250.00  100". The line's Rate Per Qty
 // as keyed; none, or 0, prices the line per one, as its amount was worked
 // out, and prints 1. The column prints formula "LinePer" (Per_Formula over
-// the lines' table) at body size.
+// the lines' table) at body size, from the left of its column.
 parts::Column Per_Column(double x, double width);
 report::FormulaDef Per_Formula(const QString &table, const QString &field = QStringLiteral("RatePer"));
 parts::Column Amount_Column(double x, const QString &source = QStringLiteral("inv.AMOUNT"));

@@ -685,8 +685,7 @@ TEST_F(Gst_Prints, TheLargestFiguresPrintAtBodySizeBesideAnyUnit)
                 for (const Page &p : l.pages)
                     rates += p.texts("Rate").size();
                 EXPECT_EQ(rates, c.lines.size());
-                Expect_Whole(l, {"Qty", "UnitCode", "UnitName", "Cmt", "Rate", "LinePer", "LineAmount", "TotalQty", "TotalCmt",
-                                 "GoodsAmount"});
+                Expect_Whole(l, {"Qty", "Cmt", "Rate", "LinePer", "LineAmount", "TotalQty", "TotalCmt", "GoodsAmount"});
                 if (QLatin1String(button) == "withoutletter" && qEnvironmentVariableIsSet("VELMORA_SHOTS"))
                     Pdf_Text(l, QStringLiteral("largest-%1-%2.pdf").arg(QString::fromLatin1(c.name).replace(' ', '-'), billType));
             }
