@@ -7,6 +7,7 @@
 #include "stock_ledger_print.h"
 
 #include "platform/datepicker.h"
+#include "platform/report/quantity.h"
 #include "platform/report/report.h"
 #include "core/rounding.h"
 #include "invoices/amounts.h"
@@ -876,13 +877,17 @@ TEST(Printed_Line_Rate, GivesTheAmountAtThePrintedQuantityWithTheFewestDecimals)
         {99999999995, 999999.999, 100000, "100000.000095"},
         {99999926988, 1234.567, 80999999.99, "80999999.99028"},
         {1, 0.001, 0, "1000.00"},
+        // A quantity keyed to four decimals prints them all: 1.2345 cubic
+        // metres at 38,500 make 47,528 in whole rupees.
+        {47528, 1.2345, 38500, "38499.80"},
+        {1, 0.0001, 0, "10000.00"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.printed);
         const QString printed = trading::Printed_Line_Rate(c.amount, c.quantity, c.rate);
         EXPECT_EQ(printed, QLatin1String(c.printed));
         if (c.quantity != 0)
-            EXPECT_TRUE(Reproduces(QString::number(c.quantity, 'f', 3), printed, QString::number(c.amount, 'f', 2)));
+            EXPECT_TRUE(Reproduces(report::Kept_Quantity_Text(c.quantity, 3), printed, QString::number(c.amount, 'f', 2)));
     }
 }
 

@@ -943,7 +943,7 @@ Value Runner::unitSummary(const NodePtr &quantity, const NodePtr &unit, const No
         // which the layout keeps together and prints as blanks.
         QStringList lines;
         for (const auto &[name, sum] : perUnit)
-            lines << (Format_Fixed(sum, 3, QStringLiteral(",")) + QLatin1Char(' ') + name).trimmed().replace(QLatin1Char(' '), No_Break);
+            lines << (Kept_Quantity_Text(sum, 3, true) + QLatin1Char(' ') + name).trimmed().replace(QLatin1Char(' '), No_Break);
         out = Value::text(lines.join(QLatin1Char('\n')));
     }
     m_summaryCache.emplace(cacheKey, out);
