@@ -257,7 +257,7 @@ ReportDef Vat_Invoice_Document(bool cmt)
                                {QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), Formula(QStringLiteral("Goods"), 0, 0, 0)}};
     if (!cmt)
         columns << Column{QStringLiteral("HeadGroup"), QStringLiteral("Group"),
-                          Field(QStringLiteral("GroupName"), QStringLiteral("inv.GroupName"), 0, 0, 50)};
+                          Field(QStringLiteral("GroupName"), QStringLiteral("inv.GroupName"), 0, 0, 62)};
     columns << qty;
     if (cmt)
         columns << Column{QStringLiteral("HeadCmt"), QStringLiteral("@CmtHeading"),
