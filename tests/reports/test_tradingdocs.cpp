@@ -990,6 +990,12 @@ TEST_F(Trading_Documents, EveryLineOfTheDetailRegistersPrintsARateThatGivesItsAm
     bill(kinds[1], "ISSUE", last,
          {{{"ItemAuto", items[4]}, {"Qty", 184}, {"UnitAuto", unitOf[4]}, {"Rate", 4875.5}, {"RatePer", 100}, {"Amount", Quantity_Amount(184, 4875.5, 100)}},
           {{"ItemAuto", items[2]}, {"Qty", 7}, {"UnitAuto", unitOf[2]}, {"Rate", 1475.5}, {"RatePer", 1}, {"Amount", Quantity_Amount(7, 1475.5, 1)}}});
+    // Goods keyed to four decimals, printed as kept.
+    bill(kinds[1], "KEPT", last,
+         {{{"ItemAuto", items[1]}, {"Qty", 1.2345}, {"UnitAuto", unitOf[1]}, {"Rate", 38500}, {"RatePer", 1},
+           {"Amount", Quantity_Amount(1.2345, 38500, 1)}},
+          {{"ItemAuto", items[2]}, {"Qty", 86.7525}, {"UnitAuto", unitOf[2]}, {"Rate", 9250}, {"RatePer", 100},
+           {"Amount", Quantity_Amount(86.7525, 9250, 100)}}});
     const auto largest = [&](const Kind &k, const QString &no) {
         bill(k, no, last,
              {{{"ItemAuto", items[3]}, {"Qty", 999999.999}, {"UnitAuto", unitOf[3]}, {"Rate", 99999.99}, {"RatePer", 1},
@@ -1011,7 +1017,7 @@ TEST_F(Trading_Documents, EveryLineOfTheDetailRegistersPrintsARateThatGivesItsAm
         if (const QString folder = qEnvironmentVariable("VELMORA_DOCUMENT_PDFS"); !folder.isEmpty())
             Write_Pdf(l, folder + "/rates-" + mode + ".pdf");
         int rows = 0;
-        QStringList wrong;
+        QStringList wrong, kept;
         for (int p = 0; p < l.pages.size(); ++p) {
             const Page &page = l.pages[p];
             // The cells of each line by where it stands.
@@ -1023,12 +1029,18 @@ TEST_F(Trading_Documents, EveryLineOfTheDetailRegistersPrintsARateThatGivesItsAm
                 ++rows;
                 if (cells.value("BillNo") == QLatin1String("ISSUE"))
                     issueSeen = true;
+                if (cells.value("BillNo") == QLatin1String("KEPT"))
+                    kept << cells.value("Qty");
                 if (cells.size() != 4 || !Reproduces(cells.value("Qty"), cells.value("Rate"), cells.value("Amount")))
                     wrong << QStringLiteral("%1 %2 x %3 = %4").arg(cells.value("BillNo"), cells.value("Qty"), cells.value("Rate"),
                                                                    cells.value("Amount"));
             }
         }
         EXPECT_EQ(rows, lines[QLatin1String(mode).startsWith(QLatin1String("Sale")) ? 1 : 0]) << "every line printed";
+        if (QLatin1String(mode).startsWith(QLatin1String("Sale"))) {
+            kept.sort();
+            EXPECT_EQ(kept, (QStringList{"1.2345", "86.7525"}));
+        }
         EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " lines whose rate misses the amount:\n"
                                      << wrong.mid(0, 12).join('\n').toStdString();
         const QStringList billNos = All(l, "BillNo"), rates = All(l, "Rate");
