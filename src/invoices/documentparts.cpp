@@ -2,8 +2,13 @@
 
 #include "core/session.h"
 #include "platform/report/fit.h"
+#include "platform/report/quantity.h"
+#include "platform/decimalround.h"
+#include "platform/numbox.h"
 #include "reports/trading/tradingfills.h"
 #include "viewer/instances.h"
+
+#include <cmath>
 
 using namespace report;
 
@@ -233,10 +238,10 @@ Column Hsn_Column(double x, double width, const QString &source)
     return {QStringLiteral("HeadHsn"), QStringLiteral("HSN"), Field(QStringLiteral("HsnNo"), source, x, 0, width)};
 }
 
-Column Qty_Column(double x, double width, const QString &source, int decimals)
+Column Qty_Column(double x, double width, const QString &source, int fewest, bool grouped)
 {
     return {QStringLiteral("HeadQty"), QStringLiteral("Qty"),
-            Grouped(Field(QStringLiteral("Qty"), source, x, 0, width, Qt::AlignRight), decimals)};
+            Kept_Quantity(Field(QStringLiteral("Qty"), source, x, 0, width, Qt::AlignRight), grouped, fewest)};
 }
 
 Column Rate_Column(double x, double width, const QString &source)
@@ -247,7 +252,9 @@ Column Rate_Column(double x, double width, const QString &source)
 
 Column Per_Column(double x, double width)
 {
-    return {QStringLiteral("HeadPer"), QStringLiteral("Per"), Formula(QStringLiteral("LinePer"), x, 0, width, 9, Qt::AlignRight)};
+    // Beside its rate, clear of the amount: a per longer than its column
+    // takes the room the amount's figure leaves.
+    return {QStringLiteral("HeadPer"), QStringLiteral("Per"), Formula(QStringLiteral("LinePer"), x, 0, width, 9, Qt::AlignLeft)};
 }
 
 FormulaDef Per_Formula(const QString &table, const QString &field)
@@ -262,6 +269,13 @@ Column Amount_Column(double x, const QString &source)
             Grouped(Field(QStringLiteral("LineAmount"), source, x, 0, Page_Width - x, Qt::AlignRight), 2)};
 }
 
+Column Side_Amount_Column(const QString &source)
+{
+    Column amount = Amount_Column(0, source);
+    amount.cell.width = Largest_Money_Width();
+    return amount;
+}
+
 Column Unit_Column(double x, double width, const QString &source)
 {
     return {QStringLiteral("HeadUnit"), QStringLiteral("Unit"), Field(QStringLiteral("UnitCode"), source, x, 0, width)};
@@ -270,6 +284,34 @@ Column Unit_Column(double x, double width, const QString &source)
 Column Measure_Column(double x, double width, const QString &source, const QString &caption)
 {
     return {QStringLiteral("HeadMeasure"), caption, Field(QStringLiteral("Measure"), source, x, 0, width, Qt::AlignRight)};
+}
+
+double Largest_Money_Width()
+{
+    return Text_Width(Format_Fixed(Largest_Figure, 2, QStringLiteral(",")), 9, false);
+}
+
+double Largest_Quantity_Width(bool grouped, int places)
+{
+    return Text_Width(Kept_Quantity_Text(std::floor(Largest_Figure), places, grouped), 9, false);
+}
+
+double Per_Width() { return Text_Width(QStringLiteral("99999.99"), 9, false); }
+
+QVector<Column> Side_By_Side(QVector<Column> columns)
+{
+    constexpr double gap = 4;
+    double fixed = 0;
+    for (const Column &c : std::as_const(columns))
+        fixed += c.cell.width + gap;
+    double x = 0;
+    for (Column &c : columns) {
+        c.cell.x = x;
+        if (c.cell.width <= 0)
+            c.cell.width = Page_Width + gap - fixed;
+        x += c.cell.width + gap;
+    }
+    return columns;
 }
 
 Column Item_Code_Column(const QString &source)
@@ -293,7 +335,7 @@ QVector<SectionDef> Challan_Lines(const QVector<Column> &columns, const QVector<
 
 QVector<ObjectDef> Totals(double x, QVector<ObjectDef> totals)
 {
-    QVector<ObjectDef> o = {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), x, 2, 100, 9, Qt::AlignLeft, true)};
+    QVector<ObjectDef> o = {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), x, 2, 40, 9, Qt::AlignLeft, true)};
     for (ObjectDef &t : totals) {
         t.y = 2;
         t.bold = true;
@@ -314,10 +356,8 @@ ObjectDef Stored_Total(const Column &column, const QString &name, const QString 
 
 QString Quantity_Per_Unit_Join(const Quantity_Lines &lines, qint32 id, const QString &key)
 {
-    // A unit's total written as the lines' column writes a quantity.
-    const QString quantity = lines.decimals < 0
-        ? QStringLiteral("TRIM(TRAILING '.' FROM TRIM(TRAILING '0' FROM CAST(ROUND(pu.Qty, 3) AS DECIMAL(20,3))))")
-        : QStringLiteral("FORMAT(pu.Qty, %1, 'en_US')").arg(lines.decimals);
+    // A unit's total as kept, written as the lines' column writes a quantity.
+    const QString quantity = Kept_Quantity_Text_Sql(QStringLiteral("pu.Qty"), lines.grouped, lines.fewest);
     return QStringLiteral(" LEFT JOIN (SELECT pu.MainAuto, COUNT(*) AS QtyUnits, ") + Unit_Totals_Sql(quantity, QStringLiteral("pu.Code"))
         + QStringLiteral(" AS QtyTotals FROM (SELECT s.MainAuto, u.Code, SUM(s.Qty) AS Qty FROM ")
         + lines.table
@@ -337,9 +377,12 @@ QString Quantity_Total_Formula(const QString &table)
     return QStringLiteral("if {%1.QtyUnits} > 1 then {%1.QtyTotals} else Sum({%1.qTY})").arg(table);
 }
 
-ObjectDef Quantity_Total(const Column &column, const QString &formula, double from, int decimals)
+ObjectDef Quantity_Total(const Column &column, const QString &formula, double from)
 {
-    ObjectDef total = Column_Total(column, formula, decimals);
+    ObjectDef total = Column_Total(column, formula);
+    total.keptQuantity = column.cell.keptQuantity;
+    total.decimals = column.cell.decimals;
+    total.thousands = column.cell.thousands;
     total.width = column.cell.x + column.cell.width - from;
     total.x = from;
     return total;

@@ -5,6 +5,7 @@
 // charges and taxes, the bill's total, its amount in words, the terms and
 // the signature. Each document keeps only its own rows and captions.
 
+#include "platform/report/quantity.h"
 #include "reports/parts/documentparts.h"
 
 #include <QString>
@@ -93,16 +94,21 @@ parts::Column Sr_Column(double height = 12);
 // their HSN, the quantity, the rate and the line's amount (to the margin).
 parts::Column Goods_Column(double x, double width, const QString &source = QStringLiteral("inv.ITEMDESC"));
 parts::Column Hsn_Column(double x, double width, const QString &source = QStringLiteral("inv.HSNNo"));
-parts::Column Qty_Column(double x, double width, const QString &source = QStringLiteral("inv.qTY"), int decimals = -1);
+// Each quantity as kept (parts::Kept_Quantity), with no fewer decimals
+// than `fewest`, grouped where asked.
+parts::Column Qty_Column(double x, double width, const QString &source = QStringLiteral("inv.qTY"), int fewest = -1,
+                         bool grouped = false);
 parts::Column Rate_Column(double x, double width, const QString &source = QStringLiteral("inv.rATE"));
 // The quantity each line's rate is for ("Per"), beside the rate: a rate of
 // 9,250.00 per 100 kilograms reads "9,250.00  100". The line's Rate Per Qty
 // as keyed; none, or 0, prices the line per one, as its amount was worked
 // out, and prints 1. The column prints formula "LinePer" (Per_Formula over
-// the lines' table) at body size.
+// the lines' table) at body size, from the left of its column.
 parts::Column Per_Column(double x, double width);
 report::FormulaDef Per_Formula(const QString &table, const QString &field = QStringLiteral("RatePer"));
 parts::Column Amount_Column(double x, const QString &source = QStringLiteral("inv.AMOUNT"));
+// The line's amount as the last of columns placed Side_By_Side.
+parts::Column Side_Amount_Column(const QString &source = QStringLiteral("inv.AMOUNT"));
 // The unit of each line's quantity, beside it ("Unit"), and what a line of
 // pieces measures with its unit (Line_Quantities_Join's MeasureText), to
 // the right of its box, under the caption given.
@@ -111,6 +117,21 @@ parts::Column Measure_Column(double x, double width, const QString &source, cons
 // The challans' item code (70 points at the margin) and description (from 72).
 parts::Column Item_Code_Column(const QString &source = QStringLiteral("dc.ItemCode"));
 parts::Column Description_Column(double width, const QString &source = QStringLiteral("dc.ItemDesc"));
+// The room a figure of a line needs at body size, at the largest a window
+// takes (Largest_Figure): a rate or amount (two decimals, grouped), a
+// quantity as kept to the decimals of the column it is keyed in (grouped
+// where its print groups it; pieces are keyed whole), and a rate's per as
+// firms key it ("99999.99", printed plain).
+double Largest_Money_Width();
+double Largest_Quantity_Width(bool grouped, int places = report::Kept_Quantity_Places);
+double Per_Width();
+// The lines' columns side by side across the page in the order given, four
+// points apart from the margin (far enough that no two figures read as
+// one): each as wide as its cell is, the one of
+// width 0 (the goods, whose words wrap) taking the room the others leave,
+// so that the last reaches the right margin. Figures then never lose their
+// size to a neighbour's long text.
+QVector<parts::Column> Side_By_Side(QVector<parts::Column> columns);
 // A challan's lines: the captions over the columns (a 16-point band, and
 // again on each later page under the number of the given caption and
 // field), the lines, and the foot holding the totals and the signatures.
@@ -135,7 +156,10 @@ report::ObjectDef Stored_Total(const parts::Column &column, const QString &name,
 struct Quantity_Lines {
     QString table = QStringLiteral("Inv_Sub"); // the lines: MainAuto, ItemAuto, Qty and their own UnitAuto
     bool itemUnit = false; // a line's unit is its item's, not its own
-    int decimals = -1;     // each unit's total as the quantity column shows it; -1: no trailing zeros
+    // Each unit's total as the quantity column shows a quantity: grouped by
+    // three, with no fewer decimals than `fewest`.
+    bool grouped = false;
+    int fewest = -1;
 };
 QString Quantity_Per_Unit_Join(const Quantity_Lines &lines, qint32 id, const QString &key);
 // An invoice's lines, each in its own unit or its item's where `itemUnit`.
@@ -144,8 +168,8 @@ QString Quantity_Per_Unit_Join(qint32 invoiceId, bool itemUnit, const QString &i
 // the lines are in one unit, each unit's total where they are in several.
 QString Quantity_Total_Formula(const QString &table);
 // That total under the quantity column, reaching left to `from` for the
-// units' totals; a sum of one unit shows `decimals` as the column does.
-report::ObjectDef Quantity_Total(const parts::Column &column, const QString &formula, double from, int decimals = -1);
+// units' totals; a sum of one unit prints as the column prints its lines.
+report::ObjectDef Quantity_Total(const parts::Column &column, const QString &formula, double from);
 
 // ---- each quantity with its unit ----
 

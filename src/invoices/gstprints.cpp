@@ -85,28 +85,34 @@ ReportDef Gst_Invoice_Document(bool cmt)
     // goods' unit stands: the item's unit beside a count of pieces would
     // read as that many cubic feet or metres. A CMT invoice's lines carry
     // no GST of their own: its rate and per take the GST column's room.
+    // The figures are as wide as the largest a window takes; the goods'
+    // words wrap in what they leave.
     d.formulas << Per_Formula(QStringLiteral("inv"));
-    Column qty = Qty_Column(220, 50, QStringLiteral("inv.qTY"), cmt ? 0 : -1);
+    Column qty = Qty_Column(0, cmt ? Largest_Quantity_Width(true, 0) : Largest_Quantity_Width(false), QStringLiteral("inv.qTY"),
+                            cmt ? 0 : -1, cmt);
     qty.head = QStringLiteral("QtyHeading");
     if (cmt)
         qty.caption = QStringLiteral("Pcs");
-    const Column amount = Amount_Column(462);
-    const Column cmtColumn{QStringLiteral("HeadCmt"), QStringLiteral("@CmtHeading"), Formula(QStringLiteral("Cmt"), 274, 0, 86, 9, Qt::AlignRight)};
+    const Column cmtColumn{QStringLiteral("HeadCmt"), QStringLiteral("@CmtHeading"),
+                           Formula(QStringLiteral("Cmt"), 0, 0, Largest_Quantity_Width(true), 9, Qt::AlignRight)};
     const Column unit{QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
-                      Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), 274, 0, 34)};
-    QVector<Column> columns = {Sr_Column(13), Goods_Column(22, 150), Hsn_Column(174, 44), qty};
+                      Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), 0, 0, 40)};
+    QVector<Column> columns = {Sr_Column(13), Goods_Column(0, 0), Hsn_Column(0, 44), qty};
     if (cmt)
-        columns << cmtColumn << Rate_Column(362, 50) << Per_Column(414, 46);
+        columns << cmtColumn << Rate_Column(0, Largest_Money_Width()) << Per_Column(0, Per_Width());
     else
-        columns << unit << Rate_Column(310, 52) << Per_Column(364, 46)
+        columns << unit << Rate_Column(0, Largest_Money_Width()) << Per_Column(0, Per_Width())
                 << Column{QStringLiteral("GstPerHeading"), QStringLiteral("@GstPerHeading"),
-                          Formula(QStringLiteral("LineGstPer"), 412, 0, 48, 9, Qt::AlignRight)};
-    columns << amount;
+                          Formula(QStringLiteral("LineGstPer"), 0, 0, 34, 9, Qt::AlignRight)};
+    columns << Side_Amount_Column();
+    columns = Side_By_Side(columns);
+    qty = columns[3];
+    const Column amount = columns.last();
     QVector<ObjectDef> totals = {cmt ? Column_Total(qty, QStringLiteral("TotalQty"), 0)
-                                     : Quantity_Total(qty, QStringLiteral("TotalQty"), 124),
+                                     : Quantity_Total(qty, QStringLiteral("TotalQty"), 64),
                                  Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"))};
     if (cmt)
-        totals << Column_Total(cmtColumn, QStringLiteral("TotalCmt"), 4);
+        totals << Column_Total(columns[4], QStringLiteral("TotalCmt"), 4);
     d.sections << Gst_Invoice_Sections(
         {particulars, Heads(columns), Cells(columns), Totals(22, totals),
          Grouped(Formula(QStringLiteral("TaxableValue"), Figure_X, 0, Figure_Width, 9, Qt::AlignRight), 2), Charge_Sections,
@@ -129,16 +135,17 @@ ReportDef Nil_Gst_Invoice_Document()
     buyer.remove(2); // one address line
     // Sr, goods, HSN, quantity, unit, rate, per, amount.
     d.formulas << Per_Formula(QStringLiteral("inv"));
-    const Column qty = Qty_Column(238, 58, QStringLiteral("inv.Qty")), amount = Amount_Column(460, QStringLiteral("inv.Amount"));
-    const QVector<Column> columns = {Sr_Column(13),
-                                     Goods_Column(22, 166, QStringLiteral("inv.Itemdesc")),
-                                     Hsn_Column(190, 46),
-                                     qty,
-                                     {QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
-                                      Field(QStringLiteral("UnitName"), QStringLiteral("inv.UnitName"), 298, 0, 54)},
-                                     Rate_Column(354, 52, QStringLiteral("inv.Rate")),
-                                     Per_Column(410, 46),
-                                     amount};
+    const QVector<Column> columns
+        = Side_By_Side({Sr_Column(13),
+                        Goods_Column(0, 0, QStringLiteral("inv.Itemdesc")),
+                        Hsn_Column(0, 46),
+                        Qty_Column(0, Largest_Quantity_Width(false), QStringLiteral("inv.Qty")),
+                        {QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
+                         Field(QStringLiteral("UnitName"), QStringLiteral("inv.UnitName"), 0, 0, 54)},
+                        Rate_Column(0, Largest_Money_Width(), QStringLiteral("inv.Rate")),
+                        Per_Column(0, Per_Width()),
+                        Side_Amount_Column(QStringLiteral("inv.Amount"))});
+    const Column &qty = columns[3], &amount = columns.last();
     d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 64, Seller_Heading())
                << Section(QStringLiteral("PageHeaderSection7"), SectionKind::PageHeader, 0, 90, {})
                << Section(QStringLiteral("PageHeaderSection8"), SectionKind::PageHeader, 0, 28,
@@ -158,7 +165,7 @@ ReportDef Nil_Gst_Invoice_Document()
                << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14, Cells(columns))
                << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 18,
                           Totals(22,
-                                 {Quantity_Total(qty, QStringLiteral("TotalQty"), 124),
+                                 {Quantity_Total(qty, QStringLiteral("TotalQty"), 64),
                                   Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.BaseAmt"))}));
     const auto charge = [](int n) { return Charge_Line(QLatin1String(Nil_Charge_Sections[n - 1]), n); };
     d.sections << charge(1) << charge(2) << charge(3)

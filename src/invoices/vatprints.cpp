@@ -247,33 +247,33 @@ ReportDef Vat_Invoice_Document(bool cmt)
 
     // Sr, goods, group or nothing, quantity, unit or CMT, rate, per, amount.
     // A CMT line's quantity is its pieces, its CMT what the rate is for.
-    const Column qty{QStringLiteral("QtyCaptionText"), cmt ? QStringLiteral("Pcs") : QStringLiteral("Qty"),
-                     Grouped(Field(QStringLiteral("Qty"), QStringLiteral("inv.qTY"), cmt ? 230 : 266, 0, 52, Qt::AlignRight),
-                             cmt ? 0 : 3)};
-    // The amount holds 999,999,999.99 at nine points, the CMT a bill's total
-    // in bold with room to spare from the pieces' total, the group's room
-    // being free.
-    const Column amount = Amount_Column(465);
-    const Column cmtColumn{QStringLiteral("HeadCmt"), QStringLiteral("@CmtHeading"), Formula(QStringLiteral("Cmt"), 290, 0, 94, 9, Qt::AlignRight)};
-    QVector<Column> columns
-        = {Sr_Column(),
-           {QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), Formula(QStringLiteral("Goods"), 22, 0, 178)},
-           qty,
-           Rate_Column(386, 50),
-           Per_Column(438, 26),
-           amount};
-    d.formulas << Per_Formula(QStringLiteral("inv"));
-    QVector<ObjectDef> totals = {cmt ? Column_Total(qty, QStringLiteral("TotalQty"), 0) : Quantity_Total(qty, QStringLiteral("TotalQty"), 124, 3),
-                                 Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"))};
-    if (cmt) {
-        columns << cmtColumn;
-        totals << Column_Total(cmtColumn, QStringLiteral("TotalCmt"), 4);
-    } else {
+    Column qty = Qty_Column(0, Largest_Quantity_Width(true, cmt ? 0 : Kept_Quantity_Places), QStringLiteral("inv.qTY"), cmt ? 0 : 3, true);
+    qty.head = QStringLiteral("QtyCaptionText");
+    if (cmt)
+        qty.caption = QStringLiteral("Pcs");
+    // The figures are as wide as the largest a window takes; the goods'
+    // words (and the group's) wrap in what they leave.
+    QVector<Column> columns = {Sr_Column(),
+                               {QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), Formula(QStringLiteral("Goods"), 0, 0, 0)}};
+    if (!cmt)
         columns << Column{QStringLiteral("HeadGroup"), QStringLiteral("Group"),
-                          Field(QStringLiteral("GroupName"), QStringLiteral("inv.GroupName"), 202, 0, 62)}
-                << Column{QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
-                          Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), 320, 0, 64)};
-    }
+                          Field(QStringLiteral("GroupName"), QStringLiteral("inv.GroupName"), 0, 0, 62)};
+    columns << qty;
+    if (cmt)
+        columns << Column{QStringLiteral("HeadCmt"), QStringLiteral("@CmtHeading"),
+                          Formula(QStringLiteral("Cmt"), 0, 0, Largest_Quantity_Width(true), 9, Qt::AlignRight)};
+    else
+        columns << Column{QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
+                          Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), 0, 0, 40)};
+    columns << Rate_Column(0, Largest_Money_Width()) << Per_Column(0, Per_Width()) << Side_Amount_Column();
+    columns = Side_By_Side(columns);
+    qty = columns[cmt ? 2 : 3];
+    const Column amount = columns.last();
+    d.formulas << Per_Formula(QStringLiteral("inv"));
+    QVector<ObjectDef> totals = {cmt ? Column_Total(qty, QStringLiteral("TotalQty"), 0) : Quantity_Total(qty, QStringLiteral("TotalQty"), 64),
+                                 Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"))};
+    if (cmt)
+        totals << Column_Total(columns[3], QStringLiteral("TotalCmt"), 4);
     const Vat_Part parts[3]
         = {{QStringLiteral("ReportFooterSection3"),
             Field(QStringLiteral("FirstPartName"), QStringLiteral("inv.DISP_NAME1"), Figure_Caption_X, 0, 130),
@@ -373,7 +373,7 @@ QString Vat_Invoice_Print_Sql(qint32 id)
         + Vat_Charges_Join
         + QStringLiteral(" left join itemgroupmaster i on i.autotrno=itemmaster.grpauto left join po_main on"
                          " po_main.Autotrno=inv_mast.orderauto")
-        + Quantity_Per_Unit_Join({.decimals = 3}, id, QStringLiteral("INV_MAST.AUTOTRNO")) + QStringLiteral(" WHERE INV_MAST.AUTOTRNO=")
+        + Quantity_Per_Unit_Join({.grouped = true, .fewest = 3}, id, QStringLiteral("INV_MAST.AUTOTRNO")) + QStringLiteral(" WHERE INV_MAST.AUTOTRNO=")
         + QString::number(id) + QStringLiteral(" Order by INV_SUB.Autotrno");
 }
 

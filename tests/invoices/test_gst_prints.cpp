@@ -571,6 +571,128 @@ TEST_F(Gst_Prints, ARatePerAQuantityPrintsWithItsPerOnEveryTaxInvoice)
     }
 }
 
+// A quantity keyed to four decimals prints as it is kept, on the tax
+// invoice (GST and NIL GST) and on the challan: 1.2345 cubic metres at
+// 38,500.00 are 47,528.00, which the buyer reads back from the line; each
+// unit's total is the sum of its printed lines.
+TEST_F(Gst_Prints, AQuantityPrintsAsKeptAndItsLineGivesItsAmount)
+{
+    struct Line {
+        const char *quantity, *unit, *rate, *per;
+    };
+    const Line lines[] = {{"1.2345", "CU.MTR", "38500", "1"},
+                          {"86.7525", "KGS", "9250", "100"},
+                          {"12.3456", "SFT", "75", "1"},
+                          {"13.2475", "KGS", "9250", "100"}};
+    frmInvoiceGST11 w;
+    w.Form_Load();
+    w.CmdAdd_Click();
+    for (const Line &line : lines)
+        w.Lines_Array.setValue(Key_Goods(w, Item_B, line.quantity, line.rate, line.per), 6, Unit_Of(line.unit));
+    Choose_Tax(w, Gst18, "GST");
+    ASSERT_TRUE(w.CmdSave_Click()) << boxes.lastPrompt().toStdString();
+    QStringList kept;
+    for (const QString &q : Text_Of(QString("SELECT GROUP_CONCAT(Qty ORDER BY Autotrno SEPARATOR '|') FROM Inv_Sub WHERE MainAuto=%1")
+                                        .arg(w.Record_Id))
+                                .split('|'))
+        kept << QString::number(q.toDouble(), 'f', 4);
+    ASSERT_EQ(kept, (QStringList{"1.2345", "86.7525", "12.3456", "13.2475"}));
+    const QString totals = "1.2345 CU.MTR + 100 KGS + 12.3456 SFT";
+    for (const char *billType : {"GST", "NIL GST"}) {
+        SCOPED_TRACE(billType);
+        const Layout l = Render(Gst_Goods_Settings(), "withoutletter", Screen(w.Record_Id, billType, {}));
+        EXPECT_EQ(Texts(l, "Qty"), kept);
+        EXPECT_EQ(Texts(l, "TotalQty").join(' '), totals);
+        const QStringList rates = Texts(l, "Rate"), pers = Texts(l, "LinePer"), amounts = Texts(l, "LineAmount");
+        ASSERT_EQ(amounts.size(), 4);
+        EXPECT_EQ(amounts.first(), "47,528.00");
+        for (int i = 0; i < 4; ++i) {
+            const double worked = kept[i].toDouble() * QString(rates[i]).remove(',').toDouble() / pers[i].toDouble();
+            EXPECT_LE(std::fabs(worked - QString(amounts[i]).remove(',').toDouble()), 0.5)
+                << kept[i].toStdString() << " x " << rates[i].toStdString() << " / " << pers[i].toStdString() << " is no "
+                << amounts[i].toStdString();
+        }
+    }
+    const Layout challan = Render(Gst_Goods_Settings(), "btndeliverychallan", Screen(w.Record_Id, "GST", {}));
+    EXPECT_EQ(Texts(challan, "Qty"), kept);
+    EXPECT_EQ(Texts(challan, "TotalQty").join(' '), totals);
+
+    // Lines of one unit total to their sum, whatever decimals each has.
+    frmInvoiceGST11 one;
+    one.Form_Load();
+    one.CmdAdd_Click();
+    Key_Goods(one, Item_B, "1.2345", "38500");
+    Key_Goods(one, Item_B, "2.5", "38500");
+    Choose_Tax(one, Gst18, "GST");
+    ASSERT_TRUE(one.CmdSave_Click()) << boxes.lastPrompt().toStdString();
+    for (const char *button : {"withoutletter", "btndeliverychallan"}) {
+        const Layout l = Render(Gst_Goods_Settings(), button, Screen(one.Record_Id, "GST", {}));
+        EXPECT_EQ(Texts(l, "Qty"), (QStringList{"1.2345", "2.5000"})) << button;
+        EXPECT_EQ(Texts(l, "TotalQty"), QStringList{"3.7345"}) << button;
+    }
+}
+
+// At a firm's largest figures every rate, quantity and amount of a GST
+// invoice prints at body size, whatever unit stands beside the quantity:
+// the per and the unit take no room of theirs.
+TEST_F(Gst_Prints, TheLargestFiguresPrintAtBodySizeBesideAnyUnit)
+{
+    struct Line {
+        const char *quantity, *rate, *per;
+    };
+    struct Case {
+        const char *name;
+        bool cmt;              // the CMT window (its quantity the pieces, the CMT what the rate is for)
+        const char *unit;      // a goods line's unit
+        QVector<Line> lines;
+    };
+    const QVector<Line> crores(12, Line{"1", "299999999.99", "1"});
+    const Case cases[] = {
+        {"rates of crores beside GADDI", false, "GADDI", crores},
+        {"rates of crores beside KGS", false, "KGS", crores},
+        {"rates of crores beside a unit of the firm's own", false, "BORI-50KG", crores},
+        {"the largest rate and amount", false, "GADDI", {{"0.95", "99999999999.99", "1"}}},
+        {"the largest quantity", false, "BORI-50KG", {{"99999999997.99", "0.50", "1"}, {"1.0001", "1", "1"}}},
+        {"cubic metres at rates of crores", true, "", crores},
+        {"cubic metres at the largest rate", true, "", {{"0.95", "99999999999.99", "1"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Invoice_Form> w;
+        if (c.cmt)
+            w = std::make_unique<frmInvoiceGST12>();
+        else
+            w = std::make_unique<frmInvoiceGST11>();
+        w->Form_Load();
+        w->CmdAdd_Click();
+        for (const Line &line : c.lines) {
+            if (c.cmt) {
+                Key_Cmt(*w, Item_B, "99999", line.quantity, line.rate);
+            } else {
+                const int row = Key_Goods(*w, Item_B, line.quantity, line.rate, line.per);
+                w->Lines_Array.setValue(row, 6, Unit_Of(QLatin1String(c.unit)));
+            }
+        }
+        Choose_Tax(*w, Gst5, "GST");
+        ASSERT_TRUE(w->CmdSave_Click()) << boxes.lastPrompt().toStdString();
+        for (const char *billType : {"GST", "NIL GST"}) {
+            if (c.cmt && QLatin1String(billType) != "GST")
+                continue;
+            for (const char *button : {"withoutletter", "withletter"}) {
+                SCOPED_TRACE(std::string(billType) + " " + button);
+                const Layout l = Render(c.cmt ? Gst_Cmt_Settings() : Gst_Goods_Settings(), button, Screen(w->Record_Id, billType, {}));
+                int rates = 0;
+                for (const Page &p : l.pages)
+                    rates += p.texts("Rate").size();
+                EXPECT_EQ(rates, c.lines.size());
+                Expect_Whole(l, {"Qty", "Cmt", "Rate", "LinePer", "LineAmount", "TotalQty", "TotalCmt", "GoodsAmount"});
+                if (QLatin1String(button) == "withoutletter" && qEnvironmentVariableIsSet("VELMORA_SHOTS"))
+                    Pdf_Text(l, QStringLiteral("largest-%1-%2.pdf").arg(QString::fromLatin1(c.name).replace(' ', '-'), billType));
+            }
+        }
+    }
+}
+
 TEST_F(Gst_Prints, GoodsDeliveryChallanListsTheLinesWithTheSalesJobOrder)
 {
     const qint32 id = Saved_Goods_Invoice();

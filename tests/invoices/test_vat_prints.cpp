@@ -384,6 +384,85 @@ TEST_F(Vat_Prints, TheGoodsAndCmtInvoicesPrintEachRatesPer)
     }
 }
 
+// A quantity keyed to four decimals prints as it is kept, with three
+// decimals at least as the invoice prints them, on the invoice and its
+// challan; each line's figures give its amount, and each unit's total is
+// the sum of its printed lines.
+TEST_F(Vat_Prints, AQuantityPrintsAsKeptAndItsLineGivesItsAmount)
+{
+    struct Line {
+        const char *quantity, *unit, *rate, *per;
+    };
+    const Line lines[] = {{"1.2345", "CU.MTR", "38500", "1"}, {"86.7525", "KGS", "9250", "100"}, {"12.3", "SFT", "75", "1"}};
+    const std::unique_ptr<Invoice_Form> w = Added_Invoice(false);
+    for (const Line &line : lines) {
+        const int row = Key_Line(*w, Item_B, QLatin1String(line.quantity), QLatin1String(line.rate));
+        Type_Cell(*w, row, w->Lines->layout().ratePer, QLatin1String(line.per));
+        w->Lines_Array.setValue(row, 6, Unit_Of(QLatin1String(line.unit)));
+    }
+    Choose_Vat(*w);
+    Leave_Lines(*w);
+    ASSERT_TRUE(w->CmdSave_Click()) << boxes.lastPrompt().toStdString();
+    const Layout l = Print(*w, "withoutletter");
+    EXPECT_EQ(Texts(l, "Qty"), (QStringList{"1.2345", "86.7525", "12.3000"}));
+    EXPECT_EQ(Texts(l, "TotalQty").join(' '), "1.2345 CU.MTR + 86.7525 KGS + 12.300 SFT");
+    const QStringList quantities = Texts(l, "Qty"), rates = Texts(l, "Rate"), pers = Texts(l, "LinePer"), amounts = Texts(l, "LineAmount");
+    ASSERT_EQ(amounts.size(), 3);
+    EXPECT_EQ(amounts.first(), "47,528.00");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_LE(std::fabs(QString(quantities[i]).remove(',').toDouble() * QString(rates[i]).remove(',').toDouble() / pers[i].toDouble()
+                            - QString(amounts[i]).remove(',').toDouble()),
+                  0.5)
+            << quantities[i].toStdString() << " x " << rates[i].toStdString() << " / " << pers[i].toStdString();
+    const Layout challan = Print(*w, "btndeliverychallan");
+    EXPECT_EQ(Texts(challan, "Qty"), (QStringList{"1.2345", "86.7525", "12.3000"}));
+    EXPECT_EQ(Texts(challan, "TotalQty").join(' '), "1.2345 CU.MTR + 86.7525 KGS + 12.3 SFT");
+}
+
+// At a firm's largest figures every rate, quantity and amount of the goods
+// and CMT invoices prints at body size, whatever unit stands beside it.
+TEST_F(Vat_Prints, TheLargestFiguresPrintAtBodySizeBesideAnyUnit)
+{
+    const struct {
+        const char *name;
+        bool cmt;
+        const char *unit, *quantity, *rate;
+        int lines;
+    } cases[] = {
+        {"rates of crores beside GADDI", false, "GADDI", "1", "299999999.99", 12},
+        {"rates of crores beside a unit of the firm's own", false, "BORI-50KG", "1", "299999999.99", 12},
+        {"the largest rate and amount", false, "KGS", "0.9", "99999999999.99", 1},
+        {"the largest quantity", false, "GADDI", "99999999997.9999", "0.50", 1},
+        {"cubic metres at rates of crores", true, "", "1", "299999999.99", 12},
+        {"cubic metres at the largest rate", true, "", "0.9", "99999999999.99", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<Invoice_Form> w = Added_Invoice(c.cmt);
+        for (int n = 0; n < c.lines; ++n) {
+            const int row = Key_Line(*w, Item_B, QLatin1String(c.quantity), QLatin1String(c.rate));
+            if (c.cmt)
+                Type_Cell(*w, row, 5, "99999");
+            else
+                w->Lines_Array.setValue(row, 6, Unit_Of(QLatin1String(c.unit)));
+        }
+        Choose_Vat(*w);
+        Leave_Lines(*w);
+        ASSERT_TRUE(w->CmdSave_Click()) << boxes.lastPrompt().toStdString();
+        for (const char *button : {"withoutletter", "withletter"}) {
+            SCOPED_TRACE(button);
+            const Layout l = Print(*w, button);
+            int rates = 0;
+            for (const Page &p : l.pages)
+                rates += p.texts("Rate").size();
+            EXPECT_EQ(rates, c.lines);
+            Expect_Whole(l, {"Qty", "Cmt", "Rate", "LinePer", "LineAmount", "TotalQty", "TotalCmt", "GoodsAmount"});
+            if (QLatin1String(button) == "withoutletter" && qEnvironmentVariableIsSet("VELMORA_SHOTS"))
+                Pdf_Text(l, QStringLiteral("vat-largest-%1.pdf").arg(QString::fromLatin1(c.name).replace(' ', '-')));
+        }
+    }
+}
+
 TEST_F(Vat_Prints, LetterpadLeavesTheHeadingToTheStationeryAndTheTitleFollowsTheBillType)
 {
     const int Vat4 = 10; // VAT 4 %, one part

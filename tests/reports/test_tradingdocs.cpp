@@ -7,6 +7,7 @@
 #include "stock_ledger_print.h"
 
 #include "platform/datepicker.h"
+#include "platform/report/quantity.h"
 #include "platform/report/report.h"
 #include "core/rounding.h"
 #include "invoices/amounts.h"
@@ -876,13 +877,17 @@ TEST(Printed_Line_Rate, GivesTheAmountAtThePrintedQuantityWithTheFewestDecimals)
         {99999999995, 999999.999, 100000, "100000.000095"},
         {99999926988, 1234.567, 80999999.99, "80999999.99028"},
         {1, 0.001, 0, "1000.00"},
+        // A quantity keyed to four decimals prints them all: 1.2345 cubic
+        // metres at 38,500 make 47,528 in whole rupees.
+        {47528, 1.2345, 38500, "38499.80"},
+        {1, 0.0001, 0, "10000.00"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.printed);
         const QString printed = trading::Printed_Line_Rate(c.amount, c.quantity, c.rate);
         EXPECT_EQ(printed, QLatin1String(c.printed));
         if (c.quantity != 0)
-            EXPECT_TRUE(Reproduces(QString::number(c.quantity, 'f', 3), printed, QString::number(c.amount, 'f', 2)));
+            EXPECT_TRUE(Reproduces(report::Kept_Quantity_Text(c.quantity, 3), printed, QString::number(c.amount, 'f', 2)));
     }
 }
 
@@ -985,6 +990,12 @@ TEST_F(Trading_Documents, EveryLineOfTheDetailRegistersPrintsARateThatGivesItsAm
     bill(kinds[1], "ISSUE", last,
          {{{"ItemAuto", items[4]}, {"Qty", 184}, {"UnitAuto", unitOf[4]}, {"Rate", 4875.5}, {"RatePer", 100}, {"Amount", Quantity_Amount(184, 4875.5, 100)}},
           {{"ItemAuto", items[2]}, {"Qty", 7}, {"UnitAuto", unitOf[2]}, {"Rate", 1475.5}, {"RatePer", 1}, {"Amount", Quantity_Amount(7, 1475.5, 1)}}});
+    // Goods keyed to four decimals, printed as kept.
+    bill(kinds[1], "KEPT", last,
+         {{{"ItemAuto", items[1]}, {"Qty", 1.2345}, {"UnitAuto", unitOf[1]}, {"Rate", 38500}, {"RatePer", 1},
+           {"Amount", Quantity_Amount(1.2345, 38500, 1)}},
+          {{"ItemAuto", items[2]}, {"Qty", 86.7525}, {"UnitAuto", unitOf[2]}, {"Rate", 9250}, {"RatePer", 100},
+           {"Amount", Quantity_Amount(86.7525, 9250, 100)}}});
     const auto largest = [&](const Kind &k, const QString &no) {
         bill(k, no, last,
              {{{"ItemAuto", items[3]}, {"Qty", 999999.999}, {"UnitAuto", unitOf[3]}, {"Rate", 99999.99}, {"RatePer", 1},
@@ -1006,7 +1017,7 @@ TEST_F(Trading_Documents, EveryLineOfTheDetailRegistersPrintsARateThatGivesItsAm
         if (const QString folder = qEnvironmentVariable("VELMORA_DOCUMENT_PDFS"); !folder.isEmpty())
             Write_Pdf(l, folder + "/rates-" + mode + ".pdf");
         int rows = 0;
-        QStringList wrong;
+        QStringList wrong, kept;
         for (int p = 0; p < l.pages.size(); ++p) {
             const Page &page = l.pages[p];
             // The cells of each line by where it stands.
@@ -1018,12 +1029,18 @@ TEST_F(Trading_Documents, EveryLineOfTheDetailRegistersPrintsARateThatGivesItsAm
                 ++rows;
                 if (cells.value("BillNo") == QLatin1String("ISSUE"))
                     issueSeen = true;
+                if (cells.value("BillNo") == QLatin1String("KEPT"))
+                    kept << cells.value("Qty");
                 if (cells.size() != 4 || !Reproduces(cells.value("Qty"), cells.value("Rate"), cells.value("Amount")))
                     wrong << QStringLiteral("%1 %2 x %3 = %4").arg(cells.value("BillNo"), cells.value("Qty"), cells.value("Rate"),
                                                                    cells.value("Amount"));
             }
         }
         EXPECT_EQ(rows, lines[QLatin1String(mode).startsWith(QLatin1String("Sale")) ? 1 : 0]) << "every line printed";
+        if (QLatin1String(mode).startsWith(QLatin1String("Sale"))) {
+            kept.sort();
+            EXPECT_EQ(kept, (QStringList{"1.2345", "86.7525"}));
+        }
         EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " lines whose rate misses the amount:\n"
                                      << wrong.mid(0, 12).join('\n').toStdString();
         const QStringList billNos = All(l, "BillNo"), rates = All(l, "Rate");

@@ -72,9 +72,9 @@ public:
     // group's condition node, or null for the whole report.
     virtual Value summary(const QString &kind, const NodePtr &expr, const NodePtr &group) = 0;
     // SumPerUnit(quantity, unit [, group]): quantities are added only within
-    // a unit. The rows give each unit's sum (three decimals, digits grouped)
-    // before its unit, one unit a line, units in the order of their names, a
-    // unit whose sum is 0 left out; rows of one unit give its one line. Rows
+    // a unit. The rows give each unit's sum (as kept, three decimals at
+    // least, digits grouped) before its unit, one unit a line, units in the
+    // order of their names, a unit whose sum is 0 left out; rows of one unit give its one line. Rows
     // without a unit, or whose every unit comes to 0, give their sum as Sum
     // does. A layout breaks no unit's line: a figure stays with its
     // unit unless no room beside it holds them at any size. Only a layout knows the rows: any other context

@@ -2,6 +2,7 @@
 
 #include "platform/decimalround.h"
 #include "platform/report/fit.h"
+#include "platform/report/quantity.h"
 
 #include <QHash>
 #include <QMap>
@@ -464,14 +465,10 @@ int Runner::columnDecimals(int table, int column) const
     const Rows &rows = *m_rows[table];
     // A streamed table has let go of the rows before its first kept one.
     const int first = rows.stream ? rows.stream->firstKept() : 0;
-    for (int r = first; r < rows.count() && most < 3; ++r) {
+    for (int r = first; r < rows.count() && most < Kept_Quantity_Places; ++r) {
         const Value v = cell(table, r, column);
-        if (v.kind != Value::Number)
-            continue;
-        const QString text = v.toText();
-        const int point = text.indexOf(QLatin1Char('.'));
-        if (point >= 0 && !text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
-            most = std::max<int>(most, std::min<int>(3, text.size() - point - 1));
+        if (v.kind == Value::Number)
+            most = std::max(most, Kept_Places(v.n));
     }
     return most;
 }
@@ -946,7 +943,7 @@ Value Runner::unitSummary(const NodePtr &quantity, const NodePtr &unit, const No
         // which the layout keeps together and prints as blanks.
         QStringList lines;
         for (const auto &[name, sum] : perUnit)
-            lines << (Format_Fixed(sum, 3, QStringLiteral(",")) + QLatin1Char(' ') + name).trimmed().replace(QLatin1Char(' '), No_Break);
+            lines << (Kept_Quantity_Text(sum, 3, true) + QLatin1Char(' ') + name).trimmed().replace(QLatin1Char(' '), No_Break);
         out = Value::text(lines.join(QLatin1Char('\n')));
     }
     m_summaryCache.emplace(cacheKey, out);
@@ -972,6 +969,8 @@ QString Runner::format(const ObjectDef &o, const Value &v) const
     case Value::Number: {
         if (o.blankZero && v.n == 0)
             return QString();
+        if (o.keptQuantity)
+            return Kept_Quantity_Text(v.n, o.decimals, o.thousands);
         if (o.decimals < 0 && !o.thousands)
             return v.toText();
         return Format_Fixed(v.n, o.decimals < 0 ? 0 : o.decimals, o.thousands ? QStringLiteral(",") : QString());
@@ -1047,12 +1046,12 @@ Block Runner::section(const SectionDef &s)
             } else {
                 const int r = linkedRow(source.table);
                 const Value v = r < 0 ? Value() : cell(source.table, r, source.column);
-                if (v.kind == Value::Number && o.decimals < 0 && !o.thousands && (o.align & Qt::AlignRight)) {
+                if (v.kind == Value::Number && (o.keptQuantity || (o.decimals < 0 && !o.thousands && (o.align & Qt::AlignRight)))) {
                     if (source.columnDecimals < 0)
                         source.columnDecimals = columnDecimals(source.table, source.column);
                     ObjectDef aligned = o;
-                    aligned.decimals = source.columnDecimals;
-                    it.text = source.columnDecimals > 0 ? format(aligned, v) : format(o, v);
+                    aligned.decimals = std::max(o.decimals, source.columnDecimals);
+                    it.text = aligned.decimals > 0 || o.keptQuantity ? format(aligned, v) : format(o, v);
                 } else {
                     it.text = format(o, v);
                 }

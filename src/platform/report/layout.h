@@ -230,10 +230,10 @@ private:
     QHash<const SectionDef *, QPair<NodePtr, NodePtr>> m_sectionRules; // suppressIf, newPageBefore
     // What a field or formula object prints: its table and field, or the
     // formula's name, in lower case; a field object's place once found.
-    // A right-aligned field printing its numbers as they stand prints them
-    // all with the most decimals any row of its column has (at most three),
-    // so that a column of quantities lines up: columnDecimals, -1 until the
-    // column is read.
+    // A field of kept quantities, and a right-aligned field printing its
+    // numbers as they stand, prints them as kept (quantity.h), all with the
+    // most decimals any row of its column has, so that a column of
+    // quantities lines up: columnDecimals, -1 until the column is read.
     struct Object_Source { QString a, b; int table = -1, column = -1, columnDecimals = -1; };
     int columnDecimals(int table, int column) const;
     QHash<const ObjectDef *, Object_Source> m_objectSources;

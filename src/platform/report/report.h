@@ -43,6 +43,9 @@ struct ObjectDef {
     Qt::Alignment align = Qt::AlignLeft;
     int decimals = -1;       // numbers: -1 prints the plain value
     bool thousands = false;  // numbers: group digits by three
+    // Numbers: a quantity as kept (quantity.h), with at least `decimals`
+    // decimals; a field's rows all with the most decimals any of them has.
+    bool keptQuantity = false;
     bool blankZero = false;  // numbers: a zero prints nothing
     QString dateFormat = QStringLiteral("dd/MM/yyyy");
     bool suppress = false;

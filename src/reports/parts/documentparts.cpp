@@ -40,6 +40,15 @@ ObjectDef Grouped(ObjectDef o, int decimals)
     return o;
 }
 
+ObjectDef Kept_Quantity(ObjectDef o, bool grouped, int fewest)
+{
+    o.keptQuantity = true;
+    o.decimals = fewest;
+    o.thousands = grouped;
+    o.align = Qt::AlignRight;
+    return o;
+}
+
 ObjectDef Words(ObjectDef o)
 {
     o.canGrow = true;

@@ -32,6 +32,10 @@ report::ObjectDef Amount(report::ObjectDef o, bool blankZero = true);
 // A number with this many decimals and its digits grouped by three, as the
 // bills show them; a negative count prints the value as it stands.
 report::ObjectDef Grouped(report::ObjectDef o, int decimals);
+// A quantity as kept (platform/report/quantity.h), to the right: a field's
+// lines all with the most decimals any of them has, a formula's total with
+// its own, never fewer than `fewest`; grouped by three where asked.
+report::ObjectDef Kept_Quantity(report::ObjectDef o, bool grouped = false, int fewest = -1);
 // A long text (the amount in words) wraps within the object's width instead
 // of running past the margin.
 report::ObjectDef Words(report::ObjectDef o);

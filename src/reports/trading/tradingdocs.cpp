@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "platform/decimalround.h"
 #include "platform/report/formula.h"
+#include "platform/report/quantity.h"
 #include "records/depreciation.h"
 #include "viewer/catalogue.h"
 #include "viewer/instances.h"
@@ -73,6 +74,7 @@ Col Amount_Col(const QString &caption, const QString &field, double width = 62, 
 {
     return Col{caption, field, width, 2, total};
 }
+// A quantity as kept, with three decimals at least.
 Col Qty_Col(const QString &caption, const QString &field, double width = 52, bool total = true)
 {
     Col c{caption, field, width, 3, total};
@@ -169,6 +171,7 @@ ObjectDef Value_Object(const Col &c, double x, double y, const QString &prefix =
         o.decimals = c.decimals;
         o.align = Qt::AlignRight;
     }
+    o.keptQuantity = c.quantity;
     if (c.figure)
         o.align = Qt::AlignRight;
     if (c.date)
@@ -344,6 +347,7 @@ ReportDef Build(const Doc_Plan &plan)
                                      QStringLiteral("G%1").arg(level) + Safe_Name(c) + QStringLiteral("Sum"), x, 1, c.width - 4, 8,
                                      Qt::AlignRight, p.detail);
                 o.decimals = c.decimals;
+                o.keptQuantity = c.quantity;
                 foot << o;
             } else if (g.values.contains(c.source)) {
                 foot << Value_Object(c, x, 1, g.valuePrefix, p.detail);
@@ -364,6 +368,7 @@ ReportDef Build(const Doc_Plan &plan)
                 ObjectDef o = Object(ObjectDef::Formula, QStringLiteral("Total") + Safe_Name(c), QStringLiteral("Total") + Safe_Name(c), x, 8,
                                      c.width - 4, 8, Qt::AlignRight, true);
                 o.decimals = c.decimals;
+                o.keptQuantity = c.quantity;
                 total << o;
             }
             x += c.width;
@@ -423,6 +428,7 @@ Doc_Plan Goods_Register_Plan(const QString &title, const QVector<Col> &columns, 
 ReportDef Inward_Register_Document()
 {
     Col voucherQty{QStringLiteral("Voucher Qty"), QStringLiteral("Qty"), 70, 3, true};
+    voucherQty.quantity = true;
     return Build(Goods_Register_Plan(QStringLiteral("Inward Goods Register (Purchase)"),
                                      {Text_Col("Voucher No", "VoucherNo", 60), Date_Col("Date", "VoucherDate", 56),
                                       Text_Col("Party Name", "PartyName", 150), Text_Col("City", "City", 80),
@@ -530,8 +536,9 @@ ReportDef Stock_Ledger_Document(bool withValue)
     p.columns << Qty_Col("Issue", "ISSUEQTY", 56);
     if (withValue)
         p.columns << Amount_Col("Issue Value", "ISSUEVAL", 70);
-    p.columns << Col{QStringLiteral("Balance"), QStringLiteral("#BalanceQty"), 60, 3, false, QStringLiteral("Balance")}
-              << Text_Col("Unit", "UnitCode", 40);
+    Col balance{QStringLiteral("Balance"), QStringLiteral("#BalanceQty"), 60, 3, false, QStringLiteral("Balance")};
+    balance.quantity = true;
+    p.columns << balance << Text_Col("Unit", "UnitCode", 40);
     if (withValue)
         p.columns << Col{QStringLiteral("Bal. Value"), QStringLiteral("#BalanceValue"), 80, 2, false, QStringLiteral("BalanceAmount")};
     Group_Plan item;
@@ -840,8 +847,8 @@ void trading::Show_Group_Names(Report &rep, bool party, bool detail)
 
 QString trading::Printed_Line_Rate(double amount, double quantity, double rate)
 {
-    // The figures as printed, in paise, thousandths and (the rate) in
-    // units of 10^-places, worked out exactly.
+    // The figures as printed, in paise, in the quantity's last kept decimal
+    // and (the rate) in units of 10^-places, worked out exactly.
     const auto scaled = [](double value, int places) {
         const Decimal_Digits d = Round_Decimal_Digits(value, places, Half_Rule::Away_From_Zero);
         __int128 n = 0;
@@ -849,7 +856,8 @@ QString trading::Printed_Line_Rate(double amount, double quantity, double rate)
             n = n * 10 + (c.unicode() - '0');
         return d.negative ? -n : n;
     };
-    const __int128 paise = scaled(amount, 2), thousandths = scaled(quantity, 3);
+    constexpr int Kept = report::Kept_Quantity_Places;
+    const __int128 paise = scaled(amount, 2), kept = scaled(quantity, Kept);
     const auto power = [](int n) {
         __int128 p = 1;
         while (n-- > 0)
@@ -857,11 +865,12 @@ QString trading::Printed_Line_Rate(double amount, double quantity, double rate)
         return p;
     };
     const auto absolute = [](__int128 n) { return n < 0 ? -n : n; };
-    // At `places` decimals the rate R gives R x thousandths in units of
-    // 10^-(places + 3); the amount is paise x 10^(places + 1) of them, and
-    // rounds to the same paise while they differ by less than half a paisa.
+    // At `places` decimals the rate R gives R x kept in units of
+    // 10^-(places + Kept); the amount is paise x 10^(places + Kept - 2) of
+    // them, and rounds to the same paise while they differ by less than half
+    // a paisa.
     const auto reproduces = [&](__int128 r, int places) {
-        return 2 * absolute(r * thousandths - paise * power(places + 1)) < power(places + 1);
+        return 2 * absolute(r * kept - paise * power(places + Kept - 2)) < power(places + Kept - 2);
     };
     const auto text = [&](__int128 r, int places) {
         QString digits;
@@ -869,7 +878,7 @@ QString trading::Printed_Line_Rate(double amount, double quantity, double rate)
             digits.prepend(QChar(char('0' + int(n % 10))));
         return (r < 0 ? QStringLiteral("-") : QString()) + digits.left(digits.size() - places) + QLatin1Char('.') + digits.right(places);
     };
-    if (thousandths == 0)
+    if (kept == 0)
         return paise == 0 ? Format_Fixed(rate, 2) : QString();
     if (const __int128 own = scaled(rate, 2); reproduces(own, 2))
         return text(own, 2);
@@ -877,10 +886,10 @@ QString trading::Printed_Line_Rate(double amount, double quantity, double rate)
     // and two more, every rate within half a unit of the last decimal
     // reproduces: the search always ends.
     for (int places = 2;; ++places) {
-        const __int128 target = paise * power(places + 1), q = absolute(thousandths);
+        const __int128 target = paise * power(places + Kept - 2), q = absolute(kept);
         // The target over the quantity, rounded half away from zero.
         __int128 r = (2 * absolute(target) + q) / (2 * q);
-        if ((target < 0) != (thousandths < 0))
+        if ((target < 0) != (kept < 0))
             r = -r;
         if (reproduces(r, places))
             return text(r, places);

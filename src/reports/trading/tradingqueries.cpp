@@ -1,6 +1,7 @@
 #include "reports/trading/tradingqueries.h"
 
 #include "lookup/marker.h"
+#include "platform/report/quantity.h"
 #include "reports/trading/tradingfills.h"
 
 #include <QStringList>
@@ -92,8 +93,9 @@ const QVector<Part> Gstr3b32_Parts = {
      "INV_MAST", " GROUP BY DELIVERYAT "},
 };
 
-// A quantity to the three decimals printed, so that a total is the sum of
-// the rows it prints.
+// A volume put into another unit to the three decimals printed (a cubic
+// foot's thousandths, as the stock keeps them), so that a total is the sum
+// of the rows it prints; a quantity as keyed is printed as kept.
 QString Printed_Quantity(const QString &expr)
 {
     return QStringLiteral("round(cast(") + expr + QStringLiteral(" as decimal(36,12)),3)");
@@ -121,8 +123,8 @@ QString Sale_Line_Quantity_Sql()
 {
     const QString counted = Line_Counted_Sql(QStringLiteral("inv_sub"));
     const QString volume = Sale_Volume_In_Item_Unit_Sql(QStringLiteral("inv_sub"), QStringLiteral("inv_mast.BillMode"), QStringLiteral("u"));
-    return Printed_Quantity(QStringLiteral("if(") + counted + QLatin1Char(',') + Counted_Quantity_Sql(QStringLiteral("inv_sub")) + QLatin1Char(',')
-                            + volume + QLatin1Char(')'));
+    return QStringLiteral("if(") + counted + QLatin1Char(',') + report::Kept_Quantity_Value_Sql(Counted_Quantity_Sql(QStringLiteral("inv_sub")))
+        + QLatin1Char(',') + Printed_Quantity(volume) + QLatin1Char(')');
 }
 
 // A purchase line (Pur_Sub as Pur_sub, its item's unit as u and the counting
@@ -152,7 +154,8 @@ QString Bill_Quantities_Sql(const QString &lines, const QString &from, const QSt
 {
     return QStringLiteral("Select q.MainAuto,q.UnitCode,q.Qty,Row_Number() Over (Partition By q.MainAuto Order By q.UnitCode) as UnitNo"
                           " From (Select ")
-        + lines + QStringLiteral(".MainAuto,ifnull(u.Code,'') as UnitCode,round(Sum(") + qty + QStringLiteral("),3) as Qty From ") + from
+        + lines + QStringLiteral(".MainAuto,ifnull(u.Code,'') as UnitCode,") + report::Kept_Quantity_Value_Sql(QStringLiteral("Sum(") + qty + QLatin1Char(')'))
+        + QStringLiteral(" as Qty From ") + from
         + Line_Unit_Joins(lines) + QStringLiteral(" Where ") + condition + QStringLiteral(" Group By ") + lines
         + QStringLiteral(".MainAuto,ifnull(u.Code,'')) as q");
 }
