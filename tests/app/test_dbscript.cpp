@@ -8,9 +8,12 @@
 // the settings of a newer scripts/db. Verdicts come from what the scripts
 // say and what runs afterwards, never from how long anything took: a slow
 // machine makes these tests slow, not failing. One server at a time, on
-// VELMORA_DB_PORT + 202, its folders under the build folder, stopped and
-// removed at the end (with the account made for them when root runs them).
+// VELMORA_DB_PORT + 202 (+ 204 once moved to another port), its folders
+// under the build folder, stopped and removed at the end (with the account
+// made for them when root runs them).
 
+#include "platform/ini.h"
+#include "support/brokenlogins.h"
 #include "support/scriptcaller.h"
 #include "support/testdb.h"
 
@@ -682,6 +685,75 @@ TEST_F(Db_Script, AnAccountOtherThanRootRunsTheBooksAndTheTestsServer)
     EXPECT_EQ(testsStop.exitCode, 0) << testsStop.output.toStdString();
     const QString testsSettings = QStringLiteral("--defaults-file=") + QDir::cleanPath(testdb) + QStringLiteral("/my.cnf");
     EXPECT_EQ(Processes_With_Argument(testsSettings, QStringLiteral("mariadbd")), QList<qint64>());
+}
+
+// A workstation whose address made connections that broke off before
+// their login (a port scan, logins cut off by a flaky network; behind a
+// router, any machine of the office) still logs in: 101 of them shut the
+// address out ("Host ... is blocked", 1129) until someone ran
+// mariadb-admin flush-hosts. On the books' server and the tests' server,
+// from 127.0.0.2 (the server never counts 127.0.0.1 itself).
+TEST_F(Db_Script, ConnectionsThatBreakOffBeforeTheirLoginShutNoAddressOut)
+{
+    ASSERT_NO_FATAL_FAILURE(Clerk_Checkout());
+    const Place place = Clerk_Place();
+    const QString testdb = QDir::cleanPath(QFileInfo(place.script).absolutePath() + QStringLiteral("/../build/testdb"));
+    const struct {
+        const char *what;
+        QStringList mode;
+        QString folder;
+    } servers[] = {{"the books' server", {}, place.server()}, {"the tests' server", {QStringLiteral("--test")}, testdb}};
+    for (const auto &server : servers) {
+        SCOPED_TRACE(server.what);
+        const test::Script_Run start = Clerk_Db(place, server.mode + QStringList{QStringLiteral("start")});
+        ASSERT_EQ(start.exitCode, 0) << start.output.toStdString();
+        const Ran made = Clerk_Sql(server.folder, QStringLiteral("CREATE OR REPLACE USER 'desk'@'127.0.0.2' IDENTIFIED BY 'desk-password'"));
+        ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
+        ASSERT_EQ(test::Login_From("127.0.0.2", Port(), QStringLiteral("desk"), QStringLiteral("desk-password")).toStdString(), std::string());
+        ASSERT_TRUE(test::Break_Off_Logins("127.0.0.2", Port(), 101));
+        EXPECT_EQ(test::Login_From("127.0.0.2", Port(), QStringLiteral("desk"), QStringLiteral("desk-password")).toStdString(), std::string());
+        EXPECT_EQ(Clerk_Db(place, server.mode + QStringList{QStringLiteral("stop")}).exitCode, 0);
+    }
+}
+
+// A books' server whose administrator cannot log in through its socket
+// (its login changed to a password) or lacks its rights (and the right to
+// let others act as it) is given them back by the next start, which says
+// so in its own words alone: the client's "ERROR 1045" or "ERROR 1142",
+// with the statement it ran, stood in about one start of five, from a
+// second login that raced the first one's statements. Eight times, by
+// turns.
+TEST_F(Db_Script, AnAdministratorGivenBackItsLoginAndRightsIsToldInTheScriptsOwnWords)
+{
+    ASSERT_NO_FATAL_FAILURE(Clerk_Checkout());
+    const Place place = Clerk_Place();
+    const test::Script_Run first = Clerk_Db(place, {QStringLiteral("start")});
+    ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
+    const QString admin = QStringLiteral("'%1'@'localhost'").arg(Clerk_Name());
+    const QString takenAway[] = {
+        QStringLiteral("ALTER USER %1 IDENTIFIED BY 'not-its-socket'").arg(admin),
+        QStringLiteral("REVOKE ALL PRIVILEGES, GRANT OPTION FROM %1").arg(admin),
+        QStringLiteral("DELETE FROM mysql.proxies_priv WHERE User = '%1'; FLUSH PRIVILEGES; REVOKE ALL PRIVILEGES, GRANT OPTION FROM %2")
+            .arg(Clerk_Name(), admin),
+    };
+    for (int round = 0; round < 8; ++round) {
+        const QString &statement = takenAway[round % 3];
+        SCOPED_TRACE(statement.toStdString());
+        const Ran taken = Clerk_Sql(place.server(), statement);
+        ASSERT_EQ(taken.exitCode, 0) << taken.output.toStdString();
+        const test::Script_Run start = Clerk_Db(place, {QStringLiteral("start")});
+        ASSERT_TRUE(start.returned);
+        EXPECT_EQ(start.exitCode, 0) << start.output.toStdString();
+        EXPECT_TRUE(start.output.contains(QLatin1String("It is given back its login and its rights now"))) << start.output.toStdString();
+        for (const char *stray : {"ERROR", "GRANT ", "FLUSH"})
+            EXPECT_FALSE(start.output.contains(QLatin1String(stray))) << stray << " in " << start.output.toStdString();
+        EXPECT_EQ(Clerk_Sql(place.server(), QStringLiteral("SELECT CURRENT_USER(), COUNT(*) > 0 FROM mysql.global_priv")).output.trimmed(),
+                  Clerk_Name() + QStringLiteral("@localhost\t1"));
+        EXPECT_EQ(Clerk_Sql(place.server(), QStringLiteral("SELECT COUNT(*) FROM mysql.proxies_priv WHERE User = '%1' AND Host = 'localhost' AND With_grant = 1").arg(Clerk_Name()))
+                      .output.trimmed(),
+                  QStringLiteral("1"));
+    }
+    EXPECT_EQ(Clerk_Db(place, {QStringLiteral("stop")}).exitCode, 0);
 }
 
 // One test at a time on this machine holds it: the system account named
