@@ -1164,6 +1164,11 @@ void Copy_Fresh_Checkout(const QString &to)
 // in about half of the fresh starts, its server said to have "ended during
 // its start" though it had started; run by an account other than root, it
 // stopped at "ERROR 1698 (28000): Access denied for user 'root'@'localhost'".
+// Then the server is stopped and the command run again on another port, as
+// a firm moves its books' server off a port something else now needs: the
+// settings file follows the server to its new port, said in one line, and
+// the login window is shown again. The file kept naming the first port, and
+// the program said the server could not be reached.
 TEST_F(Db_Script, TheReadmesRunCommandFromAFreshCheckoutReachesTheLoginWindow)
 {
     for (const char *tool : {"xvfb-run", "xwininfo"})
@@ -1182,52 +1187,81 @@ TEST_F(Db_Script, TheReadmesRunCommandFromAFreshCheckoutReachesTheLoginWindow)
     ASSERT_NO_FATAL_FAILURE(Give_To_Clerk(checkout));
     const Place place = Fresh_Place();
     QDir(place.home).removeRecursively();
+    // The replicated pair's second port, free while this test runs.
+    const int movedTo = Port() + 2;
 
-    // The command runs in a session of its own, so that whatever it left
-    // running is ended with it when the window is not shown in time.
+    // Each run of the command is in a session of its own, so that whatever
+    // it left running is ended with it when the window is not shown in
+    // time; the first builds, the second on the other port has nothing to
+    // build. The server is stopped between them, and at the end.
     const char *const script = R"sh(
-checkout="$1"; command="$2"; log="$3"
+checkout="$1"; command="$2"; log="$3"; first="$4"; second="$5"
 cd "$checkout" || exit 1
-setsid bash -c "$command" >"$log" 2>&1 </dev/null &
-run=$!
-SECONDS=0
-until xwininfo -root -tree 2>/dev/null | grep -q '"Login"'; do
-  if ! kill -0 "$run" 2>/dev/null; then
-    wait "$run"
-    echo "the command ended with $? before a login window was shown"
-    exit 1
-  fi
-  if [ "$SECONDS" -ge 2400 ]; then
-    echo "no login window within $SECONDS s"
-    kill -- -"$run"
-    exit 1
-  fi
-  sleep 1
-done
-echo "the login window is shown after $SECONDS s"
-kill -- -"$run"
-wait "$run"
-exit 0
+show() {
+  local port="$1" limit="$2" out="$3" run
+  VELMORA_DB_PORT="$port" setsid bash -c "$command" >"$out" 2>&1 </dev/null &
+  run=$!
+  SECONDS=0
+  until xwininfo -root -tree 2>/dev/null | grep -q '"Login"'; do
+    if ! kill -0 "$run" 2>/dev/null; then
+      wait "$run"
+      echo "on port $port the command ended with $? before a login window was shown"
+      return 1
+    fi
+    if [ "$SECONDS" -ge "$limit" ]; then
+      echo "on port $port no login window within $SECONDS s"
+      kill -- -"$run"
+      wait "$run"
+      return 1
+    fi
+    sleep 1
+  done
+  echo "on port $port the login window is shown after $SECONDS s"
+  kill -- -"$run"
+  wait "$run"
+  return 0
+}
+show "$first" 2400 "$log" || exit 1
+VELMORA_DB_PORT="$first" scripts/db stop || exit 1
+# The program's window of the first run is gone before the second looks for one.
+while xwininfo -root -tree 2>/dev/null | grep -q '"Login"'; do sleep 0.2; done
+status=0
+show "$second" 600 "$log.moved" || status=1
+VELMORA_DB_PORT="$second" scripts/db stop || status=1
+exit "$status"
 )sh";
-    QStringList variables = {QStringLiteral("VELMORA_HOME=") + place.home, QStringLiteral("VELMORA_DB_PORT=%1").arg(Port()),
-                             QStringLiteral("QT_QPA_PLATFORM=xcb")};
+    QStringList variables = {QStringLiteral("VELMORA_HOME=") + place.home, QStringLiteral("QT_QPA_PLATFORM=xcb")};
     if (qEnvironmentVariableIsSet("VELMORA_JOBS"))
         variables << QStringLiteral("VELMORA_JOBS=") + qEnvironmentVariable("VELMORA_JOBS");
     const QString log = Clerk_Home() + QStringLiteral("/fresh-run.log");
     const QStringList run = As_Clerk({QStringLiteral("xvfb-run"), QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1366x768x24"),
                                       QStringLiteral("bash"), QStringLiteral("-c"), QString::fromLatin1(script), QStringLiteral("fresh"), checkout,
-                                      command, log},
+                                      command, log, QString::number(Port()), QString::number(movedTo)},
                                      variables);
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(run.first(), run.mid(1));
-    ASSERT_TRUE(p.waitForFinished(2700 * 1000)) << "the run did not end";
+    ASSERT_TRUE(p.waitForFinished(3300 * 1000)) << "the run did not end";
     const QString said = QString::fromUtf8(p.readAll());
     const QString ran = File_Text(log);
-    EXPECT_TRUE(said.contains(QLatin1String("the login window is shown"))) << said.toStdString() << "\nscripts/run said:\n"
-                                                                         << ran.right(6000).toStdString();
-    EXPECT_FALSE(ran.contains(QLatin1String("ended during its start"))) << ran.right(6000).toStdString();
-    EXPECT_FALSE(ran.contains(QLatin1String("Access denied"))) << ran.right(6000).toStdString();
+    const QString moved = File_Text(log + QStringLiteral(".moved"));
+    EXPECT_TRUE(said.contains(QStringLiteral("on port %1 the login window is shown").arg(Port()))) << said.toStdString() << "\nscripts/run said:\n"
+                                                                                                   << ran.right(6000).toStdString();
+    for (const QString &out : {ran, moved}) {
+        EXPECT_FALSE(out.contains(QLatin1String("ended during its start"))) << out.right(6000).toStdString();
+        EXPECT_FALSE(out.contains(QLatin1String("Access denied"))) << out.right(6000).toStdString();
+    }
+    EXPECT_TRUE(said.contains(QStringLiteral("on port %1 the login window is shown").arg(movedTo))) << said.toStdString() << "\nscripts/run said:\n"
+                                                                                                   << moved.right(6000).toStdString();
+    const QString ini = checkout + QStringLiteral("/build/src/VELMORA.ini");
+    EXPECT_EQ(Read_Ini(ini, QStringLiteral("pravesta"), QStringLiteral("PORT")), QString::number(movedTo));
+    EXPECT_EQ(Read_Ini(ini, QStringLiteral("pravesta"), QStringLiteral("MySqlSer")), QStringLiteral("127.0.0.1"));
+    EXPECT_FALSE(Read_Ini(ini, QStringLiteral("pravesta"), QStringLiteral("MySqlPass")).isEmpty()) << "the file kept its password";
+    const QStringList told = moved.split('\n').filter(QStringLiteral("on port %1; it names the books' server this run started now, 127.0.0.1 on port %2")
+                                                          .arg(Port())
+                                                          .arg(movedTo));
+    EXPECT_EQ(told.size(), 1) << moved.right(6000).toStdString();
+    EXPECT_FALSE(ran.contains(QLatin1String("it names the books' server this run started now"))) << "a file written for this server: " << ran.toStdString();
     std::printf("as %s: %s", qPrintable(Clerk_Name()), qPrintable(said));
 
     const test::Script_Run stop = Clerk_Db(place, {QStringLiteral("stop")});
