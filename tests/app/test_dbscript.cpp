@@ -8,9 +8,12 @@
 // the settings of a newer scripts/db. Verdicts come from what the scripts
 // say and what runs afterwards, never from how long anything took: a slow
 // machine makes these tests slow, not failing. One server at a time, on
-// VELMORA_DB_PORT + 202, its folders under the build folder, stopped and
-// removed at the end (with the account made for them when root runs them).
+// VELMORA_DB_PORT + 202 (+ 204 once moved to another port), its folders
+// under the build folder, stopped and removed at the end (with the account
+// made for them when root runs them).
 
+#include "platform/ini.h"
+#include "support/brokenlogins.h"
 #include "support/scriptcaller.h"
 #include "support/testdb.h"
 
@@ -684,6 +687,75 @@ TEST_F(Db_Script, AnAccountOtherThanRootRunsTheBooksAndTheTestsServer)
     EXPECT_EQ(Processes_With_Argument(testsSettings, QStringLiteral("mariadbd")), QList<qint64>());
 }
 
+// A workstation whose address made connections that broke off before
+// their login (a port scan, logins cut off by a flaky network; behind a
+// router, any machine of the office) still logs in: 101 of them shut the
+// address out ("Host ... is blocked", 1129) until someone ran
+// mariadb-admin flush-hosts. On the books' server and the tests' server,
+// from 127.0.0.2 (the server never counts 127.0.0.1 itself).
+TEST_F(Db_Script, ConnectionsThatBreakOffBeforeTheirLoginShutNoAddressOut)
+{
+    ASSERT_NO_FATAL_FAILURE(Clerk_Checkout());
+    const Place place = Clerk_Place();
+    const QString testdb = QDir::cleanPath(QFileInfo(place.script).absolutePath() + QStringLiteral("/../build/testdb"));
+    const struct {
+        const char *what;
+        QStringList mode;
+        QString folder;
+    } servers[] = {{"the books' server", {}, place.server()}, {"the tests' server", {QStringLiteral("--test")}, testdb}};
+    for (const auto &server : servers) {
+        SCOPED_TRACE(server.what);
+        const test::Script_Run start = Clerk_Db(place, server.mode + QStringList{QStringLiteral("start")});
+        ASSERT_EQ(start.exitCode, 0) << start.output.toStdString();
+        const Ran made = Clerk_Sql(server.folder, QStringLiteral("CREATE OR REPLACE USER 'desk'@'127.0.0.2' IDENTIFIED BY 'desk-password'"));
+        ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
+        ASSERT_EQ(test::Login_From("127.0.0.2", Port(), QStringLiteral("desk"), QStringLiteral("desk-password")).toStdString(), std::string());
+        ASSERT_TRUE(test::Break_Off_Logins("127.0.0.2", Port(), 101));
+        EXPECT_EQ(test::Login_From("127.0.0.2", Port(), QStringLiteral("desk"), QStringLiteral("desk-password")).toStdString(), std::string());
+        EXPECT_EQ(Clerk_Db(place, server.mode + QStringList{QStringLiteral("stop")}).exitCode, 0);
+    }
+}
+
+// A books' server whose administrator cannot log in through its socket
+// (its login changed to a password) or lacks its rights (and the right to
+// let others act as it) is given them back by the next start, which says
+// so in its own words alone: the client's "ERROR 1045" or "ERROR 1142",
+// with the statement it ran, stood in about one start of five, from a
+// second login that raced the first one's statements. Eight times, by
+// turns.
+TEST_F(Db_Script, AnAdministratorGivenBackItsLoginAndRightsIsToldInTheScriptsOwnWords)
+{
+    ASSERT_NO_FATAL_FAILURE(Clerk_Checkout());
+    const Place place = Clerk_Place();
+    const test::Script_Run first = Clerk_Db(place, {QStringLiteral("start")});
+    ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
+    const QString admin = QStringLiteral("'%1'@'localhost'").arg(Clerk_Name());
+    const QString takenAway[] = {
+        QStringLiteral("ALTER USER %1 IDENTIFIED BY 'not-its-socket'").arg(admin),
+        QStringLiteral("REVOKE ALL PRIVILEGES, GRANT OPTION FROM %1").arg(admin),
+        QStringLiteral("DELETE FROM mysql.proxies_priv WHERE User = '%1'; FLUSH PRIVILEGES; REVOKE ALL PRIVILEGES, GRANT OPTION FROM %2")
+            .arg(Clerk_Name(), admin),
+    };
+    for (int round = 0; round < 8; ++round) {
+        const QString &statement = takenAway[round % 3];
+        SCOPED_TRACE(statement.toStdString());
+        const Ran taken = Clerk_Sql(place.server(), statement);
+        ASSERT_EQ(taken.exitCode, 0) << taken.output.toStdString();
+        const test::Script_Run start = Clerk_Db(place, {QStringLiteral("start")});
+        ASSERT_TRUE(start.returned);
+        EXPECT_EQ(start.exitCode, 0) << start.output.toStdString();
+        EXPECT_TRUE(start.output.contains(QLatin1String("It is given back its login and its rights now"))) << start.output.toStdString();
+        for (const char *stray : {"ERROR", "GRANT ", "FLUSH"})
+            EXPECT_FALSE(start.output.contains(QLatin1String(stray))) << stray << " in " << start.output.toStdString();
+        EXPECT_EQ(Clerk_Sql(place.server(), QStringLiteral("SELECT CURRENT_USER(), COUNT(*) > 0 FROM mysql.global_priv")).output.trimmed(),
+                  Clerk_Name() + QStringLiteral("@localhost\t1"));
+        EXPECT_EQ(Clerk_Sql(place.server(), QStringLiteral("SELECT COUNT(*) FROM mysql.proxies_priv WHERE User = '%1' AND Host = 'localhost' AND With_grant = 1").arg(Clerk_Name()))
+                      .output.trimmed(),
+                  QStringLiteral("1"));
+    }
+    EXPECT_EQ(Clerk_Db(place, {QStringLiteral("stop")}).exitCode, 0);
+}
+
 // One test at a time on this machine holds it: the system account named
 // velmora is one for the whole machine, whichever checkout's tests make it.
 class Machine_Lock {
@@ -1092,6 +1164,11 @@ void Copy_Fresh_Checkout(const QString &to)
 // in about half of the fresh starts, its server said to have "ended during
 // its start" though it had started; run by an account other than root, it
 // stopped at "ERROR 1698 (28000): Access denied for user 'root'@'localhost'".
+// Then the server is stopped and the command run again on another port, as
+// a firm moves its books' server off a port something else now needs: the
+// settings file follows the server to its new port, said in one line, and
+// the login window is shown again. The file kept naming the first port, and
+// the program said the server could not be reached.
 TEST_F(Db_Script, TheReadmesRunCommandFromAFreshCheckoutReachesTheLoginWindow)
 {
     for (const char *tool : {"xvfb-run", "xwininfo"})
@@ -1110,52 +1187,81 @@ TEST_F(Db_Script, TheReadmesRunCommandFromAFreshCheckoutReachesTheLoginWindow)
     ASSERT_NO_FATAL_FAILURE(Give_To_Clerk(checkout));
     const Place place = Fresh_Place();
     QDir(place.home).removeRecursively();
+    // The replicated pair's second port, free while this test runs.
+    const int movedTo = Port() + 2;
 
-    // The command runs in a session of its own, so that whatever it left
-    // running is ended with it when the window is not shown in time.
+    // Each run of the command is in a session of its own, so that whatever
+    // it left running is ended with it when the window is not shown in
+    // time; the first builds, the second on the other port has nothing to
+    // build. The server is stopped between them, and at the end.
     const char *const script = R"sh(
-checkout="$1"; command="$2"; log="$3"
+checkout="$1"; command="$2"; log="$3"; first="$4"; second="$5"
 cd "$checkout" || exit 1
-setsid bash -c "$command" >"$log" 2>&1 </dev/null &
-run=$!
-SECONDS=0
-until xwininfo -root -tree 2>/dev/null | grep -q '"Login"'; do
-  if ! kill -0 "$run" 2>/dev/null; then
-    wait "$run"
-    echo "the command ended with $? before a login window was shown"
-    exit 1
-  fi
-  if [ "$SECONDS" -ge 2400 ]; then
-    echo "no login window within $SECONDS s"
-    kill -- -"$run"
-    exit 1
-  fi
-  sleep 1
-done
-echo "the login window is shown after $SECONDS s"
-kill -- -"$run"
-wait "$run"
-exit 0
+show() {
+  local port="$1" limit="$2" out="$3" run
+  VELMORA_DB_PORT="$port" setsid bash -c "$command" >"$out" 2>&1 </dev/null &
+  run=$!
+  SECONDS=0
+  until xwininfo -root -tree 2>/dev/null | grep -q '"Login"'; do
+    if ! kill -0 "$run" 2>/dev/null; then
+      wait "$run"
+      echo "on port $port the command ended with $? before a login window was shown"
+      return 1
+    fi
+    if [ "$SECONDS" -ge "$limit" ]; then
+      echo "on port $port no login window within $SECONDS s"
+      kill -- -"$run"
+      wait "$run"
+      return 1
+    fi
+    sleep 1
+  done
+  echo "on port $port the login window is shown after $SECONDS s"
+  kill -- -"$run"
+  wait "$run"
+  return 0
+}
+show "$first" 2400 "$log" || exit 1
+VELMORA_DB_PORT="$first" scripts/db stop || exit 1
+# The program's window of the first run is gone before the second looks for one.
+while xwininfo -root -tree 2>/dev/null | grep -q '"Login"'; do sleep 0.2; done
+status=0
+show "$second" 600 "$log.moved" || status=1
+VELMORA_DB_PORT="$second" scripts/db stop || status=1
+exit "$status"
 )sh";
-    QStringList variables = {QStringLiteral("VELMORA_HOME=") + place.home, QStringLiteral("VELMORA_DB_PORT=%1").arg(Port()),
-                             QStringLiteral("QT_QPA_PLATFORM=xcb")};
+    QStringList variables = {QStringLiteral("VELMORA_HOME=") + place.home, QStringLiteral("QT_QPA_PLATFORM=xcb")};
     if (qEnvironmentVariableIsSet("VELMORA_JOBS"))
         variables << QStringLiteral("VELMORA_JOBS=") + qEnvironmentVariable("VELMORA_JOBS");
     const QString log = Clerk_Home() + QStringLiteral("/fresh-run.log");
     const QStringList run = As_Clerk({QStringLiteral("xvfb-run"), QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1366x768x24"),
                                       QStringLiteral("bash"), QStringLiteral("-c"), QString::fromLatin1(script), QStringLiteral("fresh"), checkout,
-                                      command, log},
+                                      command, log, QString::number(Port()), QString::number(movedTo)},
                                      variables);
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(run.first(), run.mid(1));
-    ASSERT_TRUE(p.waitForFinished(2700 * 1000)) << "the run did not end";
+    ASSERT_TRUE(p.waitForFinished(3300 * 1000)) << "the run did not end";
     const QString said = QString::fromUtf8(p.readAll());
     const QString ran = File_Text(log);
-    EXPECT_TRUE(said.contains(QLatin1String("the login window is shown"))) << said.toStdString() << "\nscripts/run said:\n"
-                                                                         << ran.right(6000).toStdString();
-    EXPECT_FALSE(ran.contains(QLatin1String("ended during its start"))) << ran.right(6000).toStdString();
-    EXPECT_FALSE(ran.contains(QLatin1String("Access denied"))) << ran.right(6000).toStdString();
+    const QString moved = File_Text(log + QStringLiteral(".moved"));
+    EXPECT_TRUE(said.contains(QStringLiteral("on port %1 the login window is shown").arg(Port()))) << said.toStdString() << "\nscripts/run said:\n"
+                                                                                                   << ran.right(6000).toStdString();
+    for (const QString &out : {ran, moved}) {
+        EXPECT_FALSE(out.contains(QLatin1String("ended during its start"))) << out.right(6000).toStdString();
+        EXPECT_FALSE(out.contains(QLatin1String("Access denied"))) << out.right(6000).toStdString();
+    }
+    EXPECT_TRUE(said.contains(QStringLiteral("on port %1 the login window is shown").arg(movedTo))) << said.toStdString() << "\nscripts/run said:\n"
+                                                                                                   << moved.right(6000).toStdString();
+    const QString ini = checkout + QStringLiteral("/build/src/VELMORA.ini");
+    EXPECT_EQ(Read_Ini(ini, QStringLiteral("pravesta"), QStringLiteral("PORT")), QString::number(movedTo));
+    EXPECT_EQ(Read_Ini(ini, QStringLiteral("pravesta"), QStringLiteral("MySqlSer")), QStringLiteral("127.0.0.1"));
+    EXPECT_FALSE(Read_Ini(ini, QStringLiteral("pravesta"), QStringLiteral("MySqlPass")).isEmpty()) << "the file kept its password";
+    const QStringList told = moved.split('\n').filter(QStringLiteral("on port %1; it names the books' server this run started now, 127.0.0.1 on port %2")
+                                                          .arg(Port())
+                                                          .arg(movedTo));
+    EXPECT_EQ(told.size(), 1) << moved.right(6000).toStdString();
+    EXPECT_FALSE(ran.contains(QLatin1String("it names the books' server this run started now"))) << "a file written for this server: " << ran.toStdString();
     std::printf("as %s: %s", qPrintable(Clerk_Name()), qPrintable(said));
 
     const test::Script_Run stop = Clerk_Db(place, {QStringLiteral("stop")});

@@ -19,6 +19,7 @@
 #include "core/startup.h"
 #include "platform/ini.h"
 #include "records/vouchernumbers.h"
+#include "support/brokenlogins.h"
 #include "support/chooseryear.h"
 #include "support/scriptcaller.h"
 #include "support/standinserver.h"
@@ -2051,7 +2052,19 @@ TEST_F(Shared_Server, TheReadmesAccountCanDoWhatItsSectionsSayAndNothingMore)
     QStringList held;
     for (int column = 0; column < 7; ++column)
         held << bounds.valueAt(0, column).toString();
-    EXPECT_EQ(held, QStringList({"20", "20", "10", "3", "500", "5", "100"}));
+    EXPECT_EQ(held, QStringList({"20", "20", "10", "3", "2000", "5", "4294967295"}));
+
+    // Connections that break off before their login shut no workstation's
+    // address out: at the former max_connect_errors of 100, the 101st
+    // blocked the address (behind a router, the whole office) until
+    // flush-hosts. From 127.0.0.2: the server never counts 127.0.0.1.
+    {
+        const Run_Result desk = Run_As_Root_On(server, QStringLiteral("mariadb -e \"CREATE USER 'desk'@'127.0.0.2' IDENTIFIED BY 'desk-password'\""));
+        ASSERT_EQ(desk.exitCode, 0) << desk.output.toStdString();
+        ASSERT_EQ(test::Login_From("127.0.0.2", Plain_Port(), QStringLiteral("desk"), QStringLiteral("desk-password")).toStdString(), std::string());
+        ASSERT_TRUE(test::Break_Off_Logins("127.0.0.2", Plain_Port(), 101));
+        EXPECT_EQ(test::Login_From("127.0.0.2", Plain_Port(), QStringLiteral("desk"), QStringLiteral("desk-password")).toStdString(), std::string());
+    }
 
     // What it can do to the books (the year made here stands for any).
     const QString common = QStringLiteral("ac_comp_mast_pravesta");
@@ -2167,9 +2180,9 @@ QString Sql_Password(const QString &password)
 }
 
 // The README's firewall rules for the shared server are ones nftables
-// takes as written: checked as the firm's "systemctl enable --now
-// nftables" would load them (nft -c), which changes no rule of this
-// machine.
+// takes as written, for IPv4 and IPv6: checked as the firm's "systemctl
+// enable --now nftables" would load them (nft -c), which changes no rule
+// of this machine.
 TEST_F(Shared_Server, TheReadmesFirewallRulesAreOnesNftablesTakes)
 {
     if (::geteuid() != 0)
@@ -2177,7 +2190,12 @@ TEST_F(Shared_Server, TheReadmesFirewallRulesAreOnesNftablesTakes)
     if (QProcess::execute(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("command -v nft >/dev/null")}) != 0)
         GTEST_SKIP() << "nftables is not installed";
     const QString rules = Readme_Block(QStringLiteral("shared"), QStringLiteral("firewall"));
-    ASSERT_TRUE(rules.contains(QLatin1String("tcp dport 3306 ip saddr != 192.168.1.0/24 drop"))) << rules.toStdString();
+    // The workstations' network alone, and a bound for each address, over
+    // IPv4 and IPv6 alike: rules for IPv4 alone let any IPv6 address in,
+    // with as many connections as it liked.
+    for (const char *line : {"tcp dport 3306 ip saddr != 192.168.1.0/24 drop", "tcp dport 3306 ip6 saddr != ",
+                             "{ ip saddr ct count over 40 } reject with tcp reset", "{ ip6 saddr ct count over 40 } reject with tcp reset"})
+        EXPECT_TRUE(rules.contains(QLatin1String(line))) << line << " in " << rules.toStdString();
     const QString file = Work_Folder() + QStringLiteral("/firewall.nft");
     QDir().mkpath(Work_Folder());
     {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -104,7 +105,10 @@ TEST_F(Posting_Window, NoChangesNothingAndYesEmptiesTheRegisterAndRebuildsOnce)
     EXPECT_EQ(Post_Date, "14/02/2020");
     EXPECT_DOUBLE_EQ(Balance(60), -4341);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM locktable WHERE fd_lock = 1"), 0) << "other users' locks are given back after the job";
-    w.grab().save("/tmp/velmora_waitfrm_done.png");
+    // The finished window still paints; its picture goes with the test's own folder.
+    const QTemporaryDir shots;
+    ASSERT_TRUE(shots.isValid());
+    EXPECT_TRUE(w.grab().save(shots.filePath(QStringLiteral("done.png"))));
 }
 
 TEST_F(Posting_Window, AFailedStepIsNamedNothingChangesAndOKCanBePressedAgain)

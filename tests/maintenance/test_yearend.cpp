@@ -49,6 +49,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -192,7 +193,10 @@ TEST_F(Year_End, TheWorkedYearIsCarriedIntoANewDatabaseMadeFromItsOwnTables)
     EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(*) FROM myyear WHERE cauto = 1 AND myear = 2020").toInt(), 1);
     EXPECT_EQ(Next_Value("SELECT COUNT(*) FROM a_mast").toInt(), 4);
     EXPECT_EQ(Next_Value("SELECT CONCAT(OP_BAL, '/', CL_BAL) FROM Master WHERE Autotrno = 10").toString(), "56900/56900");
-    w.grab().save("/tmp/velmora_yearend_done.png");
+    // The finished window still paints; its picture goes with the test's own folder.
+    const QTemporaryDir shots;
+    ASSERT_TRUE(shots.isValid());
+    EXPECT_TRUE(w.grab().save(shots.filePath(QStringLiteral("done.png"))));
 }
 
 TEST_F(Year_End, ALaterRunMergesIntoWhatTheNextYearHasDoneMeanwhile)
