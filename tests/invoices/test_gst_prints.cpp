@@ -705,6 +705,7 @@ TEST_F(Gst_Prints, TheLargestFiguresPrintAtBodySizeBesideAnyUnit)
         QVector<Line> lines;        // goods and CMT lines
         QVector<Piece> pieces = {}; // sizes and logs, each line of them priced at `rate`
         const char *rate = "";
+        bool longNames = false;     // the items and the sizes named at length
     };
     const QVector<Line> crores(12, Line{"1", "299999999.99", "1"});
     const Case cases[] = {
@@ -719,12 +720,16 @@ TEST_F(Gst_Prints, TheLargestFiguresPrintAtBodySizeBesideAnyUnit)
          {{Item_B, 6, 2, 10, "5", ""}, {Item_A, 6, 2, 35, "5", ""}, {Item_A, 6, 2, 45, "5", ""}}, "299999999.99"},
         {"sawn sizes at the largest rate", Window::Sizes, "", {}, {{Item_B, 1, 1, 6, "1", "0.95"}}, "99999999999.99"},
         {"the most pieces and cubic feet", Window::Sizes, "", {},
-         {{Item_B, 1, 1, 6, "99999999997.99", "99999999997.99"}, {Item_A, 1, 1, 35, "1.0001", "1.2345"}}, "0.50"},
+         {{Item_B, 1, 1, 6, "99999999997.99", "99999999997.99"}, {Item_A, 1, 1, 35, "1.0001", "1.2345"}}, "0.50", true},
         {"round logs at rates of crores", Window::Logs, "", {}, {{Item_A, 20, 40, 0, "2", ""}, {Item_A, 10, 35, 0, "1", ""}},
          "299999999.99"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.longNames) {
+            Year_Conn.exec("UPDATE ItemMaster SET ItemDesc=CONCAT(ItemDesc, ', kiln dried and planed on all four sides')");
+            Year_Conn.exec("UPDATE lengthrangemaster SET Name=CONCAT(Name, ' long planks')");
+        }
         std::unique_ptr<Invoice_Form> w;
         switch (c.window) {
         case Window::Goods: w = std::make_unique<frmInvoiceGST11>(); break;
@@ -771,8 +776,10 @@ TEST_F(Gst_Prints, TheLargestFiguresPrintAtBodySizeBesideAnyUnit)
                 for (const Page &p : l.pages)
                     rates += p.texts("Rate").size();
                 EXPECT_EQ(rates, lines);
-                Expect_Whole(l, {"Qty", "Cmt", "Cft", "Rate", "LinePer", "RatePerCft", "LineAmount", "TotalQty", "TotalCmt", "TotalCft",
-                                 "GoodsAmount"});
+                Expect_Whole(l, {"ItemDesc", "HsnNo", "SizeName", "Qty", "Cmt", "Cft", "Rate", "LinePer", "RatePerCft", "LineAmount",
+                                 "TotalQty", "TotalCmt", "TotalCft", "GoodsAmount"});
+                if (c.longNames)
+                    EXPECT_GT(Texts(l, "ItemDesc").size(), lines) << "the goods' words wrap";
                 if (QLatin1String(button) == "withoutletter" && qEnvironmentVariableIsSet("VELMORA_SHOTS"))
                     Pdf_Text(l, QStringLiteral("largest-%1-%2.pdf").arg(QString::fromLatin1(c.name).replace(' ', '-'), billType));
             }
