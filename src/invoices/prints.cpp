@@ -47,9 +47,9 @@ ReportDef Invoice_Document()
     // the cubic feet print as kept (the cubic feet to three decimals at
     // least). The figures are as wide as the largest the windows take (the
     // cubic feet as their bold total, which stands beside the pieces'), the
-    // per no wider than the "CFT" it holds; the goods' words, and the
-    // size's, wrap in the room left, which holds no room for the HSN and the
-    // size beside them as well.
+    // per no wider than the "CFT" it holds. What they leave is the goods'
+    // alone, their words wrapping in it: beside them the HSN and the size
+    // would leave the words no room at the largest figures.
     const Column cft{QStringLiteral("HeadCft"), QStringLiteral("CFT"),
                      Kept_Quantity(Field(QStringLiteral("Cft"), QStringLiteral("inv.CFT"), 0, 0,
                                          Largest_Quantity_Width(true, Kept_Quantity_Places, true)),
