@@ -291,9 +291,9 @@ double Largest_Money_Width()
     return Text_Width(Format_Fixed(Largest_Figure, 2, QStringLiteral(",")), 9, false);
 }
 
-double Largest_Quantity_Width(bool grouped, int places)
+double Largest_Quantity_Width(bool grouped, int places, bool bold)
 {
-    return Text_Width(Kept_Quantity_Text(std::floor(Largest_Figure), places, grouped), 9, false);
+    return Text_Width(Kept_Quantity_Text(std::floor(Largest_Figure), places, grouped), 9, bold);
 }
 
 double Per_Width() { return Text_Width(QStringLiteral("99999.99"), 9, false); }
@@ -471,9 +471,9 @@ QVector<SectionDef> Gst_Invoice_Sections(const Gst_Invoice_Layout &l)
     const auto charge = [&](int n, const char *const *sections) { return Charge_Line(QLatin1String(sections[n - 1]), n); };
     s << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 0, 22,
                  {Title(QStringLiteral("InvoiceTitle"), QStringLiteral("TAX INVOICE"), 4)})
-      << l.particulars << Section(QStringLiteral("ReportHeaderSection3"), SectionKind::ReportHeader, 0, 18, l.heads)
+      << l.particulars << Section(QStringLiteral("ReportHeaderSection3"), SectionKind::ReportHeader, 0, l.headHeight, l.heads)
       << Continued_Head(QStringLiteral("Invoice No :"), QStringLiteral("inv.BILLNO"), l.heads)
-      << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14, l.cells)
+      << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, l.lineHeight, l.cells)
       << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 18, l.totals)
       << charge(1, l.chargeSections) << charge(2, l.chargeSections) << charge(3, l.chargeSections)
       << Figure_Line(QStringLiteral("ReportFooterSection2"),

@@ -121,9 +121,10 @@ parts::Column Description_Column(double width, const QString &source = QStringLi
 // takes (Largest_Figure): a rate or amount (two decimals, grouped), a
 // quantity as kept to the decimals of the column it is keyed in (grouped
 // where its print groups it; pieces are keyed whole), and a rate's per as
-// firms key it ("99999.99", printed plain).
+// firms key it ("99999.99", printed plain). A column whose bold total has
+// a total of its left neighbour beside it takes the bold figure's room.
 double Largest_Money_Width();
-double Largest_Quantity_Width(bool grouped, int places = report::Kept_Quantity_Places);
+double Largest_Quantity_Width(bool grouped, int places = report::Kept_Quantity_Places, bool bold = false);
 double Per_Width();
 // The lines' columns side by side across the page in the order given, four
 // points apart from the margin (far enough that no two figures read as
@@ -268,6 +269,8 @@ struct Gst_Invoice_Layout {
     const char *const *chargeSections; // charges 1 to 6
     const char *const *chargeSectionsAfterTax = nullptr; // charges 1 to 3 again
     report::SectionDef words;
+    // The captions' band and a line's, each before its texts grow.
+    double headHeight = 18, lineHeight = 14;
 };
 QVector<report::SectionDef> Gst_Invoice_Sections(const Gst_Invoice_Layout &layout);
 // Its formulas after the presets: the buyer's city, the GST parts' captions

@@ -9,6 +9,8 @@
 #include "viewer/request.h"
 #include "records/words.h"
 
+#include <algorithm>
+
 using namespace report;
 using namespace parts;
 using namespace document_parts;
@@ -38,34 +40,49 @@ ReportDef Invoice_Document()
                   Particulars(0, 84, Bill_Rows(120) + Dc_And_Order_Rows() + Transport_Rows(130))
                       + Particulars(270, 50, Buyer_Rows() + QVector<Particular>{Gstin_Row(), {{}, {}, supply},
                                                                                  {{}, {}, reverseCharge}}));
-    // Sr, goods, HSN, size, qty, CFT, rate, per, amount. A line of sizes or
-    // logs is priced by the cubic foot, whatever unit its item is kept in
-    // and whatever Rate Per its item gives: its rate is per CFT.
-    // The amount holds 999,999,999.99 at nine points.
-    const Column qty = Qty_Column(283, 38),
-                 cft{QStringLiteral("HeadCft"), QStringLiteral("CFT"),
-                     Grouped(Field(QStringLiteral("Cft"), QStringLiteral("inv.CFT"), 323, 0, 56, Qt::AlignRight), 3)};
-    const Column amount = Amount_Column(465);
-    const QVector<Column> columns = {Sr_Column(),
-                                     Goods_Column(22, 168),
-                                     Hsn_Column(192, 46),
-                                     {QStringLiteral("HeadSize"), QStringLiteral("Size"),
-                                      Field(QStringLiteral("SizeName"), QStringLiteral("inv.SizeName"), 240, 0, 41)},
-                                     qty,
-                                     cft,
-                                     Rate_Column(381, 50),
-                                     {QStringLiteral("HeadPer"), QStringLiteral("Per"),
-                                      Text(QStringLiteral("RatePerCft"), QStringLiteral("CFT"), 433, 0, 30)},
-                                     amount};
+    // Sr, goods, qty, CFT, rate, per, amount, and under the goods on each
+    // line's second line its HSN and size. A line of sizes or logs is
+    // priced by the cubic foot, whatever unit its item is kept in and
+    // whatever Rate Per its item gives: its rate is per CFT. The pieces and
+    // the cubic feet print as kept (the cubic feet to three decimals at
+    // least). The figures are as wide as the largest the windows take (the
+    // cubic feet as their bold total, which stands beside the pieces'), the
+    // per no wider than the "CFT" it holds. What they leave is the goods'
+    // alone, their words wrapping in it: beside them the HSN and the size
+    // would leave the words no room at the largest figures.
+    const Column cft{QStringLiteral("HeadCft"), QStringLiteral("CFT"),
+                     Kept_Quantity(Field(QStringLiteral("Cft"), QStringLiteral("inv.CFT"), 0, 0,
+                                         Largest_Quantity_Width(true, Kept_Quantity_Places, true)),
+                                   true, 3)};
+    const Column per{QStringLiteral("HeadPer"), QStringLiteral("Per"),
+                     Text(QStringLiteral("RatePerCft"), QStringLiteral("CFT"), 0, 0,
+                          std::max(Text_Width(QStringLiteral("CFT"), 9, false), Text_Width(QStringLiteral("Per"), 9, true)))};
+    const QVector<Column> columns = Side_By_Side({Sr_Column(), Goods_Column(0, 0), Qty_Column(0, Largest_Quantity_Width(false)), cft,
+                                                  Rate_Column(0, Largest_Money_Width()), per, Side_Amount_Column()});
+    const Column &goods = columns[1], &qty = columns[2], &cubicFeet = columns[3], &amount = columns.last();
+    constexpr double Second_Line = 12, Hsn_Width = 46;
+    QVector<Column> under = {Hsn_Column(goods.cell.x, Hsn_Width),
+                             {QStringLiteral("HeadSize"), QStringLiteral("Size"),
+                              Field(QStringLiteral("SizeName"), QStringLiteral("inv.SizeName"), goods.cell.x + Hsn_Width + 4, 0,
+                                    goods.cell.width - Hsn_Width - 4)}};
+    for (Column &c : under)
+        c.cell.y = Second_Line;
     const char *const charges[6] = {"PageFooterSection10", "PageFooterSection4", "ReportFooterCharge3",
                                     "PageFooterSection14", "PageFooterSection6", "ReportFooterCharge6"};
-    d.sections << Gst_Invoice_Sections(
-        {particulars, Heads(columns), Cells(columns),
-         Totals(22,
-                {Column_Total(qty, QStringLiteral("TotalQty")), Column_Total(cft, QStringLiteral("TotalCft"), 3),
-                 Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"))}),
-         Figure(QStringLiteral("TaxableValue"), QStringLiteral("inv.TaxableAmt")), charges, nullptr,
-         Words_Line(QStringLiteral("ReportFooterSection5"))});
+    Gst_Invoice_Layout layout{particulars,
+                              Heads(columns) + Heads(under, Second_Line),
+                              Cells(columns) + Cells(under),
+                              Totals(22,
+                                     {Quantity_Total(qty, QStringLiteral("TotalQty"), 64),
+                                      Quantity_Total(cubicFeet, QStringLiteral("TotalCft"), cubicFeet.cell.x),
+                                      Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"))}),
+                              Figure(QStringLiteral("TaxableValue"), QStringLiteral("inv.TaxableAmt")),
+                              charges,
+                              nullptr,
+                              Words_Line(QStringLiteral("ReportFooterSection5"))};
+    layout.headHeight = 18 + Second_Line;
+    layout.lineHeight = 14 + Second_Line;
+    d.sections << Gst_Invoice_Sections(layout);
     return d;
 }
 

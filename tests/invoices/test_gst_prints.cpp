@@ -12,6 +12,7 @@
 #include "invoices/frmInvoiceGST13.h"
 #include "invoices/frmInvoiceGST14.h"
 #include "invoices/gstprints.h"
+#include "invoices/prints.h"
 #include "records/words.h"
 #include "viewer/catalogue.h"
 #include "viewer/instances.h"
@@ -80,7 +81,10 @@ protected:
             if (c.button == button) {
                 Print_Context withKind = context;
                 withKind.entryMode = settings.entryMode;
-                c.prepare(c, withKind);
+                if (c.prepare)
+                    c.prepare(c, withKind);
+                else
+                    Prepare_Invoice_Print(c, context.id, context.charges);
                 Report *rep = Bind_Report(Report_Key);
                 if (!rep) {
                     ADD_FAILURE() << "nothing bound for " << Report_Key.toStdString();
@@ -94,6 +98,17 @@ protected:
     static Print_Context Screen(qint32 id, const QString &billType, std::array<double, 6> charges)
     {
         return Print_Context{id, 0, billType, charges};
+    }
+    // A piece's quantity, then its cubic feet, typed over what the window
+    // worked out, as the clerk may type them; "" leaves one as it is.
+    static void Type_Piece(Invoice_Form &w, int row, const QString &quantity, const QString &cft)
+    {
+        const Piece_Layout &l = w.Pieces->layout();
+        for (const auto &[column, text] : {std::pair{l.quantity, quantity}, std::pair{l.cft, cft}})
+            if (!text.isEmpty()) {
+                w.Pieces_Array.setValue(row, column, text);
+                w.Pieces->Cell_Committed(row, column);
+            }
     }
     // An invoice of the case keyed and saved in the GST window of its kind.
     std::unique_ptr<Invoice_Form> Saved_Load(const Load_Case &c)
@@ -630,62 +645,141 @@ TEST_F(Gst_Prints, AQuantityPrintsAsKeptAndItsLineGivesItsAmount)
         EXPECT_EQ(Texts(l, "Qty"), (QStringList{"1.2345", "2.5000"})) << button;
         EXPECT_EQ(Texts(l, "TotalQty"), QStringList{"3.7345"}) << button;
     }
+
+    // Sawn sizes priced by the cubic foot: a piece's cubic feet typed to
+    // four decimals over what the window worked out, and pieces counted in
+    // parts. Each line's cubic feet at its rate give its amount; the totals
+    // are the sums of the lines printed.
+    frmInvoiceGST13 sizes;
+    sizes.Form_Load();
+    sizes.CmdAdd_Click();
+    Key_Size(sizes, Item_B, 6, 2, 10, 1);
+    Type_Piece(sizes, 0, "2.5", "1.2345");
+    Key_Size(sizes, Item_A, 6, 4, 35, 3); // 17.5 CFT
+    ASSERT_TRUE(sizes.CmdOk_Click());
+    for (int r = 0; r < sizes.Lines_Array.rowCount(); ++r)
+        Price_Line(sizes, r, "38500");
+    Choose_Tax(sizes, Gst18, "GST");
+    ASSERT_TRUE(sizes.CmdSave_Click()) << boxes.lastPrompt().toStdString();
+    for (const char *button : {"withoutletter", "withletter"}) {
+        SCOPED_TRACE(button);
+        const Layout l = Render(Sawn_Size_Gst_Settings(), button, Screen(sizes.Record_Id, "GST", {}));
+        const QStringList cft = Texts(l, "Cft"), rates = Texts(l, "Rate"), amounts = Texts(l, "LineAmount");
+        EXPECT_EQ(Sorted(cft), (QStringList{"1.2345", "17.5000"}));
+        EXPECT_EQ(Sorted(Texts(l, "Qty")), (QStringList{"2.5", "3.0"}));
+        EXPECT_EQ(Texts(l, "TotalCft"), QStringList{"18.7345"});
+        EXPECT_EQ(Texts(l, "TotalQty"), QStringList{"5.5"});
+        ASSERT_EQ(amounts.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const double amount = QString(amounts[i]).remove(',').toDouble();
+            EXPECT_LE(std::fabs(cft[i].toDouble() * QString(rates[i]).remove(',').toDouble() - amount), 0.5)
+                << cft[i].toStdString() << " CFT x " << rates[i].toStdString() << " is no " << amounts[i].toStdString();
+        }
+        EXPECT_EQ(Sorted(amounts), (QStringList{"47,528.00", "673,750.00"}));
+        EXPECT_EQ(Texts(l, "GoodsAmount"), QStringList{"721,278.00"}) << "the sum of the lines' amounts";
+    }
 }
 
 // At a firm's largest figures every rate, quantity and amount of a GST
 // invoice prints at body size, whatever unit stands beside the quantity:
-// the per and the unit take no room of theirs.
+// the per and the unit take no room of theirs. The same on the invoice of
+// sawn sizes and round logs, whose cubic feet the rate is for.
 TEST_F(Gst_Prints, TheLargestFiguresPrintAtBodySizeBesideAnyUnit)
 {
     struct Line {
         const char *quantity, *rate, *per;
     };
+    // A piece of sawn sizes (width, thickness, length) or a log (length,
+    // diameter), its quantity and, where typed over what the window worked
+    // out, its cubic feet.
+    struct Piece {
+        int item;
+        double a, b, c;
+        const char *quantity, *cft;
+    };
+    enum class Window { Goods, Cmt, Sizes, Logs };
     struct Case {
         const char *name;
-        bool cmt;              // the CMT window (its quantity the pieces, the CMT what the rate is for)
-        const char *unit;      // a goods line's unit
-        QVector<Line> lines;
+        Window window;              // CMT: its quantity the pieces, the CMT what the rate is for
+        const char *unit;           // a goods line's unit
+        QVector<Line> lines;        // goods and CMT lines
+        QVector<Piece> pieces = {}; // sizes and logs, each line of them priced at `rate`
+        const char *rate = "";
+        bool longNames = false;     // the items and the sizes named at length
     };
     const QVector<Line> crores(12, Line{"1", "299999999.99", "1"});
     const Case cases[] = {
-        {"rates of crores beside GADDI", false, "GADDI", crores},
-        {"rates of crores beside KGS", false, "KGS", crores},
-        {"rates of crores beside a unit of the firm's own", false, "BORI-50KG", crores},
-        {"the largest rate and amount", false, "GADDI", {{"0.95", "99999999999.99", "1"}}},
-        {"the largest quantity", false, "BORI-50KG", {{"99999999997.99", "0.50", "1"}, {"1.0001", "1", "1"}}},
-        {"cubic metres at rates of crores", true, "", crores},
-        {"cubic metres at the largest rate", true, "", {{"0.95", "99999999999.99", "1"}}},
+        {"rates of crores beside GADDI", Window::Goods, "GADDI", crores},
+        {"rates of crores beside KGS", Window::Goods, "KGS", crores},
+        {"rates of crores beside a unit of the firm's own", Window::Goods, "BORI-50KG", crores},
+        {"the largest rate and amount", Window::Goods, "GADDI", {{"0.95", "99999999999.99", "1"}}},
+        {"the largest quantity", Window::Goods, "BORI-50KG", {{"99999999997.99", "0.50", "1"}, {"1.0001", "1", "1"}}},
+        {"cubic metres at rates of crores", Window::Cmt, "", crores},
+        {"cubic metres at the largest rate", Window::Cmt, "", {{"0.95", "99999999999.99", "1"}}},
+        {"sawn sizes at rates of crores", Window::Sizes, "", {},
+         {{Item_B, 6, 2, 10, "5", ""}, {Item_A, 6, 2, 35, "5", ""}, {Item_A, 6, 2, 45, "5", ""}}, "299999999.99"},
+        {"sawn sizes at the largest rate", Window::Sizes, "", {}, {{Item_B, 1, 1, 6, "1", "0.95"}}, "99999999999.99"},
+        {"the most pieces and cubic feet", Window::Sizes, "", {},
+         {{Item_B, 1, 1, 6, "99999999997.99", "99999999997.99"}, {Item_A, 1, 1, 35, "1.0001", "1.2345"}}, "0.50", true},
+        {"round logs at rates of crores", Window::Logs, "", {}, {{Item_A, 20, 40, 0, "2", ""}, {Item_A, 10, 35, 0, "1", ""}},
+         "299999999.99"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.longNames) {
+            Year_Conn.exec("UPDATE ItemMaster SET ItemDesc=CONCAT(ItemDesc, ', kiln dried and planed on all four sides')");
+            Year_Conn.exec("UPDATE lengthrangemaster SET Name=CONCAT(Name, ' long planks')");
+        }
         std::unique_ptr<Invoice_Form> w;
-        if (c.cmt)
-            w = std::make_unique<frmInvoiceGST12>();
-        else
-            w = std::make_unique<frmInvoiceGST11>();
+        switch (c.window) {
+        case Window::Goods: w = std::make_unique<frmInvoiceGST11>(); break;
+        case Window::Cmt: w = std::make_unique<frmInvoiceGST12>(); break;
+        case Window::Sizes: w = std::make_unique<frmInvoiceGST13>(); break;
+        case Window::Logs: w = std::make_unique<frmInvoiceGST14>(); break;
+        }
+        const Invoice_Settings &settings = c.window == Window::Goods ? Gst_Goods_Settings()
+            : c.window == Window::Cmt                                ? Gst_Cmt_Settings()
+            : c.window == Window::Sizes                              ? Sawn_Size_Gst_Settings()
+                                                                     : Round_Wood_Gst_Settings();
         w->Form_Load();
         w->CmdAdd_Click();
         for (const Line &line : c.lines) {
-            if (c.cmt) {
+            if (c.window == Window::Cmt) {
                 Key_Cmt(*w, Item_B, "99999", line.quantity, line.rate);
             } else {
                 const int row = Key_Goods(*w, Item_B, line.quantity, line.rate, line.per);
                 w->Lines_Array.setValue(row, 6, Unit_Of(QLatin1String(c.unit)));
             }
         }
+        for (const Piece &p : c.pieces) {
+            if (c.window == Window::Logs)
+                Key_Log(*w, p.item, p.a, p.b, 1);
+            else
+                Key_Size(*w, p.item, p.a, p.b, p.c, 1);
+            Type_Piece(*w, w->Pieces_Array.rowCount() - 1, QLatin1String(p.quantity), QLatin1String(p.cft));
+        }
+        if (!c.pieces.isEmpty()) {
+            ASSERT_TRUE(w->CmdOk_Click());
+            for (int r = 0; r < w->Lines_Array.rowCount(); ++r)
+                Price_Line(*w, r, QLatin1String(c.rate));
+        }
         Choose_Tax(*w, Gst5, "GST");
         ASSERT_TRUE(w->CmdSave_Click()) << boxes.lastPrompt().toStdString();
+        const int lines = Count("Inv_Sub", QString("MainAuto=%1").arg(w->Record_Id));
         for (const char *billType : {"GST", "NIL GST"}) {
-            if (c.cmt && QLatin1String(billType) != "GST")
+            if (c.window != Window::Goods && QLatin1String(billType) != "GST")
                 continue;
             for (const char *button : {"withoutletter", "withletter"}) {
                 SCOPED_TRACE(std::string(billType) + " " + button);
-                const Layout l = Render(c.cmt ? Gst_Cmt_Settings() : Gst_Goods_Settings(), button, Screen(w->Record_Id, billType, {}));
+                const Layout l = Render(settings, button, Screen(w->Record_Id, billType, {}));
                 int rates = 0;
                 for (const Page &p : l.pages)
                     rates += p.texts("Rate").size();
-                EXPECT_EQ(rates, c.lines.size());
-                Expect_Whole(l, {"Qty", "Cmt", "Rate", "LinePer", "LineAmount", "TotalQty", "TotalCmt", "GoodsAmount"});
+                EXPECT_EQ(rates, lines);
+                Expect_Whole(l, {"ItemDesc", "HsnNo", "SizeName", "Qty", "Cmt", "Cft", "Rate", "LinePer", "RatePerCft", "LineAmount",
+                                 "TotalQty", "TotalCmt", "TotalCft", "GoodsAmount"});
+                if (c.longNames)
+                    EXPECT_GT(Texts(l, "ItemDesc").size(), lines) << "the goods' words wrap";
                 if (QLatin1String(button) == "withoutletter" && qEnvironmentVariableIsSet("VELMORA_SHOTS"))
                     Pdf_Text(l, QStringLiteral("largest-%1-%2.pdf").arg(QString::fromLatin1(c.name).replace(' ', '-'), billType));
             }
