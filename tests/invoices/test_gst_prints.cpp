@@ -13,6 +13,7 @@
 #include "invoices/frmInvoiceGST14.h"
 #include "invoices/gstprints.h"
 #include "invoices/prints.h"
+#include "platform/report/fit.h"
 #include "records/words.h"
 #include "viewer/catalogue.h"
 #include "viewer/instances.h"
@@ -708,9 +709,15 @@ TEST_F(Gst_Prints, AQuantityPrintsAsKeptAndItsLineGivesItsAmount)
         Expect_Total_Of_Lines(l, "Cft", "TotalCft");
         Expect_Total_Of_Lines(l, "Qty", "TotalQty");
         Expect_Whole(l, {"Cft", "Qty", "TotalCft", "TotalQty"});
+        EXPECT_EQ(Texts(l, "LoadLine").join(' ').replace(No_Break, ' '), QStringLiteral("%1 CFT, %2 Pcs").arg(c.totalCft, c.totalQty));
         if (qEnvironmentVariableIsSet("VELMORA_SHOTS"))
             Pdf_Text(l, QStringLiteral("kept-%1-%2.pdf").arg(Report_Key, QLatin1String(c.button)));
     }
+    // Form 402 gives each line's cubic feet as kept beside its pieces.
+    const Layout form = Render(Sawn_Size_Gst_Settings(), "btnform402", Screen(sizes.Record_Id, "GST", {}));
+    QStringList measures = Texts(form, "Measure");
+    measures.replaceInStrings(QString(No_Break), QStringLiteral(" "));
+    EXPECT_EQ(Sorted(measures), (QStringList{"1.2345 CFT", "17.500 CFT"}));
 }
 
 // At a firm's largest figures every rate, quantity and amount of a GST
