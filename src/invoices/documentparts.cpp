@@ -383,6 +383,8 @@ ObjectDef Quantity_Total(const Column &column, const QString &formula, double fr
     total.keptQuantity = column.cell.keptQuantity;
     total.decimals = column.cell.decimals;
     total.thousands = column.cell.thousands;
+    if (column.cell.kind == ObjectDef::Field)
+        total.decimalsOf = column.cell.source;
     total.width = column.cell.x + column.cell.width - from;
     total.x = from;
     return total;

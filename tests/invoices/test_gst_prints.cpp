@@ -676,7 +676,7 @@ TEST_F(Gst_Prints, AQuantityPrintsAsKeptAndItsLineGivesItsAmount)
     Key_Log(logs, Item_A, 20, 40, 1);
     Type_Piece(logs, 0, "2.5", "1.2345");
     Key_Log(logs, Item_A, 10, 35, 1);
-    Type_Piece(logs, 1, "", "0.85");
+    Type_Piece(logs, 1, "1.5", "0.85");
     ASSERT_TRUE(logs.CmdOk_Click());
     for (int r = 0; r < logs.Lines_Array.rowCount(); ++r)
         Price_Line(logs, r, "38500");
@@ -685,19 +685,21 @@ TEST_F(Gst_Prints, AQuantityPrintsAsKeptAndItsLineGivesItsAmount)
 
     // The challans of both, a line a piece, a size, an invoice line or a
     // length and diameter: each piece's cubic feet and pieces as kept, each
-    // total the sum of its printed lines.
+    // total the sum of its printed lines at their decimals, the load the
+    // same sums.
     struct Challan {
         const Invoice_Settings &settings;
         qint32 id;
         const char *button;
         QStringList cft, qty;
-        const char *totalCft, *totalQty;
+        const char *totalCft, *totalQty, *load;
     };
+    const char *const sizesLoad = "18.7345 CFT, 5.5 Pcs", *const logsLoad = "2.0845 CFT, 4 Pcs";
     const Challan challans[] = {
-        {Sawn_Size_Gst_Settings(), sizes.Record_Id, "btndeliverychallan", {"1.2345", "17.5000"}, {"2.5", "3.0"}, "18.7345", "5.5"},
-        {Sawn_Size_Gst_Settings(), sizes.Record_Id, "btnDC1", {"1.2345", "17.5000"}, {"2.5", "3.0"}, "18.7345", "5.5"},
-        {Round_Wood_Gst_Settings(), logs.Record_Id, "btnDC", {"0.8500", "1.2345"}, {"1.0", "2.5"}, "2.0845", "3.5"},
-        {Round_Wood_Gst_Settings(), logs.Record_Id, "btndeliverychallan", {"0.8500", "1.2345"}, {"1.0", "2.5"}, "2.0845", "3.5"},
+        {Sawn_Size_Gst_Settings(), sizes.Record_Id, "btndeliverychallan", {"1.2345", "17.5000"}, {"2.5", "3.0"}, "18.7345", "5.5", sizesLoad},
+        {Sawn_Size_Gst_Settings(), sizes.Record_Id, "btnDC1", {"1.2345", "17.5000"}, {"2.5", "3.0"}, "18.7345", "5.5", sizesLoad},
+        {Round_Wood_Gst_Settings(), logs.Record_Id, "btnDC", {"0.8500", "1.2345"}, {"1.5", "2.5"}, "2.0845", "4.0", logsLoad},
+        {Round_Wood_Gst_Settings(), logs.Record_Id, "btndeliverychallan", {"0.8500", "1.2345"}, {"1.5", "2.5"}, "2.0845", "4.0", logsLoad},
     };
     for (const Challan &c : challans) {
         const Layout l = Render(c.settings, c.button, Screen(c.id, "GST", {}));
@@ -709,7 +711,7 @@ TEST_F(Gst_Prints, AQuantityPrintsAsKeptAndItsLineGivesItsAmount)
         Expect_Total_Of_Lines(l, "Cft", "TotalCft");
         Expect_Total_Of_Lines(l, "Qty", "TotalQty");
         Expect_Whole(l, {"Cft", "Qty", "TotalCft", "TotalQty"});
-        EXPECT_EQ(Texts(l, "LoadLine").join(' ').replace(No_Break, ' '), QStringLiteral("%1 CFT, %2 Pcs").arg(c.totalCft, c.totalQty));
+        EXPECT_EQ(Texts(l, "LoadLine").join(' ').replace(No_Break, ' '), QLatin1String(c.load));
         if (qEnvironmentVariableIsSet("VELMORA_SHOTS"))
             Pdf_Text(l, QStringLiteral("kept-%1-%2.pdf").arg(Report_Key, QLatin1String(c.button)));
     }

@@ -422,7 +422,7 @@ TEST_F(Vat_Prints, AQuantityPrintsAsKeptAndItsLineGivesItsAmount)
     // feet typed to four decimals over what the window worked out and its
     // pieces counted in parts: the invoice and each challan print them as
     // kept, each line's cubic feet at its rate give its amount, and each
-    // total is the sum of its printed lines.
+    // total is the sum of its printed lines at their decimals.
     frmSale sizes;
     sizes.Form_Load();
     sizes.CmdAdd_Click();
@@ -436,7 +436,7 @@ TEST_F(Vat_Prints, AQuantityPrintsAsKeptAndItsLineGivesItsAmount)
     Key_Log(logs, Item_A, 20, 40, 1);
     Type_Piece(logs, 0, "2.5", "1.2345");
     Key_Log(logs, Item_A, 10, 35, 1);
-    Type_Piece(logs, 1, "", "0.85");
+    Type_Piece(logs, 1, "1.5", "0.85");
     for (Invoice_Form *form : {static_cast<Invoice_Form *>(&sizes), static_cast<Invoice_Form *>(&logs)}) {
         ASSERT_TRUE(form->CmdOk_Click());
         for (int r = 0; r < form->Lines_Array.rowCount(); ++r)
@@ -450,14 +450,14 @@ TEST_F(Vat_Prints, AQuantityPrintsAsKeptAndItsLineGivesItsAmount)
         QStringList cft, qty;
         const char *totalCft, *totalQty;
     };
-    const QStringList logsCft{"0.8500", "1.2345"}, logsQty{"1.0", "2.5"};
+    const QStringList logsCft{"0.8500", "1.2345"}, logsQty{"1.5", "2.5"};
     const Paper papers[] = {
         {sizes, "withoutletter", {"18.7345"}, {"5.5"}, "18.7345", "5.5"}, // the two sizes of one range make one line
         {sizes, "btnDC1", {"1.2345", "17.5000"}, {"2.5", "3.0"}, "18.7345", "5.5"},
         {sizes, "btndeliverychallan", {"1.2345", "17.5000"}, {"2.5", "3.0"}, "18.7345", "5.5"},
-        {logs, "withoutletter", logsCft, logsQty, "2.0845", "3.5"},
-        {logs, "btnDC", logsCft, logsQty, "2.0845", "3.5"},
-        {logs, "btndeliverychallan", logsCft, logsQty, "2.0845", "3.5"},
+        {logs, "withoutletter", logsCft, logsQty, "2.0845", "4.0"},
+        {logs, "btnDC", logsCft, logsQty, "2.0845", "4.0"},
+        {logs, "btndeliverychallan", logsCft, logsQty, "2.0845", "4.0"},
     };
     for (const Paper &p : papers) {
         const Layout paper = Print(p.window, QLatin1String(p.button));
