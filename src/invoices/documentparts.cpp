@@ -383,6 +383,8 @@ ObjectDef Quantity_Total(const Column &column, const QString &formula, double fr
     total.keptQuantity = column.cell.keptQuantity;
     total.decimals = column.cell.decimals;
     total.thousands = column.cell.thousands;
+    if (column.cell.kind == ObjectDef::Field)
+        total.decimalsOf = column.cell.source;
     total.width = column.cell.x + column.cell.width - from;
     total.x = from;
     return total;
@@ -558,10 +560,10 @@ namespace document_parts {
 
 namespace {
 
-// A quantity grouped by thousands with as many of its decimals as it has, up to four.
+// A quantity as kept, grouped by thousands.
 QString Trimmed_Figure(const QString &expr)
 {
-    return QStringLiteral("trim(trailing '.' from trim(trailing '0' from format(") + expr + QStringLiteral(",4,'en_US')))");
+    return Kept_Quantity_Text_Sql(expr, true);
 }
 
 // The lines of one invoice and what each carries (Line_Quantities_Join):
@@ -587,7 +589,8 @@ QString Line_Quantities_Sql(qint32 invoiceId)
     return QStringLiteral("(SELECT l.LineAuto, l.MainAuto, l.PieceLine, l.CFT AS Measure,")
         + QStringLiteral(" case when l.PieceLine then 'Pcs' else ifnull(l.LineUnit,'') end AS QtyUnit,")
         + QStringLiteral(" case when l.PieceLine then ")
-        + Held_Together(QStringLiteral("format(l.CFT, if(l.Metres,4,3), 'en_US')"),
+        + Held_Together(QStringLiteral("if(l.Metres, ") + Kept_Quantity_Text_Sql(QStringLiteral("l.CFT"), true, 4) + QStringLiteral(", ")
+                            + Kept_Quantity_Text_Sql(QStringLiteral("l.CFT"), true, 3) + QLatin1Char(')'),
                         QStringLiteral("case when ") + own + QStringLiteral(" then l.ItemUnit when l.Metres then 'CMT' else 'CFT' end"))
         + QStringLiteral(" end AS MeasureText,")
         + QStringLiteral(" if(") + own + QStringLiteral(",1,0) AS OwnMeasure,")
@@ -612,7 +615,7 @@ QString Line_Quantities_Sql(qint32 invoiceId)
 QString Volume_And_Pieces(const QString &volume, const QString &pieces)
 {
     return QStringLiteral("case when count(") + volume + QStringLiteral(") > 0 then ")
-        + Held_Together(QStringLiteral("format(sum(") + volume + QStringLiteral("),3,'en_US')"), QStringLiteral("'CFT'"))
+        + Held_Together(Kept_Quantity_Text_Sql(QStringLiteral("sum(") + volume + QLatin1Char(')'), true, 3), QStringLiteral("'CFT'"))
         + QStringLiteral(" end AS LoadVolume, case when sum(") + pieces + QStringLiteral(") <> 0 then ")
         + Held_Together(Trimmed_Figure(QStringLiteral("sum(") + pieces + QLatin1Char(')')), QStringLiteral("'Pcs'"))
         + QStringLiteral(" end AS LoadPieces");

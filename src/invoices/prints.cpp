@@ -96,10 +96,11 @@ ReportDef Delivery_Challan_Document()
                << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("Sum({dc.Qty})")}
                << FormulaDef{QStringLiteral("TotalCft"), QStringLiteral("Sum({dc.CFT})")};
     const Column qty = Qty_Column(314, 60, QStringLiteral("dc.Qty"));
-    const Column cft{
-        QStringLiteral("HeadCft"), QStringLiteral("CFT"),
-        Grouped(Field(QStringLiteral("Cft"), QStringLiteral("dc.CFT"), 440, 0, Page_Width - 440, Qt::AlignRight), 3)};
-    // A line's quantity is its pieces, its CFT what they measure.
+    const Column cft{QStringLiteral("HeadCft"), QStringLiteral("CFT"),
+                     Kept_Quantity(Field(QStringLiteral("Cft"), QStringLiteral("dc.CFT"), 440, 0, Page_Width - 440), true, 3)};
+    // A line's quantity is its pieces, its CFT what they measure, each as
+    // the invoice keeps it (the cubic feet to three decimals at least, as
+    // the invoice prints them), and each total the sum of its lines.
     const QVector<Column> columns
         = {Item_Code_Column(), Description_Column(240), qty, Unit_Column(380, 50, QStringLiteral("dc.QtyUnit")), cft};
     d.sections
@@ -113,7 +114,8 @@ ReportDef Delivery_Challan_Document()
                            Challan_Party_Rows(Value_Field(QStringLiteral("PartyCity"), QStringLiteral("dc.F_CITY"), 302, 237))))
         << Challan_Lines(
                columns,
-               Totals(72, {Column_Total(qty, QStringLiteral("TotalQty")), Column_Total(cft, QStringLiteral("TotalCft"), 3)})
+               Totals(72, {Quantity_Total(qty, QStringLiteral("TotalQty"), qty.cell.x),
+                           Quantity_Total(cft, QStringLiteral("TotalCft"), cft.cell.x)})
                    + Load_Line(QStringLiteral("dc"), 18) << Receiver(66) << Signatory(66),
                86);
     return d;
@@ -149,8 +151,12 @@ ReportDef Size_Challan_Document(bool roundLogs)
         columns << size("HeadWidth", "Width", "Width", "dc.WIdth", 286, 40)
                 << size("HeadThick", "Thick", "Thick", "dc.thick", 328, 40)
                 << size("HeadLength", "Length", "Length", "dc.length", 370, 40);
+    // The pieces and their cubic feet as the invoice keeps them (the cubic
+    // feet to three decimals at least, as the invoice prints them), each
+    // total the sum of its lines.
     const Column qty = Qty_Column(420, 50, QStringLiteral("dc.Qty")),
-                 cft = size("HeadCft", "CFT", "Cft", "dc.CFt", 472, Page_Width - 472);
+                 cft{QStringLiteral("HeadCft"), QStringLiteral("CFT"),
+                     Kept_Quantity(Field(QStringLiteral("Cft"), QStringLiteral("dc.CFt"), 472, 0, Page_Width - 472), true, 3)};
     columns << qty << cft;
     d.sections
         << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 70,
@@ -160,7 +166,8 @@ ReportDef Size_Challan_Document(bool roundLogs)
                    Particulars(0, 90, bill) + Challan_Party_Particulars({Challan_Party_Rows(city).first(), {{}, {}, {city}}}))
         << Challan_Lines(
                columns,
-               Totals(62, {Column_Total(qty, QStringLiteral("TotalQty")), Column_Total(cft, QStringLiteral("TotalCft"), 2)})
+               Totals(62, {Quantity_Total(qty, QStringLiteral("TotalQty"), qty.cell.x),
+                           Quantity_Total(cft, QStringLiteral("TotalCft"), cft.cell.x)})
                    + Load_Line(QStringLiteral("dc"), 18) << Signatory(56),
                76);
     return d;

@@ -133,10 +133,12 @@ ReportDef Size_Invoice_Document()
                               + QVector<Particular>{{{}, {}, {Formula(QStringLiteral("PartyTaxNumbers"), 322, 0, 217)}}}));
 
     // Sr, goods, HSN, size, unit, pieces, CFT, rate, amount.
-    const Column qty{QStringLiteral("HeadQty"), QStringLiteral("Pcs"),
-                     Field(QStringLiteral("Qty"), QStringLiteral("inv.qTY"), 314, 0, 40, Qt::AlignRight)};
+    // The pieces and the cubic feet as kept (the cubic feet to three
+    // decimals at least), each total the sum of its lines.
+    Column qty = Qty_Column(314, 40, QStringLiteral("inv.qTY"));
+    qty.caption = QStringLiteral("Pcs");
     const Column cft{QStringLiteral("HeadCft"), QStringLiteral("CFT"),
-                     Grouped(Field(QStringLiteral("Cft"), QStringLiteral("inv.cft"), 356, 0, 52, Qt::AlignRight), 3)};
+                     Kept_Quantity(Field(QStringLiteral("Cft"), QStringLiteral("inv.cft"), 356, 0, 52), true, 3)};
     const Column amount = Amount_Column(466);
     const QVector<Column> columns = {Sr_Column(),
                                      Goods_Column(22, 150),
@@ -165,7 +167,8 @@ ReportDef Size_Invoice_Document()
                << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14, Cells(columns))
                << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 18,
                           Totals(22,
-                                 {Column_Total(qty, QStringLiteral("TotalQty")), Column_Total(cft, QStringLiteral("TotalCft"), 3),
+                                 {Quantity_Total(qty, QStringLiteral("TotalQty"), qty.cell.x),
+                                  Quantity_Total(cft, QStringLiteral("TotalCft"), cft.cell.x),
                                   Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"))}))
                << Vat_Figures(parts, QStringLiteral("ReportFooterSection4"), QStringLiteral("ReportFooterSection5"))
                << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 0, 76,

@@ -128,6 +128,10 @@ ReportDef Voucher_Document()
          << pair(QStringLiteral("Qty"), QStringLiteral("Quantity :"), QStringLiteral("pe.Qty"), 0, 110, 2)
          << pair(QStringLiteral("Rate"), QStringLiteral("Rate (per 20) :"), QStringLiteral("pe.Rate"), 0, 124, 2)
          << pair(QStringLiteral("Amount"), QStringLiteral("Amount :"), QStringLiteral("pe.Amount"), 0, 138, 2);
+    // The quantity as kept, two decimals at least.
+    for (ObjectDef &o : body)
+        if (o.name == QLatin1String("Qty"))
+            o = Kept_Quantity(o, true, 2);
     d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 72, head)
                << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 156, body)
                << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 80,

@@ -171,6 +171,17 @@ protected:
         w.Pieces_Array.setValue(row, 7, QString::number(qty));
         p.Cell_Committed(row, 7);
     }
+    // A piece's quantity, then its cubic feet, typed over what the window
+    // worked out, as the clerk may type them; "" leaves one as it is.
+    static void Type_Piece(Invoice_Form &w, int row, const QString &quantity, const QString &cft)
+    {
+        const Piece_Layout &l = w.Pieces->layout();
+        for (const auto &[column, text] : {std::pair{l.quantity, quantity}, std::pair{l.cft, cft}})
+            if (!text.isEmpty()) {
+                w.Pieces_Array.setValue(row, column, text);
+                w.Pieces->Cell_Committed(row, column);
+            }
+    }
     // Prices a line by its rate, as typing the rate does.
     static void Price_Line(Invoice_Form &w, int row, const QString &rate)
     {
@@ -477,6 +488,17 @@ protected:
                     EXPECT_GE(it.rect.width() + 0.5, report::Text_Width(it.text, it.fontSize, it.bold))
                         << it.object.toStdString() << " " << it.text.toStdString() << ": cut in its box";
                 }
+    }
+    // A column's total row is the sum of its lines as printed.
+    static void Expect_Total_Of_Lines(const report::Layout &l, const QString &lines, const QString &total)
+    {
+        double sum = 0;
+        for (const QString &line : Texts(l, lines))
+            sum += QString(line).remove(',').toDouble();
+        const QStringList printed = Texts(l, total);
+        ASSERT_EQ(printed.size(), 1) << total.toStdString();
+        EXPECT_NEAR(QString(printed.first()).remove(',').toDouble(), sum, 1e-9)
+            << total.toStdString() << " " << printed.first().toStdString() << " is not the sum of " << Texts(l, lines).join(" + ").toStdString();
     }
     static QStringList Sorted(QStringList texts)
     {

@@ -13,6 +13,7 @@
 #include "invoices/frmInvoiceGST14.h"
 #include "invoices/gstprints.h"
 #include "invoices/prints.h"
+#include "platform/report/fit.h"
 #include "records/words.h"
 #include "viewer/catalogue.h"
 #include "viewer/instances.h"
@@ -98,17 +99,6 @@ protected:
     static Print_Context Screen(qint32 id, const QString &billType, std::array<double, 6> charges)
     {
         return Print_Context{id, 0, billType, charges};
-    }
-    // A piece's quantity, then its cubic feet, typed over what the window
-    // worked out, as the clerk may type them; "" leaves one as it is.
-    static void Type_Piece(Invoice_Form &w, int row, const QString &quantity, const QString &cft)
-    {
-        const Piece_Layout &l = w.Pieces->layout();
-        for (const auto &[column, text] : {std::pair{l.quantity, quantity}, std::pair{l.cft, cft}})
-            if (!text.isEmpty()) {
-                w.Pieces_Array.setValue(row, column, text);
-                w.Pieces->Cell_Committed(row, column);
-            }
     }
     // An invoice of the case keyed and saved in the GST window of its kind.
     std::unique_ptr<Invoice_Form> Saved_Load(const Load_Case &c)
@@ -678,6 +668,58 @@ TEST_F(Gst_Prints, AQuantityPrintsAsKeptAndItsLineGivesItsAmount)
         EXPECT_EQ(Sorted(amounts), (QStringList{"47,528.00", "673,750.00"}));
         EXPECT_EQ(Texts(l, "GoodsAmount"), QStringList{"721,278.00"}) << "the sum of the lines' amounts";
     }
+
+    // Round logs, a log's cubic feet typed to four decimals, another's to two.
+    frmInvoiceGST14 logs;
+    logs.Form_Load();
+    logs.CmdAdd_Click();
+    Key_Log(logs, Item_A, 20, 40, 1);
+    Type_Piece(logs, 0, "2.5", "1.2345");
+    Key_Log(logs, Item_A, 10, 35, 1);
+    Type_Piece(logs, 1, "1.5", "0.85");
+    ASSERT_TRUE(logs.CmdOk_Click());
+    for (int r = 0; r < logs.Lines_Array.rowCount(); ++r)
+        Price_Line(logs, r, "38500");
+    Choose_Tax(logs, Gst18, "GST");
+    ASSERT_TRUE(logs.CmdSave_Click()) << boxes.lastPrompt().toStdString();
+
+    // The challans of both, a line a piece, a size, an invoice line or a
+    // length and diameter: each piece's cubic feet and pieces as kept, each
+    // total the sum of its printed lines at their decimals, the load the
+    // same sums.
+    struct Challan {
+        const Invoice_Settings &settings;
+        qint32 id;
+        const char *button;
+        QStringList cft, qty;
+        const char *totalCft, *totalQty, *load;
+    };
+    const char *const sizesLoad = "18.7345 CFT, 5.5 Pcs", *const logsLoad = "2.0845 CFT, 4 Pcs";
+    const Challan challans[] = {
+        {Sawn_Size_Gst_Settings(), sizes.Record_Id, "btndeliverychallan", {"1.2345", "17.5000"}, {"2.5", "3.0"}, "18.7345", "5.5", sizesLoad},
+        {Sawn_Size_Gst_Settings(), sizes.Record_Id, "btnDC1", {"1.2345", "17.5000"}, {"2.5", "3.0"}, "18.7345", "5.5", sizesLoad},
+        {Round_Wood_Gst_Settings(), logs.Record_Id, "btnDC", {"0.8500", "1.2345"}, {"1.5", "2.5"}, "2.0845", "4.0", logsLoad},
+        {Round_Wood_Gst_Settings(), logs.Record_Id, "btndeliverychallan", {"0.8500", "1.2345"}, {"1.5", "2.5"}, "2.0845", "4.0", logsLoad},
+    };
+    for (const Challan &c : challans) {
+        const Layout l = Render(c.settings, c.button, Screen(c.id, "GST", {}));
+        SCOPED_TRACE(Report_Key.toStdString());
+        EXPECT_EQ(Sorted(Texts(l, "Cft")), c.cft);
+        EXPECT_EQ(Sorted(Texts(l, "Qty")), c.qty);
+        EXPECT_EQ(Texts(l, "TotalCft"), QStringList{c.totalCft});
+        EXPECT_EQ(Texts(l, "TotalQty"), QStringList{c.totalQty});
+        Expect_Total_Of_Lines(l, "Cft", "TotalCft");
+        Expect_Total_Of_Lines(l, "Qty", "TotalQty");
+        Expect_Whole(l, {"Cft", "Qty", "TotalCft", "TotalQty"});
+        EXPECT_EQ(Texts(l, "LoadLine").join(' ').replace(No_Break, ' '), QLatin1String(c.load));
+        if (qEnvironmentVariableIsSet("VELMORA_SHOTS"))
+            Pdf_Text(l, QStringLiteral("kept-%1-%2.pdf").arg(Report_Key, QLatin1String(c.button)));
+    }
+    // Form 402 gives each line's cubic feet as kept beside its pieces.
+    const Layout form = Render(Sawn_Size_Gst_Settings(), "btnform402", Screen(sizes.Record_Id, "GST", {}));
+    QStringList measures = Texts(form, "Measure");
+    measures.replaceInStrings(QString(No_Break), QStringLiteral(" "));
+    EXPECT_EQ(Sorted(measures), (QStringList{"1.2345 CFT", "17.500 CFT"}));
 }
 
 // At a firm's largest figures every rate, quantity and amount of a GST

@@ -379,7 +379,7 @@ TEST_F(Prints, RoundLogsOfOneLengthPrintALineForEachDiameter)
     EXPECT_EQ(Texts(logs, "Length"), (QStringList{"10.00", "10.00"}));
     EXPECT_EQ(Texts(logs, "Diameter"), (QStringList{"12.00", "14.00"}));
     EXPECT_EQ(Texts(logs, "Qty"), (QStringList{"5", "1"}));
-    EXPECT_EQ(Texts(logs, "Cft"), (QStringList{"3.13", "0.85"}));
+    EXPECT_EQ(Texts(logs, "Cft"), (QStringList{"3.130", "0.850"}));
 }
 
 TEST_F(Prints, SizeWiseChallansOfASawnInvoiceSumPerSizeOrListEveryPiece)
@@ -403,7 +403,7 @@ TEST_F(Prints, SizeWiseChallansOfASawnInvoiceSumPerSizeOrListEveryPiece)
     const Layout every = Render("btnDC1", Sawn_Size_Gst_Settings(), w.Record_Id);
     EXPECT_EQ(Call_Code, 52);
     EXPECT_EQ(Texts(every, "Qty"), (QStringList{"5", "3", "2"}));
-    EXPECT_EQ(Texts(every, "Cft"), (QStringList{"4.17", "2.50", "1.11"}));
+    EXPECT_EQ(Texts(every, "Cft"), (QStringList{"4.170", "2.500", "1.110"}));
     const Layout invoice = Render("withletter", Sawn_Size_Gst_Settings(), w.Record_Id);
     EXPECT_EQ(Texts(invoice, "SizeName"), QStringList{"6-16 ft"});
 }

@@ -417,6 +417,68 @@ TEST_F(Vat_Prints, AQuantityPrintsAsKeptAndItsLineGivesItsAmount)
     const Layout challan = Print(*w, "btndeliverychallan");
     EXPECT_EQ(Texts(challan, "Qty"), (QStringList{"1.2345", "86.7525", "12.3000"}));
     EXPECT_EQ(Texts(challan, "TotalQty").join(' '), "1.2345 CU.MTR + 86.7525 KGS + 12.3 SFT");
+
+    // Sawn sizes and round logs priced by the cubic foot, a piece's cubic
+    // feet typed to four decimals over what the window worked out and its
+    // pieces counted in parts: the invoice and each challan print them as
+    // kept, each line's cubic feet at its rate give its amount, and each
+    // total is the sum of its printed lines at their decimals.
+    frmSale sizes;
+    sizes.Form_Load();
+    sizes.CmdAdd_Click();
+    Key_Size(sizes, Item_B, 6, 2, 10, 1);
+    Type_Piece(sizes, 0, "2.5", "1.2345");
+    Key_Size(sizes, Item_B, 4, 2, 10, 3);
+    Type_Piece(sizes, 1, "", "17.5");
+    frmSale_R logs;
+    logs.Form_Load();
+    logs.CmdAdd_Click();
+    Key_Log(logs, Item_A, 20, 40, 1);
+    Type_Piece(logs, 0, "2.5", "1.2345");
+    Key_Log(logs, Item_A, 10, 35, 1);
+    Type_Piece(logs, 1, "1.5", "0.85");
+    for (Invoice_Form *form : {static_cast<Invoice_Form *>(&sizes), static_cast<Invoice_Form *>(&logs)}) {
+        ASSERT_TRUE(form->CmdOk_Click());
+        for (int r = 0; r < form->Lines_Array.rowCount(); ++r)
+            Price_Line(*form, r, "38500");
+        Choose_Vat(*form);
+        ASSERT_TRUE(form->CmdSave_Click()) << boxes.lastPrompt().toStdString();
+    }
+    struct Paper {
+        Invoice_Form &window;
+        const char *button;
+        QStringList cft, qty;
+        const char *totalCft, *totalQty;
+    };
+    const QStringList logsCft{"0.8500", "1.2345"}, logsQty{"1.5", "2.5"};
+    const Paper papers[] = {
+        {sizes, "withoutletter", {"18.7345"}, {"5.5"}, "18.7345", "5.5"}, // the two sizes of one range make one line
+        {sizes, "btnDC1", {"1.2345", "17.5000"}, {"2.5", "3.0"}, "18.7345", "5.5"},
+        {sizes, "btndeliverychallan", {"1.2345", "17.5000"}, {"2.5", "3.0"}, "18.7345", "5.5"},
+        {logs, "withoutletter", logsCft, logsQty, "2.0845", "4.0"},
+        {logs, "btnDC", logsCft, logsQty, "2.0845", "4.0"},
+        {logs, "btndeliverychallan", logsCft, logsQty, "2.0845", "4.0"},
+    };
+    for (const Paper &p : papers) {
+        const Layout paper = Print(p.window, QLatin1String(p.button));
+        SCOPED_TRACE(Report_Key.toStdString());
+        EXPECT_EQ(Sorted(Texts(paper, "Cft")), p.cft);
+        EXPECT_EQ(Sorted(Texts(paper, "Qty")), p.qty);
+        EXPECT_EQ(Texts(paper, "TotalCft"), QStringList{p.totalCft});
+        EXPECT_EQ(Texts(paper, "TotalQty"), QStringList{p.totalQty});
+        Expect_Total_Of_Lines(paper, "Cft", "TotalCft");
+        Expect_Total_Of_Lines(paper, "Qty", "TotalQty");
+        Expect_Whole(paper, {"Cft", "Qty", "TotalCft", "TotalQty"});
+        const QStringList cft = Texts(paper, "Cft"), rates = Texts(paper, "Rate"), amounts = Texts(paper, "LineAmount");
+        ASSERT_EQ(rates.size(), amounts.size());
+        for (int i = 0; i < amounts.size(); ++i)
+            EXPECT_LE(std::fabs(QString(cft[i]).remove(',').toDouble() * QString(rates[i]).remove(',').toDouble()
+                                - QString(amounts[i]).remove(',').toDouble()),
+                      0.5)
+                << cft[i].toStdString() << " CFT x " << rates[i].toStdString() << " is no " << amounts[i].toStdString();
+        if (qEnvironmentVariableIsSet("VELMORA_SHOTS"))
+            Pdf_Text(paper, QStringLiteral("kept-vat-%1-%2.pdf").arg(Report_Key, QLatin1String(p.button)));
+    }
 }
 
 // At a firm's largest figures every rate, quantity and amount of the goods

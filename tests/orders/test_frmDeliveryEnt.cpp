@@ -399,7 +399,7 @@ TEST_F(Challans, SizeWisePrintSumsEachSizeAndReadsBackFromAPdf)
     const report::Page &page = layout.pages[0];
     EXPECT_EQ(page.texts("Length"), (QStringList{"10.00", "12.00"}));
     EXPECT_EQ(page.texts("Qty"), (QStringList{"5", "1"}));
-    EXPECT_EQ(page.texts("Cft"), (QStringList{"2.78", "0.67"}));
+    EXPECT_EQ(page.texts("Cft"), (QStringList{"2.780", "0.670"}));
     EXPECT_EQ(page.texts("SizeName"), (QStringList{"6-16 ft", "6-16 ft"}));
     EXPECT_EQ(page.texts("CompanyName"), QStringList{"Shree Ram's Timber"});
 

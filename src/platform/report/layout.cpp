@@ -210,7 +210,7 @@ void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Inde
             if (o.kind == ObjectDef::Field)
                 m_objectSources.insert(&o, {o.source.section(QLatin1Char('.'), 0, -2).toLower(), o.source.section(QLatin1Char('.'), -1).toLower()});
             else if (o.kind == ObjectDef::Formula)
-                m_objectSources.insert(&o, {o.source.toLower(), QString()});
+                m_objectSources.insert(&o, {o.source.toLower(), o.decimalsOf.toLower()});
     for (const SectionDef &s : m_def.sections)
         if (!s.suppressIf.trimmed().isEmpty() || !s.newPageBefore.trimmed().isEmpty())
             m_sectionRules.insert(&s, {s.suppressIf.trimmed().isEmpty() ? NodePtr() : Parse_Formula(s.suppressIf),
@@ -1058,7 +1058,25 @@ Block Runner::section(const SectionDef &s)
             }
             break;
         }
-        case ObjectDef::Formula: it.text = format(o, formula(m_objectSources.constFind(&o)->a)); break;
+        case ObjectDef::Formula: {
+            Object_Source &source = *m_objectSources.find(&o);
+            const Value v = formula(source.a);
+            if (v.kind == Value::Number && o.keptQuantity && !source.b.isEmpty()) {
+                // A total of kept quantities prints with the decimals its lines print with.
+                if (source.columnDecimals < 0) {
+                    const qsizetype dot = source.b.lastIndexOf(QLatin1Char('.'));
+                    const int table = m_tableIndex.value(source.b.left(dot), -1);
+                    const int column = table < 0 ? -1 : m_columns[table].value(source.b.mid(dot + 1), -1);
+                    source.columnDecimals = column < 0 ? 0 : columnDecimals(table, column);
+                }
+                ObjectDef aligned = o;
+                aligned.decimals = std::max(o.decimals, source.columnDecimals);
+                it.text = format(aligned, v);
+            } else {
+                it.text = format(o, v);
+            }
+            break;
+        }
         case ObjectDef::Special:
             if (o.source.compare(QLatin1String("TotalPageCount"), Qt::CaseInsensitive) == 0) {
                 it.object = QStringLiteral("\x01total");

@@ -233,7 +233,9 @@ private:
     // A field of kept quantities, and a right-aligned field printing its
     // numbers as they stand, prints them as kept (quantity.h), all with the
     // most decimals any row of its column has, so that a column of
-    // quantities lines up: columnDecimals, -1 until the column is read.
+    // quantities lines up: columnDecimals, -1 until the column is read. A
+    // formula of kept quantities prints their total with the decimals of the
+    // field it names (b, ObjectDef::decimalsOf).
     struct Object_Source { QString a, b; int table = -1, column = -1, columnDecimals = -1; };
     int columnDecimals(int table, int column) const;
     QHash<const ObjectDef *, Object_Source> m_objectSources;

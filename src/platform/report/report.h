@@ -46,6 +46,9 @@ struct ObjectDef {
     // Numbers: a quantity as kept (quantity.h), with at least `decimals`
     // decimals; a field's rows all with the most decimals any of them has.
     bool keptQuantity = false;
+    // A formula of kept quantities (their total): the "table.field" whose
+    // rows' decimals it prints with, as the field's lines print them.
+    QString decimalsOf;
     bool blankZero = false;  // numbers: a zero prints nothing
     QString dateFormat = QStringLiteral("dd/MM/yyyy");
     bool suppress = false;

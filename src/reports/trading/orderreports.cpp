@@ -10,12 +10,11 @@ using namespace parts;
 
 namespace {
 
-// Quantities print with three decimals, as the order lines are keyed.
+// Quantities print as kept, with three decimals at least, as the order
+// lines are keyed.
 ObjectDef Quantity(ObjectDef o)
 {
-    o.decimals = 3;
-    o.align = Qt::AlignRight;
-    return o;
+    return Kept_Quantity(std::move(o), false, 3);
 }
 
 // Fields 1 and 2 the company, 3 a third heading line nobody writes, 4 and
