@@ -515,15 +515,7 @@ class Freezable_Proxy {
 public:
     Freezable_Proxy()
     {
-        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listen, reinterpret_cast<sockaddr *>(&a), sizeof a);
-        ::listen(m_listen, 8);
-        socklen_t len = sizeof a;
-        ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &len);
-        m_port = ntohs(a.sin_port);
+        m_listen = test::Listen_On_Loopback(m_port, 8);
         m_thread = std::thread([this] { Run(); });
     }
     ~Freezable_Proxy()

@@ -32,17 +32,23 @@ void Close_Pair(int client, int server)
 
 } // namespace
 
-Server_Proxy::Server_Proxy(unsigned short serverPort) : m_serverPort(serverPort)
+int Listen_On_Loopback(unsigned short &port, int backlog)
 {
-    m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int listening = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(m_listen, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    ::listen(m_listen, 16);
+    ::bind(listening, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    ::listen(listening, backlog);
     socklen_t len = sizeof a;
-    ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &len);
-    m_port = ntohs(a.sin_port);
+    ::getsockname(listening, reinterpret_cast<sockaddr *>(&a), &len);
+    port = ntohs(a.sin_port);
+    return listening;
+}
+
+Server_Proxy::Server_Proxy(unsigned short serverPort) : m_serverPort(serverPort)
+{
+    m_listen = Listen_On_Loopback(m_port);
     m_thread = std::thread([this] { Run(); });
 }
 

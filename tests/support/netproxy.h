@@ -16,6 +16,10 @@
 
 namespace test {
 
+// A socket listening on a port the system chose on 127.0.0.1, that port
+// given back in `port`: where the tests' stand-ins and proxies wait.
+int Listen_On_Loopback(unsigned short &port, int backlog = 16);
+
 class Server_Proxy {
 public:
     // Listens on a port of its own on 127.0.0.1 and passes every connection

@@ -1,5 +1,7 @@
 #include "support/standinserver.h"
 
+#include "support/netproxy.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -97,15 +99,7 @@ Stand_In_Server::Stand_In_Server(unsigned short code, const QByteArray &text) : 
 
 void Stand_In_Server::Listen()
 {
-    m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(m_listen, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    ::listen(m_listen, 16);
-    socklen_t len = sizeof a;
-    ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &len);
-    m_port = ntohs(a.sin_port);
+    m_listen = Listen_On_Loopback(m_port);
     m_thread = std::thread([this] { Run(); });
 }
 
