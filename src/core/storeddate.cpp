@@ -22,6 +22,21 @@ QString Shown(const QDate &date)
 
 } // namespace
 
+QString Blank_Date_Words()
+{
+    return QStringLiteral("Insert The Date !!! ") + Line_Break + QStringLiteral(" Blank Date Not Allow ! ! !");
+}
+
+QString Date_In_Year_Words(const QString &from, const QString &to)
+{
+    return QStringLiteral("Please Enter Date In Between") + Line_Break + from + QStringLiteral(" and ") + to + QStringLiteral(". . .");
+}
+
+QString Voucher_Date_In_Year_Words(const QString &from, const QString &to)
+{
+    return QStringLiteral("Date Should Be Within The Financial Year ") + from + QStringLiteral(" To ") + to;
+}
+
 Date_Refused::Date_Refused(const QString &text) : db::DbError(db::ErrorKind::Refused, 0, text) {}
 
 QString Stored_Date_Refusal(const QString &text, const Stored_Date_Rule &rule)
@@ -31,8 +46,7 @@ QString Stored_Date_Refusal(const QString &text, const Stored_Date_Rule &rule)
         if (rule.blankAllowed)
             return QString();
         return rule.name + Line_Break
-            + (rule.voucherWords ? QStringLiteral("Invalid Date")
-                                 : QStringLiteral("Insert The Date !!! ") + Line_Break + QStringLiteral(" Blank Date Not Allow ! ! !"));
+            + (rule.voucherWords ? QStringLiteral("Invalid Date") : Blank_Date_Words());
     }
     const QDate date = Date_Check::Parse(keyed);
     if (!date.isValid())
@@ -50,9 +64,7 @@ QString Stored_Date_Refusal(const QString &text, const Stored_Date_Rule &rule)
     const QString from = first.isValid() ? Shown(first) : Year_Start_Date;
     const QString to = last.isValid() ? Shown(last) : Year_End_Date;
     return rule.name + QLatin1Char(' ') + Shown(date) + Line_Break
-        + (rule.voucherWords ? QStringLiteral("Date Should Be Within The Financial Year ") + from + QStringLiteral(" To ") + to
-                             : QStringLiteral("Please Enter Date In Between") + Line_Break + from + QStringLiteral(" and ") + to
-                       + QStringLiteral(". . ."));
+        + (rule.voucherWords ? Voucher_Date_In_Year_Words(from, to) : Date_In_Year_Words(from, to));
 }
 
 void Refuse_Stored_Date(const QString &text, const Stored_Date_Rule &rule)

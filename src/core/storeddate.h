@@ -26,6 +26,13 @@ struct Stored_Date_Rule {
     bool voucherWords = false;
 };
 
+// The words a date is refused in, the same whether its box refuses it as it
+// is left or its store refuses it: none keyed; one outside the open year
+// `from`..`to`, in the entry windows' words and in the voucher windows'.
+QString Blank_Date_Words();
+QString Date_In_Year_Words(const QString &from, const QString &to);
+QString Voucher_Date_In_Year_Words(const QString &from, const QString &to);
+
 // "" when a document may be stored with the date `text` ("dd/mm/yyyy"; blank,
 // "__/__/____" or "" for none); otherwise the refusal, naming the date.
 QString Stored_Date_Refusal(const QString &text, const Stored_Date_Rule &rule);

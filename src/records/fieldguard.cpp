@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "core/sqlhelpers.h"
+#include "core/storeddate.h"
 #include "platform/datechecker.h"
 #include "platform/maskdate.h"
 #include "platform/msgbox.h"
@@ -75,8 +76,7 @@ bool Validate_Date_Field(MaskDateBox *box, bool blankRefused, bool rangeCheck)
     if (text == Blank_Masked_Date) {
         if (!blankRefused)
             return true;
-        Msg_Box(QStringLiteral("Insert The Date !!! ") + Line_Break + QStringLiteral(" Blank Date Not Allow ! ! !"),
-                vbInformation, Velmora);
+        Msg_Box(Blank_Date_Words(), vbInformation, Velmora);
         return false;
     }
     const QString dayText = text.left(2);
@@ -118,8 +118,7 @@ bool Validate_Date_Field(MaskDateBox *box, bool blankRefused, bool rangeCheck)
         box->setMaskText(joined);
         return true;
     }
-    Msg_Box(QStringLiteral("Please Enter Date In Between") + Line_Break + start.toString(QStringLiteral("dd/MM/yyyy"))
-                + QStringLiteral(" and ") + end.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(". . ."),
+    Msg_Box(Date_In_Year_Words(start.toString(QStringLiteral("dd/MM/yyyy")), end.toString(QStringLiteral("dd/MM/yyyy"))),
             vbInformation, Velmora);
     return false;
 }

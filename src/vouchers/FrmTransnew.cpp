@@ -1004,7 +1004,7 @@ bool FrmTransnew::Date_Enter()
     }
     box->setMaskText(date.toString(QStringLiteral("dd/MM/yyyy")));
     if (!In_Financial_Year(date)) {
-        Inform(QStringLiteral("Date Should Be Within The Financial Year ") + Year_Start_Date + QStringLiteral(" To ") + Year_End_Date);
+        Inform(Voucher_Date_In_Year_Words(Year_Start_Date, Year_End_Date));
         return false;
     }
     if (!Check_Year_Lock(date)) {
@@ -1032,7 +1032,7 @@ bool FrmTransnew::Date_Leave()
         return false;
     }
     if (!In_Financial_Year(date)) {
-        Inform(QStringLiteral("Date Should Be Within The Financial Year ") + Year_Start_Date + QStringLiteral(" To ") + Year_End_Date);
+        Inform(Voucher_Date_In_Year_Words(Year_Start_Date, Year_End_Date));
         if (box->isEnabled())
             box->setFocus();
         return false;

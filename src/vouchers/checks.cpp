@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "core/sqlhelpers.h"
+#include "core/storeddate.h"
 #include "platform/numbox.h"
 #include "vouchers/lines.h"
 
@@ -53,9 +54,7 @@ Voucher_Refusal Check_Valid_Entry(Voucher_Header &header, const XArray &lines, K
     }
     header.date = date.toString(QStringLiteral("dd/MM/yyyy"));
     if (!In_Financial_Year(date))
-        return Refuse(QStringLiteral("Date Should Be Within The Financial Year ") + Year_Start_Date + QStringLiteral(" To ")
-                          + Year_End_Date,
-                      Voucher_Refusal::Date_Box);
+        return Refuse(Voucher_Date_In_Year_Words(Year_Start_Date, Year_End_Date), Voucher_Refusal::Date_Box);
     for (int row = 0; row < lines.rowCount(); ++row) {
         if (!Is_Keyed_Line(lines, row))
             continue;
