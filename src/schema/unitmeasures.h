@@ -62,8 +62,9 @@ QString Proposed_Measure_Sql(const QString &code, const QString &name);
 // windows head them. Every other unit keeps its name as written: one
 // whose name says no volume ("NOS", "KGS", "GADDI"), one whose name agrees
 // with its measure ("Cu.Ft." measuring cubic feet), and one spelt as a
-// volume but counted as pieces or as keyed. Every print, register and
-// workbook that names a quantity in an item's unit names it so.
+// volume but counted as pieces or as keyed. The registers, stock reports
+// and workbooks name each quantity in its item's unit so, and the
+// transport papers each goods line by the measure it was keyed in.
 QString Printed_Unit_Name(const QString &written, Unit_Measure measure);
 // The same as an SQL expression over the written text and the unit's
 // stored Measure (two SQL expressions).
