@@ -566,6 +566,17 @@ QString Trimmed_Figure(const QString &expr)
     return Kept_Quantity_Text_Sql(expr, true);
 }
 
+// What a line's Qty measures (its unit as `lu`): the measure it was keyed
+// in where its unit's measure changed since (KeyedIn), else its unit's.
+QString Line_Measure_Sql()
+{
+    QString keyed = QStringLiteral("case s.KeyedIn");
+    for (Unit_Measure m : All_Unit_Measures())
+        keyed += QStringLiteral(" when '") + Measure_Code(m) + QStringLiteral("' then ") + QString::number(int(m));
+    return QStringLiteral("if(s.KeyedIn is null, ") + Unit_Measure_Sql(QStringLiteral("lu")) + QStringLiteral(", ") + keyed
+        + QStringLiteral(" else ") + QString::number(int(Unit_Measure::Keyed)) + QStringLiteral(" end)");
+}
+
 // The lines of one invoice and what each carries (Line_Quantities_Join):
 // the pieces and the measure of a line of pieces (PieceLine), the other
 // lines' Qty in their own unit, the volume of each in cubic feet.
@@ -576,18 +587,19 @@ QString Line_Quantities_Sql(qint32 invoiceId)
     const QString lines = QStringLiteral(
         "(SELECT s.Autotrno AS LineAuto, s.MainAuto, ifnull(s.Qty,0) AS Qty, ifnull(s.CFT,0) AS CFT, %1 AS Metres,"
         " (ifnull(s.lrAuto,0)<>0 or %5) AS PieceLine, iu.Autotrno AS ItemUnitId, iu.Code AS ItemUnit, %2 AS ItemMeasure,"
-        " lu.Autotrno AS LineUnitId, lu.Code AS LineUnit, %3 AS LineMeasure"
+        " lu.Autotrno AS LineUnitId, lu.Code AS LineUnit, %3 AS LineMeasure, ifnull(s.KeyedIn, lu.Measure) AS LineMeasureCode"
         " FROM Inv_Sub s INNER JOIN Inv_Mast h ON h.Autotrno = s.MainAuto LEFT JOIN ItemMaster it ON it.Autotrno = s.ItemAuto"
         " LEFT JOIN UnitMast iu ON iu.Autotrno = it.UnitAuto LEFT JOIN UnitMast lu ON lu.Autotrno = s.UnitAuto"
         " WHERE s.MainAuto = %4)")
-        .arg(metres, Unit_Measure_Sql(QStringLiteral("iu")), Unit_Measure_Sql(QStringLiteral("lu")), QString::number(invoiceId), headed);
+        .arg(metres, Unit_Measure_Sql(QStringLiteral("iu")), Line_Measure_Sql(), QString::number(invoiceId), headed);
     // A line keyed in metres of an item kept in a unit that neither counts
     // nor is a volume measures in that unit.
     const QString own = QStringLiteral("(l.PieceLine and l.Metres and l.ItemUnitId is not null and l.ItemMeasure = %1)")
                             .arg(int(Unit_Measure::Keyed));
     const QString feet = QString::number(int(Unit_Measure::Cubic_Feet)), metric = QString::number(int(Unit_Measure::Cubic_Metres));
     return QStringLiteral("(SELECT l.LineAuto, l.MainAuto, l.PieceLine, l.CFT AS Measure,")
-        + QStringLiteral(" case when l.PieceLine then 'Pcs' else ifnull(l.LineUnit,'') end AS QtyUnit,")
+        + QStringLiteral(" case when l.PieceLine then 'Pcs' else ")
+        + Printed_Unit_Name_Sql(QStringLiteral("ifnull(l.LineUnit,'')"), QStringLiteral("l.LineMeasureCode")) + QStringLiteral(" end AS QtyUnit,")
         + QStringLiteral(" case when l.PieceLine then ")
         + Held_Together(QStringLiteral("if(l.Metres, ") + Kept_Quantity_Text_Sql(QStringLiteral("l.CFT"), true, 4) + QStringLiteral(", ")
                             + Kept_Quantity_Text_Sql(QStringLiteral("l.CFT"), true, 3) + QLatin1Char(')'),

@@ -181,9 +181,12 @@ report::ObjectDef Quantity_Total(const parts::Column &column, const QString &for
 // their CFT column, in cubic feet or, keyed in metres, in cubic metres, or
 // in the item's own unit where that is neither a volume nor a count (a CMT
 // line of nails gives kilograms); any other line gives its Qty in its own
-// unit. Joined as LQ on each line of a print (`lineKey`: the print's column
-// of Inv_Sub.Autotrno), it gives:
-// - QtyUnit: the unit of the line's Qty: "Pcs" for pieces, else its unit's code;
+// unit, in the measure it was keyed in where its unit's measure changed
+// since (KeyedIn). Joined as LQ on each line of a print (`lineKey`: the
+// print's column of Inv_Sub.Autotrno), it gives:
+// - QtyUnit: the unit of the line's Qty: "Pcs" for pieces, else its unit's
+//   code, or the measure the Qty is in where that code names the other
+//   volume (Printed_Unit_Name);
 // - MeasureText: a measuring line's CFT column with its unit, held together
 //   ("59.420 CFT", "0.8125 CMT", "86.7500 KGS"); null on other lines;
 // - OwnMeasure: 1 where that measure is in the item's own unit, else 0.

@@ -217,9 +217,12 @@ Measure_Change_Window::Measure_Change_Window(db::Connection &conn, qint64 unitId
     layout->addLayout(buttons);
 
     const QString code = Unit_Of_Id(conn, unitId).code;
+    const QString name =
+        db::Recordset::toText(conn.scalar(QStringLiteral("Select ifnull(Name,'') From UnitMast Where Autotrno=") + QString::number(unitId)));
+    const QString naming = Unit_Naming_Note(code, name, to);
     Intro->setText(QStringLiteral("The unit %1 is to measure %2 instead of %3. Lines of this year are keyed in it, and its items "
-                                  "then close the year so. Change the unit's measure?")
-                       .arg(code, Measure_Name(to), Measure_Name(from)));
+                                  "then close the year so. %4Change the unit's measure?")
+                       .arg(code, Measure_Name(to), Measure_Name(from), naming.isEmpty() ? QString() : naming + QLatin1Char(' ')));
     AsHeaded->setText(QStringLiteral("&This release's heading: they were keyed under \"%1\"").arg(code));
     UnderCmt->setText(QStringLiteral("&Release 1.5.1's heading: they were keyed under \"CMT\", in cubic metres"));
     UpToDay->setText(QStringLiteral("&Both: under \"CMT\" on the bills up to the day below, under \"%1\" on the later ones").arg(code));

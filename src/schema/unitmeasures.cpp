@@ -278,3 +278,55 @@ QString Unit_Measures_Sql(const QString &alias, Unit_Measure measure)
 {
     return QStringLiteral("(ifnull(") + alias + QStringLiteral(".Measure,'')='") + Measure_Code(measure) + QStringLiteral("')");
 }
+
+namespace {
+
+// Whether a unit's spelling names the volume other than the one it measures.
+bool Names_Other_Volume(const QString &written, Unit_Measure measure)
+{
+    if (!Is_Volume(measure))
+        return false;
+    const std::optional<Unit_Measure> spelt = Spelt_Measure(written);
+    return spelt && Is_Volume(*spelt) && *spelt != measure;
+}
+
+Unit_Measure Other_Volume(Unit_Measure volume)
+{
+    return volume == Unit_Measure::Cubic_Feet ? Unit_Measure::Cubic_Metres : Unit_Measure::Cubic_Feet;
+}
+
+} // namespace
+
+QString Printed_Unit_Name(const QString &written, Unit_Measure measure)
+{
+    return Names_Other_Volume(written, measure) ? Measure_Code(measure) : written;
+}
+
+QString Printed_Unit_Name_Sql(const QString &written, const QString &measure)
+{
+    const QString spelt = Spelling_Sql(written);
+    QString sql = QStringLiteral("(case");
+    for (const Spelt &s : Spelt_Measures) {
+        if (!Is_Volume(s.measure))
+            continue;
+        const QString code = Measure_Code(Other_Volume(s.measure));
+        sql += QStringLiteral(" when ") + measure + QStringLiteral("='") + code + QStringLiteral("' and ") + spelt + QStringLiteral(" in (")
+            + Quoted_List(s.names()) + QStringLiteral(") then '") + code + QLatin1Char('\'');
+    }
+    return sql + QStringLiteral(" else ") + written + QStringLiteral(" end)");
+}
+
+QString Unit_Naming_Note(const QString &code, const QString &name, Unit_Measure to)
+{
+    const QString unitCode = code.trimmed(), unitName = name.trimmed();
+    const bool byCode = Names_Other_Volume(unitCode, to);
+    const bool byName = Names_Other_Volume(unitName, to) && unitName.compare(unitCode, Qt::CaseInsensitive) != 0;
+    if (!byCode && !byName)
+        return QString();
+    const QString says = byCode && byName ? QStringLiteral("Its code \"%1\" and its name \"%2\"").arg(unitCode, unitName)
+                         : byCode         ? QStringLiteral("Its code \"%1\"").arg(unitCode)
+                                          : QStringLiteral("Its name \"%1\"").arg(unitName);
+    return says + QStringLiteral(" will then say %1 where the unit measures %2: every print, register and workbook will name its "
+                                 "figures \"%3\", the measure they are in.")
+                      .arg(Measure_Name(Other_Volume(to)).toLower(), Measure_Name(to).toLower(), Measure_Code(to));
+}

@@ -54,6 +54,26 @@ Unit_Measure Proposed_Measure(const QString &code, const QString &name);
 // expressions), giving the stored value.
 QString Proposed_Measure_Sql(const QString &code, const QString &name);
 
+// The name a unit's figures are printed under, from the unit's code or
+// name as the paper prints it (`written`) and its measure. A unit whose
+// spelling names one volume while it measures the other (a "CU.FT" moved
+// to cubic metres) would name a cubic metre a cubic foot: its figures go
+// under their measure's own heading instead, "CFT" or "CMT", as the
+// windows head them. Every other unit keeps its name as written: one
+// whose name says no volume ("NOS", "KGS", "GADDI"), one whose name agrees
+// with its measure ("Cu.Ft." measuring cubic feet), and one spelt as a
+// volume but counted as pieces or as keyed. The registers, stock reports
+// and workbooks name each quantity in its item's unit so, and the
+// transport papers each goods line by the measure it was keyed in.
+QString Printed_Unit_Name(const QString &written, Unit_Measure measure);
+// The same as an SQL expression over the written text and the unit's
+// stored Measure (two SQL expressions).
+QString Printed_Unit_Name_Sql(const QString &written, const QString &measure);
+// What the firm is told before a unit with lines is given the measure
+// `to`, where its code or name will then say the other volume: that they
+// will, and what the prints will name its figures. "" where neither will.
+QString Unit_Naming_Note(const QString &code, const QString &name, Unit_Measure to);
+
 // A measure as a clerk types it into the Unit Master: its letter (F, M, P,
 // K), its stored value, its name or a beginning of it that names one
 // measure alone ("cubic m", "pi"), or a unit spelling the proposal knows

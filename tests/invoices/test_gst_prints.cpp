@@ -13,6 +13,7 @@
 #include "invoices/frmInvoiceGST14.h"
 #include "invoices/gstprints.h"
 #include "invoices/prints.h"
+#include "masters/unitlines.h"
 #include "platform/report/fit.h"
 #include "records/words.h"
 #include "viewer/catalogue.h"
@@ -465,6 +466,45 @@ TEST_F(Gst_Prints, TheTransportPapersGiveEachQuantityWithItsOwnUnit)
         SCOPED_TRACE(c.name);
         const std::unique_ptr<Invoice_Form> w = Saved_Load(c);
         Expect_Transport_Papers(*w, c);
+    }
+}
+
+// Teak is kept in a unit the firm spells "CU.FT". Ten of it are sold on the
+// goods window while the unit measures cubic feet; the firm then moves the
+// unit to cubic metres, and two more are sold. Each challan names its line
+// by the measure the line was keyed in, and carries it into the load as
+// that: ten cubic feet stay 10.000 CFT (not 353.147), two cubic metres are
+// 70.629 CFT, named "CMT" beside the line, not "CU.FT".
+TEST_F(Gst_Prints, TheChallanNamesEachLineByTheMeasureItWasKeyedInAfterItsUnitMoved)
+{
+    Year_Conn.exec(QString("UPDATE UnitMast SET Code = 'CU.FT', Name = 'Cu.Ft.' WHERE Autotrno = %1").arg(Unit_Cft));
+    const auto sold = [&](const QString &qty, const QString &rate) {
+        frmInvoiceGST11 w;
+        w.Form_Load();
+        w.CmdAdd_Click();
+        Key_Goods(w, Item_A, qty, rate);
+        Choose_Tax(w, Gst18, "GST");
+        EXPECT_TRUE(w.CmdSave_Click()) << boxes.lastPrompt().toStdString();
+        return w.Record_Id;
+    };
+    const qint32 inFeet = sold("10", "800");
+    {
+        db::Transaction tx(Year_Conn);
+        Change_Unit_Measure(Year_Conn, Unit_Cft, Unit_Measure::Cubic_Feet, Unit_Measure::Cubic_Metres, Lines_Origin::As_Headed);
+        tx.commit();
+    }
+    const qint32 inMetres = sold("2", "28000");
+    const struct {
+        qint32 id;
+        const char *unit, *load;
+    } cases[] = {{inFeet, "CU.FT", "10.000 CFT"}, {inMetres, "CMT", "70.629 CFT"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.unit);
+        const Layout l = Render(Gst_Goods_Settings(), "btndeliverychallan", Screen(c.id, "GST", {}));
+        EXPECT_EQ(Texts(l, "UnitCode").join(", ").toStdString(), c.unit);
+        EXPECT_EQ(Texts(l, "LoadLine").join(' ').replace(No_Break, ' ').toStdString(), c.load);
+        if (qEnvironmentVariableIsSet("VELMORA_SHOTS"))
+            Pdf_Text(l, QStringLiteral("moved-unit-challan-%1.pdf").arg(c.id));
     }
 }
 

@@ -273,3 +273,48 @@ TEST(Units_Of_An_Earlier_Year, TheListingOfSixtyUnitsFitsTheScreenWithItsOkInSig
         delete fit;
     }
 }
+
+// The firm keys its teak in a unit it spells "CU.FT" (named "Cu.Ft.") and
+// tells the Unit Master that it measures cubic metres: before Yes the
+// window says that the unit's code and name will then say cubic feet, and
+// that the prints will name its figures "CMT". A unit spelt "M3" given
+// cubic metres agrees with its measure, and nothing is said of its name.
+TEST(Units_Of_A_Kept_Year, TheMeasureChangeSaysWhenAUnitsNameWillSayTheOtherVolume)
+{
+    test::Box_Answers boxes;
+    Open_Timber_Year(64, QStringLiteral("Naming Timber"));
+    Year_Conn.exec("DELETE FROM UnitMast");
+    Year_Conn.exec("INSERT INTO UnitMast (Code, Name, Measure) VALUES ('CU.FT', 'Cu.Ft.', 'CFT'), ('M3', 'Cu.Mtr.', 'KEYED')");
+    Make_Stock_Item("TEAK", "CU.FT", 100, 80000);
+    Make_Stock_Item("SAL", "M3", 2, 50000);
+    // The Unit Master shows a change of measure in its window while this lives.
+    const struct Window_Registered {
+        Window_Registered() { Register_Measure_Change_Window(); }
+        ~Window_Registered() { Set_Measure_Change_Asker(nullptr); }
+    } registered;
+    const auto shown = [] { return qobject_cast<Measure_Change_Window *>(QApplication::activeModalWidget()); };
+    const QString note = "Its code \"CU.FT\" and its name \"Cu.Ft.\" will then say cubic feet where the unit measures cubic metres: "
+                         "every print, register and workbook will name its figures \"CMT\", the measure they are in. Change the "
+                         "unit's measure?";
+    Key_Unit_Master([&](test::Keyboard &kb, FrmComMas &) {
+        kb.enter().enter().type("m").key(Qt::Key_Tab).waitDialog();
+        kb.check([&] {
+            Measure_Change_Window *window = shown();
+            ASSERT_NE(window, nullptr);
+            EXPECT_TRUE(window->Intro->text().endsWith(note)) << window->Intro->text().toStdString();
+            if (const QString folder = qEnvironmentVariable("VELMORA_WINDOW_PNGS"); !folder.isEmpty())
+                window->grab().save(folder + "/measure-change-CU.FT.png");
+        });
+        kb.alt('n').until([&] { return !shown(); }, "the window closed");
+        kb.key(Qt::Key_Down).type("m").key(Qt::Key_Tab).waitDialog();
+        kb.check([&] {
+            Measure_Change_Window *window = shown();
+            ASSERT_NE(window, nullptr);
+            EXPECT_TRUE(window->Intro->text().startsWith("The unit M3 is to measure Cubic Metres")) << window->Intro->text().toStdString();
+            EXPECT_FALSE(window->Intro->text().contains("will then say")) << window->Intro->text().toStdString();
+        });
+        kb.alt('n').until([&] { return !shown(); }, "the window closed");
+    });
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(Year_Conn.scalar("SELECT GROUP_CONCAT(CONCAT(Code, '=', Measure) ORDER BY Code) FROM UnitMast").toString(), "CU.FT=CFT,M3=KEYED");
+}

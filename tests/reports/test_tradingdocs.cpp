@@ -1286,6 +1286,60 @@ TEST_F(Quantity_Totals, TheGoodsRegistersGiveEachBillsGoodsUnitByUnit)
     EXPECT_EQ(All(more, "TotalQty"), (QStringList{"20.125 CFT", "0.500 CMT", "10.000 KGS", "2.000 PCS"}));
 }
 
+// The firm's logs are kept in a unit it spells "CU.FT" (named "Cu.Ft."),
+// moved to cubic metres once their lines were keyed, and its squares in one
+// spelt "M3": every document that names a quantity's unit names the logs'
+// figures, cubic metres now, by their measure ("CMT"), never by the code
+// that says cubic feet; the squares', doors' and nails' units keep their
+// names as written. The sale of 20.125 cubic feet of logs reads 0.570 CMT.
+TEST_F(Quantity_Totals, AFigureIsNamedByItsMeasureWhereItsUnitsCodeSaysTheOtherVolume)
+{
+    Year_Conn.exec("UPDATE UnitMast SET Code = 'CU.FT', Name = 'Cu.Ft.' WHERE Autotrno = 1");
+    Year_Conn.exec("UPDATE UnitMast SET Code = 'M3', Name = 'Cu.Mtr.' WHERE Code = 'CMT'");
+    Move_Unit(1, Unit_Measure::Cubic_Feet, Unit_Measure::Cubic_Metres);
+    struct Case {
+        const char *mode, *rows, *rowUnit; // a quantity's objects and its unit's, "" beside the figure
+    };
+    const Case cases[] = {
+        {"ItemStkSumm", "ClQty", "UnitCode"},      {"ItemStkSummVal", "ClQty", "UnitCode"},
+        {"FORM201C", "RecQty", "UnitCode"},        {"ItemStkDetail", "ISSUEQTY", "UnitCode"},
+        {"ItemStkDetailVal", "RECQTY", "UnitCode"}, {"PurItemDet", "Qty", "UnitCode"},
+        {"PurPartyDet", "Qty", "UnitCode"},        {"SaleItemDet", "Qty", "UnitCode"},
+        {"SalePartyDet", "Qty", "UnitCode"},       {"PurItemSumm", "G1Qty", ""},
+        {"SaleItemSumm", "G1Qty", ""},             {"SalePartySumm", "G1Qty", ""},
+        {"InwardRegister", "G1CMT", ""},           {"OutwardRegister", "G1Qty", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        const Layout l = View(QLatin1String(c.mode));
+        if (const QString folder = qEnvironmentVariable("VELMORA_DOCUMENT_PDFS"); !folder.isEmpty())
+            Write_Pdf(l, folder + "/named-" + c.mode + ".pdf");
+        QStringList misnamed;
+        for (const Page &page : l.pages)
+            for (const PageItem &it : page.items)
+                if (it.text.contains("CU.FT", Qt::CaseInsensitive))
+                    misnamed << it.object + ": " + it.text;
+        EXPECT_TRUE(misnamed.isEmpty()) << misnamed.join('\n').toStdString();
+        QStringList units;
+        for (const Printed_Quantity &q : Printed_Quantities(l, QLatin1String(c.rows), QLatin1String(c.rowUnit)))
+            for (auto it = q.perUnit.cbegin(); it != q.perUnit.cend(); ++it)
+                if (!it.key().isEmpty() && !units.contains(it.key()))
+                    units << it.key();
+        units.sort();
+        EXPECT_EQ(units.join(", ").toStdString(), "CMT, KGS, M3, PCS");
+    }
+
+    // The sale of 20.125 cubic feet of logs, in cubic metres and so named.
+    const Layout sale = View("SaleItemDet");
+    QStringList logs;
+    const QStringList items = All(sale, "Qty"), named = All(sale, "UnitCode");
+    ASSERT_EQ(items.size(), named.size());
+    for (int r = 0; r < items.size(); ++r)
+        logs << items[r] + ' ' + named[r];
+    EXPECT_TRUE(logs.contains("0.570 CMT")) << logs.join(", ").toStdString();
+    EXPECT_TRUE(All(View("OutwardRegister"), "G1Qty").contains("0.570 CMT"));
+}
+
 TEST_F(Trading_Documents, RateSummaryReadsBackFromPdf)
 {
     const qint32 buyer = Ledger("R1", "Regular Buyer");

@@ -352,6 +352,67 @@ TEST_F(Workbooks, HsnSheetCountsAVolumeKeyedInTheOtherMeasureInTheItemsUnit)
     EXPECT_EQ(got, (QStringList{"4403|Cubic Metre|3.000|81261.00", "4407|Cubic Feet|27.657|21543.50"})) << got.join('\n').toStdString();
 }
 
+// A unit "CU.FT" (named "Cu.Ft.") moved to cubic metres once its lines were
+// keyed: the HSN sheet and Form 201C name its figures, cubic metres now,
+// "CMT", never by the spelling that says cubic feet; a unit whose spelling
+// agrees with its measure ("Cu.Mtr.", "M3") and one that names no volume
+// keep their names as written.
+TEST_F(Workbooks, EveryWorkbookNamesAFigureByItsMeasureWhereItsUnitSaysTheOtherVolume)
+{
+    const qint32 buyer = Ledger("R1", "Regular Buyer", {{"GSTNo", "08ABCDE1234F1Z5"}});
+    Insert("UnitMast", {{"Autotrno", 2}, {"Code", "CU.FT"}, {"Name", "Cu.Ft."}});
+    Insert("UnitMast", {{"Autotrno", 3}, {"Code", "M3"}, {"Name", "Cu.Mtr."}});
+    Insert("UnitMast", {{"Autotrno", 4}, {"Code", "NOS"}, {"Name", "Numbers"}});
+    const qint32 teak = Item("TK", "Teak Sizes", 0, 0, 0, 1, {{"HSNNo", "4407"}, {"UnitAuto", 2}});
+    const qint32 logs = Item("LG", "Sal Logs", 0, 0, 0, 1, {{"HSNNo", "4403"}, {"UnitAuto", 3}});
+    const qint32 doors = Item("DR", "Door Frames", 0, 0, 0, 1, {{"HSNNo", "4418"}, {"UnitAuto", 4}});
+    // Each invoice keyed in cubic metres (BillMode 3), the doors counted.
+    const struct {
+        const char *no;
+        qint32 item;
+        double qty, cft, amount;
+    } sold[] = {{"001", teak, 4, 1.7575, 50000}, {"002", logs, 2, 2, 54000}, {"003", doors, 3, 0, 3000}};
+    for (const auto &l : sold) {
+        const qint32 id = Document("Inv_Mast", l.no, QDate(2019, 6, 1), buyer, {},
+                                   {{"EntryMode", 2}, {"BillType", 1}, {"TranMode", 1}, {"BillMode", 3}, {"TaxPer", 18},
+                                    {"TaxableAmt", l.amount}, {"TAXAMT1", l.amount * 0.09}, {"TAXAMT2", l.amount * 0.09},
+                                    {"NetAmount", l.amount * 1.18}});
+        Insert("Inv_Sub", {{"MainAuto", id}, {"ItemAuto", l.item}, {"Qty", l.qty}, {"CFT", l.cft}, {"Amount", l.amount}});
+    }
+    Move_Unit(2, Unit_Measure::Cubic_Feet, Unit_Measure::Cubic_Metres);
+
+    QStringList hsn;
+    for (const Hsn_Row &r : Gstr1_Hsn_Rows(Year_Conn, QDate(2019, 4, 1), QDate(2019, 6, 30)))
+        hsn << QString("%1|%2|%3").arg(r.hsn, r.unit).arg(r.qty, 0, 'f', 4);
+    EXPECT_EQ(hsn.join(", ").toStdString(), "4403|Cu.Mtr.|2.0000, 4407|CMT|1.7575, 4418|Numbers|3.0000");
+
+    // The sheets as they are written: the UQC beside the HSN's quantity,
+    // the unit beside each item's stock.
+    xlsx::Workbook gstr1 = Build_Gstr1_Workbook(Year_Conn, {QDate(2019, 4, 1), QDate(2019, 6, 30), Company_Name, Company_Gstin});
+    Fill_Item_Summary(Year_Conn, "ws", "B", QDate(2019, 4, 1), QDate(2020, 3, 31), true);
+    xlsx::Workbook form = Build_Form201_C(Year_Conn, {QDate(2019, 4, 1), QDate(2020, 3, 31), "ws", Company_Name});
+    const struct {
+        xlsx::Sheet *sheet;
+        int first, code, unit; // the first row, the columns of the HSN or item and of its unit
+        QStringList named;
+    } sheets[] = {{gstr1.sheet("hsn"), 5, 1, 3, {"4403|Cu.Mtr.", "4407|CMT", "4418|Numbers"}},
+                  {form.sheet("Form 201 C "), 4, 2, 5, {"DR|NOS", "LG|M3", "TK|CMT"}}};
+    for (const auto &s : sheets) {
+        ASSERT_NE(s.sheet, nullptr);
+        SCOPED_TRACE(s.sheet->name().toStdString());
+        QStringList rows;
+        for (int r = s.first; r < s.first + 3; ++r)
+            rows << s.sheet->cell(r, s.code).text + '|' + s.sheet->cell(r, s.unit).text;
+        EXPECT_EQ(rows.join(", ").toStdString(), s.named.join(", ").toStdString());
+        QStringList misnamed;
+        for (int r = 1; r <= s.sheet->lastRow(); ++r)
+            for (int c = 1; c <= s.sheet->lastColumn(); ++c)
+                if (s.sheet->cell(r, c).text.contains("CU.FT", Qt::CaseInsensitive))
+                    misnamed << xlsx::Column_Letters(c) + QString::number(r) + ' ' + s.sheet->cell(r, c).text;
+        EXPECT_TRUE(misnamed.isEmpty()) << misnamed.join(", ").toStdString();
+    }
+}
+
 TEST_F(Workbooks, ASheetWithoutRowsTotalsZeroNotItsOwnCells)
 {
     Answers << Path("empty.xlsx");

@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "lookup/request.h"
+#include "masters/unitlines.h"
 #include "platform/db.h"
 #include "viewer/instances.h"
 #include "viewer/request.h"
@@ -121,6 +122,15 @@ protected:
         for (const Line &l : lines)
             Insert(sub, {{"MainAuto", id}, {"ItemAuto", l.item}, {"Qty", l.qty}, {"Amount", l.amount}});
         return id;
+    }
+
+    // A unit with lines given another measure as the Unit Master gives it on
+    // the firm's Yes, its lines keeping what they were keyed as.
+    static void Move_Unit(qint32 unit, Unit_Measure from, Unit_Measure to)
+    {
+        db::Transaction tx(Year_Conn);
+        Change_Unit_Measure(Year_Conn, unit, from, to, Lines_Origin::As_Headed);
+        tx.commit();
     }
 
     static double Number(const QString &sql) { return Year_Conn.scalar(sql).toDouble(); }

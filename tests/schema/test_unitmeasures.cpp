@@ -144,3 +144,98 @@ TEST(UnitMeasures, AMeasureIsTypedByItsLetterItsNameOrAUnitSpelling)
     }
     EXPECT_EQ(Measure_Of_Code(""), Unit_Measure::Keyed);
 }
+
+namespace {
+
+struct Naming_Case {
+    const char *written;  // the unit's code or name as a paper prints it
+    const char *measure;  // what the unit measures, as stored
+    const char *printed;  // what its figures are printed under
+};
+
+const Naming_Case Naming_Cases[] = {
+    // A spelling of one volume on a unit measuring the other: the measure's own name.
+    {"CU.FT", "CMT", "CMT"},
+    {"Cu.Ft.", "CMT", "CMT"},
+    {"CFT", "CMT", "CMT"},
+    {"C.F.", "CMT", "CMT"},
+    {"Log CFT", "CMT", "CMT"},
+    {"घन फुट", "CMT", "CMT"},
+    {"\u0918\u0928 \u095E\u0941\u091F", "CMT", "CMT"}, // घन फ़ुट, its nukta letter as one character
+    {"CMT", "CFT", "CFT"},
+    {"CU.MTR", "CFT", "CFT"},
+    {"M3", "CFT", "CFT"},
+    {"M³", "CFT", "CFT"},
+    {"CBM", "CFT", "CFT"},
+    {"घन मीटर", "CFT", "CFT"},
+    // A spelling that agrees with its measure keeps its name as written.
+    {"Cu.Ft.", "CFT", "Cu.Ft."},
+    {"M3", "CMT", "M3"},
+    {"cu. mtr", "CMT", "cu. mtr"},
+    {"घन फुट", "CFT", "घन फुट"},
+    // A name that says no volume, or a volume's spelling counted otherwise.
+    {"NOS", "CMT", "NOS"},
+    {"KGS", "CFT", "KGS"},
+    {"GADDI", "CMT", "GADDI"},
+    {"CM", "CFT", "CM"},
+    {"Hoppus CFT", "CMT", "Hoppus CFT"},
+    {"", "CMT", ""},
+    {"CFT", "PIECES", "CFT"},
+    {"CMT", "KEYED", "CMT"},
+};
+
+} // namespace
+
+// A figure is named by the measure it is in: a unit whose code or name says
+// one volume while it measures the other ("CU.FT" moved to cubic metres)
+// prints its figures under the measure's own name; every other keeps its
+// name as written. The statements name them as the program does.
+TEST(UnitMeasures, AUnitsFiguresAreNamedByTheirMeasureWhereItsSpellingSaysTheOtherVolume)
+{
+    for (const Naming_Case &c : Naming_Cases)
+        EXPECT_EQ(Printed_Unit_Name(QString::fromUtf8(c.written), Measure_Of_Code(QLatin1String(c.measure))), QString::fromUtf8(c.printed))
+            << c.written << " measuring " << c.measure;
+
+    test::Use_Test_Databases();
+    db::Connection year;
+    year.open(test::Server_Params(schema::Template_Db_Name_For(test::Suffix())));
+    db::Transaction tx(year);
+    for (const Naming_Case &c : Naming_Cases) {
+        year.exec("INSERT INTO UnitMast (Code, Name, Measure) VALUES ('" + year.escape(QString::fromUtf8(c.written)) + "', 'unit', '"
+                  + QLatin1String(c.measure) + "')");
+        EXPECT_EQ(db::Recordset::toText(year.scalar("SELECT " + Printed_Unit_Name_Sql("ifnull(u.Code,'')", "u.Measure")
+                                                    + " FROM UnitMast u WHERE u.Autotrno = LAST_INSERT_ID()")),
+                  QString::fromUtf8(c.printed))
+            << c.written << " measuring " << c.measure;
+    }
+}
+
+// Before a unit with lines takes another measure the firm is told where its
+// code or name will then say the other volume, and what the prints will
+// name its figures; nothing where neither will.
+TEST(UnitMeasures, TheFirmIsToldWhenAUnitsNameWillSayTheOtherVolume)
+{
+    const QString tail = " every print, register and workbook will name its figures \"%1\", the measure they are in.";
+    const struct {
+        const char *code, *name;
+        Unit_Measure to;
+        QString note;
+    } cases[] = {
+        {"CU.FT", "Cu.Ft.", Unit_Measure::Cubic_Metres,
+         "Its code \"CU.FT\" and its name \"Cu.Ft.\" will then say cubic feet where the unit measures cubic metres:" + tail.arg("CMT")},
+        {"CU.FT", "Teak measure", Unit_Measure::Cubic_Metres,
+         "Its code \"CU.FT\" will then say cubic feet where the unit measures cubic metres:" + tail.arg("CMT")},
+        {"CFT", "cft", Unit_Measure::Cubic_Metres,
+         "Its code \"CFT\" will then say cubic feet where the unit measures cubic metres:" + tail.arg("CMT")},
+        {"TK", "Cubic Feet", Unit_Measure::Cubic_Metres,
+         "Its name \"Cubic Feet\" will then say cubic feet where the unit measures cubic metres:" + tail.arg("CMT")},
+        {"CMT", "Cubic Metre", Unit_Measure::Cubic_Feet,
+         "Its code \"CMT\" and its name \"Cubic Metre\" will then say cubic metres where the unit measures cubic feet:" + tail.arg("CFT")},
+        {"M3", "Cu.Mtr.", Unit_Measure::Cubic_Metres, ""},
+        {"CFT", "Cubic Feet", Unit_Measure::Pieces, ""},
+        {"CFT", "Cubic Feet", Unit_Measure::Keyed, ""},
+        {"NOS", "Numbers", Unit_Measure::Cubic_Metres, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Unit_Naming_Note(c.code, c.name, c.to), c.note) << c.code << " / " << c.name;
+}

@@ -582,7 +582,8 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
                                        QStringLiteral("''"), QStringLiteral("'OP'"), QStringLiteral("v.OpParty"), QStringLiteral("v.OpQty"),
                                        QStringLiteral("v.OpValue"), QStringLiteral("v.OpRate"), QStringLiteral("v.CostRate"),
                                        QStringLiteral("v.CostBase"), QStringLiteral("v.CreditBase"), QStringLiteral("v.CostAdjust"),
-                                       QStringLiteral("v.Uncounted"), Lit(owner), QStringLiteral("ifnull(u.Code,'')"), QStringLiteral("NULL"),
+                                       QStringLiteral("v.Uncounted"), Lit(owner),
+                                       Printed_Unit_Name_Sql(QStringLiteral("ifnull(u.Code,'')"), QStringLiteral("u.Measure")), QStringLiteral("NULL"),
                                        QStringLiteral("NULL"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
     QStringList named;
     for (int c = 0; c < columns.size(); ++c)
@@ -622,7 +623,8 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
         // among them to the order they were written in). A few items'
         // lines are few: read by their item, they meet their bills by key.
         reads << QStringLiteral("SELECT g.ItemAuto,ItemMaster.ITEMCODE,ItemMaster.ITEMDESC,NULL,'") + QLatin1String(k.code)
-                     + QStringLiteral("',MASTER.AC_NAME,0,0,NULL,0,0,0,0,'',") + Lit(owner) + QStringLiteral(",ifnull(UnitMast.Code,''),")
+                     + QStringLiteral("',MASTER.AC_NAME,0,0,NULL,0,0,0,0,'',") + Lit(owner) + QLatin1Char(',')
+                     + Printed_Unit_Name_Sql(QStringLiteral("ifnull(UnitMast.Code,'')"), QStringLiteral("UnitMast.Measure")) + QLatin1Char(',')
                      + headers + QStringLiteral(".BILLNO,") + headers + QStringLiteral(".BILLDATE,") + moved + QStringLiteral(" FROM ") + grouped
                      + QStringLiteral(" INNER JOIN ItemMaster ON ItemMaster.Autotrno=g.ItemAuto LEFT JOIN UnitMast ON"
                                       " UnitMast.Autotrno=ItemMaster.UnitAuto INNER JOIN ") + headers
@@ -818,9 +820,11 @@ QString Inward_Register_Rows_Sql(const QString &owner)
 
 QString Item_Summary_Rows_Sql(const QString &owner)
 {
-    // Each item with the code of its unit, which its quantities are in.
-    return QStringLiteral("select * from (select s.*, u.Code as UnitCode from itemSummary s left join ItemMaster i on"
-                          " i.Autotrno = s.Autotrno left join UnitMast u on u.Autotrno = i.UnitAuto) itemSummary Where ")
+    // Each item with the code of its unit, which its quantities are in, or
+    // their measure where that code names the other volume.
+    return QStringLiteral("select * from (select s.*, ") + Printed_Unit_Name_Sql(QStringLiteral("u.Code"), QStringLiteral("u.Measure"))
+        + QStringLiteral(" as UnitCode from itemSummary s left join ItemMaster i on"
+                         " i.Autotrno = s.Autotrno left join UnitMast u on u.Autotrno = i.UnitAuto) itemSummary Where ")
         + Owner_Is(owner);
 }
 

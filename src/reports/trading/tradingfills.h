@@ -36,9 +36,9 @@ QString Marked_Item_Condition(const QString &marker);
 // The purchase vouchers and bills of the period: one row per voucher (its
 // quantity in Qty, no unit: UnitCode null) and, for each bill, one row per
 // unit its goods are in (Purchase_Bill_Quantities_Sql): the bill's quantity
-// of that unit in CMT, the unit's code in UnitCode ('' for items kept
-// without a unit), no voucher quantity; a bill without lines one row of no
-// quantity.
+// of that unit in CMT, the unit as its figures are printed in UnitCode
+// (Printed_Unit_Name; '' for items kept without a unit), no voucher
+// quantity; a bill without lines one row of no quantity.
 void Fill_Inward_Register(db::Connection &conn, const QString &owner, const QDate &from, const QDate &to);
 
 // One row per marked stock item: its stock for the period, both ends

@@ -148,16 +148,24 @@ QString Line_Unit_Joins(const QString &lines)
         + QStringLiteral(") as cu On cu.Autotrno=i.UnitAuto Left Join UnitMast u On u.Autotrno=i.UnitAuto");
 }
 
+// The name the quantities of a line's item (its unit joined as u) are
+// printed under: the unit's code, or the measure they are in where that
+// code names the other volume.
+QString Line_Unit_Name_Sql()
+{
+    return Printed_Unit_Name_Sql(QStringLiteral("ifnull(u.Code,'')"), QStringLiteral("u.Measure"));
+}
+
 // Each bill's lines (`lines` read from `from`, those the condition keeps)
 // added up unit by unit, as Sale_Bill_Quantities_Sql tells.
 QString Bill_Quantities_Sql(const QString &lines, const QString &from, const QString &qty, const QString &condition)
 {
     return QStringLiteral("Select q.MainAuto,q.UnitCode,q.Qty,Row_Number() Over (Partition By q.MainAuto Order By q.UnitCode) as UnitNo"
                           " From (Select ")
-        + lines + QStringLiteral(".MainAuto,ifnull(u.Code,'') as UnitCode,") + report::Kept_Quantity_Value_Sql(QStringLiteral("Sum(") + qty + QLatin1Char(')'))
-        + QStringLiteral(" as Qty From ") + from
-        + Line_Unit_Joins(lines) + QStringLiteral(" Where ") + condition + QStringLiteral(" Group By ") + lines
-        + QStringLiteral(".MainAuto,ifnull(u.Code,'')) as q");
+        + lines + QStringLiteral(".MainAuto,") + Line_Unit_Name_Sql() + QStringLiteral(" as UnitCode,")
+        + report::Kept_Quantity_Value_Sql(QStringLiteral("Sum(") + qty + QLatin1Char(')')) + QStringLiteral(" as Qty From ") + from
+        + Line_Unit_Joins(lines) + QStringLiteral(" Where ") + condition + QStringLiteral(" Group By ") + lines + QStringLiteral(".MainAuto,")
+        + Line_Unit_Name_Sql() + QStringLiteral(") as q");
 }
 
 // The bill lines of one kind for the party-wise and item-wise reports: the
@@ -192,9 +200,9 @@ QString Bill_Line_Rows_Sql(const Line_Source &src, const Held_Out &held)
         + QStringLiteral(" as Qty,") + src.rate + QStringLiteral(" as Rate,")
         + QStringLiteral("%2.Amount,i.branchstr as itembranchstr,m.branchstr as Partybranchstr,%1.BranchStr,m.ac_code,"
                          "m.ac_name ,%1.PartyAuto,%2.Autotrno as LineAuto,ifnull(%2.Amount,0) as LineAmount,"
-                         "ifnull(%2.TaxAmt,0) as LineTax,ifnull(u.Code,'') as UnitCode,")
+                         "ifnull(%2.TaxAmt,0) as LineTax,")
               .arg(b, s)
-        + amount + order + QStringLiteral("Current Row) as UptoAmount,") + amount + order + QStringLiteral("1 Preceding) as PriorAmount,")
+        + Line_Unit_Name_Sql() + QStringLiteral(" as UnitCode,") + amount + order + QStringLiteral("Current Row) as UptoAmount,") + amount + order + QStringLiteral("1 Preceding) as PriorAmount,")
         + amount + bill + QStringLiteral(" as BillAmount,Count(*)") + order + QStringLiteral("Current Row) as LineNo,Count(*)") + bill
         + QStringLiteral(" as LineCount,Sum(abs(ifnull(%1.TaxAmt,0)))").arg(s) + bill
         + QStringLiteral(" as OwnTaxes,Sum(ifnull(%1.TaxAmt,0))").arg(s) + bill

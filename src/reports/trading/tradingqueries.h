@@ -30,9 +30,10 @@ QString Outward_Register_Sql(const Held_Out &held = Held_Out());
 
 // Each bill's goods unit by unit, its lines counted as the party-wise and
 // item-wise reports count them (each in its item's unit, to the thousandth):
-// a row per bill and unit code, with MainAuto (the bill), UnitCode ('' for
-// items kept without a unit), Qty and UnitNo (1 for the bill's first unit
-// in the order of their codes, then 2...). A bill without lines has none.
+// a row per bill and unit, with MainAuto (the bill), UnitCode (the unit as
+// its figures are printed, Printed_Unit_Name; '' for items kept without a
+// unit), Qty and UnitNo (1 for the bill's first unit in the order of those
+// names, then 2...). A bill without lines has none.
 // Every sale bill (Inv_Mast); the purchase bills (Pur_Mast) dated from..to.
 QString Sale_Bill_Quantities_Sql();
 QString Purchase_Bill_Quantities_Sql(const QDate &from, const QDate &to);

@@ -326,7 +326,8 @@ QVector<Hsn_Row> Gstr1_Hsn_Rows(db::Connection &conn, const QDate &from, const Q
 
     auto number = [](const QVariant &v) { return (!v.isValid() || v.isNull()) ? 0.0 : v.toDouble(); };
     // Units that measure the same volume are one unit of the sheet ("Cu. Ft."
-    // and "Cubic Feet"); any other unit is one by its name.
+    // and "Cubic Feet"); any other unit is one by its name. A unit is named
+    // as its quantities are printed (Printed_Unit_Name).
     struct Item_Info {
         QString hsn, unit, grouped;
         bool counted = false;
@@ -337,7 +338,7 @@ QVector<Hsn_Row> Gstr1_Hsn_Rows(db::Connection &conn, const QDate &from, const Q
         const Unit_Measure measure = Measure_Of_Code(db::Recordset::toText(items.valueAt(r, 3)));
         const bool volume = measure == Unit_Measure::Cubic_Feet || measure == Unit_Measure::Cubic_Metres;
         itemInfo.insert(items.valueAt(r, 0).toLongLong(),
-                        {db::Recordset::toText(items.valueAt(r, 1)).trimmed(), unit,
+                        {db::Recordset::toText(items.valueAt(r, 1)).trimmed(), Printed_Unit_Name(unit, measure),
                          volume ? QStringLiteral("measure ") + Measure_Code(measure) : QStringLiteral("unit ") + unit.toUpper(),
                          measure == Unit_Measure::Pieces});
     }

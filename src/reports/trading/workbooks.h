@@ -35,7 +35,8 @@ struct Gstr1_Input {
 QString Gstr1_B2b_Sql(const QDate &from, const QDate &to, const Held_Out &held = Held_Out());
 // The period's GST sales per HSN number, rate and unit (the UQC), in HSN
 // order, each line's quantity in its item's unit (Count_Unit_Sql); units
-// that measure the same volume are one unit, named as the first line's.
+// that measure the same volume are one unit, named as the first line's
+// unit prints its figures (Printed_Unit_Name).
 // Each
 // invoice's taxable value, taxes and invoice value are spread over its
 // lines by the lines' amounts, each share rounded to the paisa and the last
