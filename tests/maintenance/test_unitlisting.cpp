@@ -89,9 +89,9 @@ void Key_Unit_Master(const std::function<void(test::Keyboard &, FrmComMas &)> &k
 // Each spelling keyed as a new unit in the Unit Master is proposed a
 // measure there; the same units in a year from before units said what they
 // measure are given theirs by Update Database. The two agree, and are the
-// measure the spelling names: a sawmill's log book in cubic metres, and the
+// measure the spelling names: a sawmill's log book in cubic metres, the
 // Hindi "cubic foot" with its nukta letter typed as one character (U+095E)
-// or as the letter and the nukta.
+// or as the letter and the nukta, and "नग" (pieces) either way.
 TEST(Units_Of_An_Earlier_Year, UpdateDatabaseProposesEachUnitTheMeasureTheUnitMasterProposes)
 {
     test::Box_Answers boxes;
@@ -113,6 +113,9 @@ TEST(Units_Of_An_Earlier_Year, UpdateDatabaseProposesEachUnitTheMeasureTheUnitMa
         {"\u0918\u0928\u092B\u093C\u0941\u091F", "", Unit_Measure::Cubic_Feet},     // and as the letter and the nukta
         {"\u0938\u0940\u090F\u095E\u091F\u0940", "", Unit_Measure::Cubic_Feet},     // सीएफ़टी
         {"GF", "\u0918\u0928 \u095E\u0940\u091F", Unit_Measure::Cubic_Feet},        // घन फ़ीट, by its name
+        {"नग", "", Unit_Measure::Pieces},                                             // the count of pieces on Indian bills
+        {"\u0928\u095A", "", Unit_Measure::Pieces},                                    // नग़, the nukta letter as one character
+        {"NG", "\u0928\u0917\u093C", Unit_Measure::Pieces},                              // and as two, by its name
         {"Log CM", "", Unit_Measure::Keyed},                                           // a centimetre is a length
         {"GHF", "Ghan Feet", Unit_Measure::Keyed},
     };

@@ -11,6 +11,7 @@
 #include "masters/request.h"
 #include "platform/datepicker.h"
 #include "platform/maskdate.h"
+#include "platform/report/quantity.h"
 #include "maintenance_fixture.h"
 #include "maintenance/measurechange.h"
 #include "mainwin/upgrade.h"
@@ -1940,74 +1941,95 @@ TEST(Stock_Of_An_Earlier_Releases_Year, TheFirmSetsTheMeasureOfAUnitItsLinesUseA
 // 80,000 with 2 cubic metres bought at 25,000 and ten cubic feet sold on
 // the sawn-size window: PLAIN alone, NOTES with 5 taken back on a credit
 // note and 3 sent back on a debit note of 2,100, GOODS with 20 sold on the
-// goods window. The firm sets the unit to cubic metres in the Unit Master
-// and later back to cubic feet. Each time the window shows, and the valued
-// summary then closes, every item at what its lines make in that measure,
-// each converted line to the thousandth, the figures labelled by their
-// measure: NOTES at 4.606 worth 1,24,100.99, not 6.549 worth 4,57,214.57
-// with its notes read in cubic metres; GOODS at 3.983, not -15.451. Changed
-// back, each figure is the one keyed: the openings are 100 again.
-TEST(Stock_Of_A_Kept_Year, EveryKindOfLineKeepsItsTimberThroughAChangeOfItsUnitsMeasureAndBack)
-{
-    test::Box_Answers boxes;
-    const Measure_Change_Shown shown_;
-    Open_Timber_Year(43, 2026, QStringLiteral("Three Items Timber"));
-    Year_Conn.exec("INSERT INTO UnitMast (Code, Name, Measure) VALUES ('CFT', 'Cubic Feet', 'CFT')");
+// goods window. Each item's closing in each measure is worked out apart,
+// every line converted whole: the same timber at the same cost, its value
+// the same in cubic feet and in cubic metres.
+struct Three_Item_Year {
     struct Item_Case {
         const char *code;
         int credit, debit, goods; // cubic feet on a credit note, a debit note (at 700) and the goods window
         const char *feet[2], *metres[2]; // the closing and its value in each measure, worked out apart
     };
-    const Item_Case items[] = {
-        {"GOODS", 0, 0, 20, {"140.629", "107143.39"}, {"3.983", "107158.53"}},
-        {"NOTES", 5, 3, 0, {"162.629", "124085.03"}, {"4.606", "124100.99"}},
-        {"PLAIN", 0, 0, 0, {"160.629", "122381.13"}, {"4.549", "122386.18"}},
+    static constexpr Item_Case items[] = {
+        {"GOODS", 0, 0, 20, {"140.6294", "107143.45"}, {"3.9822", "107143.45"}},
+        {"NOTES", 5, 3, 0, {"162.6294", "124085.04"}, {"4.6051", "124085.04"}},
+        {"PLAIN", 0, 0, 0, {"160.6294", "122381.15"}, {"4.5485", "122381.15"}},
     };
-    int n = 0;
-    const auto note = [&n](const char *head, const char *lines, const char *party, const char *item, int quantity, double amount) {
-        Year_Conn.exec(QString("INSERT INTO %1 (BillNo, BillDate, PartyAuto) VALUES ('N-%2', '2026-07-01', (SELECT Autotrno FROM Master"
-                               " WHERE AC_Code = '%3'))").arg(QLatin1String(head)).arg(n).arg(QLatin1String(party)));
-        Year_Conn.exec(QString("INSERT INTO %1 (MainAuto, ItemAuto, Qty, Amount) VALUES ((SELECT MAX(Autotrno) FROM %2), %3, %4, %5)")
-                           .arg(QLatin1String(lines), QLatin1String(head))
-                           .arg(test::Item_Id(QLatin1String(item)))
-                           .arg(quantity)
-                           .arg(amount));
-    };
-    for (const Item_Case &i : items) {
-        ++n;
-        Make_Stock_Item(i.code, QString("%1 sizes").arg(i.code).toLower(), "4407", "CFT", 100, 80000);
-        EXPECT_FALSE(maintenancetest::Key_Gst_Purchase(QString("T-%1").arg(n), QDate(2026, 5, 10 + n).toString("ddMMyyyy"), "ZEN", "PURC",
-                                                       i.code, "2", "25000")
-                         .isEmpty());
-        EXPECT_FALSE(maintenancetest::Key_Sawn_Sale(QDate(2026, 6, 10 + n).toString("ddMMyyyy"), false, "ARJ", "SALE", i.code, "900").isEmpty());
-        if (i.goods)
-            EXPECT_FALSE(
-                maintenancetest::Key_Goods_Sale(QDate(2026, 8, 10).toString("ddMMyyyy"), "ARJ", "SALE", i.code, QString::number(i.goods), "900")
-                    .isEmpty());
-        if (i.credit)
-            note("cr_Mast", "cr_Sub", "ARJ", i.code, i.credit, i.credit * 900);
-        if (i.debit)
-            note("db_Mast", "db_Sub", "ZEN", i.code, i.debit, i.debit * 700);
-    }
-    ASSERT_FALSE(::testing::Test::HasFailure());
 
-    const QDate from(2026, 4, 1), to(2027, 3, 31);
-    // Each item as the valued summary closes it, and as the window shows it
-    // now and after, in the measure each figure is in.
-    const auto summary = [&] {
+    Three_Item_Year(qint64 company, const QString &name)
+    {
+        Open_Timber_Year(company, 2026, name);
+        Year_Conn.exec("INSERT INTO UnitMast (Code, Name, Measure) VALUES ('CFT', 'Cubic Feet', 'CFT')");
+        int n = 0;
+        const auto note = [&n](const char *head, const char *lines, const char *party, const char *item, int quantity, double amount) {
+            Year_Conn.exec(QString("INSERT INTO %1 (BillNo, BillDate, PartyAuto) VALUES ('N-%2', '2026-07-01', (SELECT Autotrno FROM Master"
+                                   " WHERE AC_Code = '%3'))").arg(QLatin1String(head)).arg(n).arg(QLatin1String(party)));
+            Year_Conn.exec(QString("INSERT INTO %1 (MainAuto, ItemAuto, Qty, Amount) VALUES ((SELECT MAX(Autotrno) FROM %2), %3, %4, %5)")
+                               .arg(QLatin1String(lines), QLatin1String(head))
+                               .arg(test::Item_Id(QLatin1String(item)))
+                               .arg(quantity)
+                               .arg(amount));
+        };
+        for (const Item_Case &i : items) {
+            ++n;
+            Make_Stock_Item(i.code, QString("%1 sizes").arg(i.code).toLower(), "4407", "CFT", 100, 80000);
+            EXPECT_FALSE(maintenancetest::Key_Gst_Purchase(QString("T-%1").arg(n), QDate(2026, 5, 10 + n).toString("ddMMyyyy"), "ZEN",
+                                                           "PURC", i.code, "2", "25000")
+                             .isEmpty());
+            EXPECT_FALSE(
+                maintenancetest::Key_Sawn_Sale(QDate(2026, 6, 10 + n).toString("ddMMyyyy"), false, "ARJ", "SALE", i.code, "900").isEmpty());
+            if (i.goods)
+                EXPECT_FALSE(maintenancetest::Key_Goods_Sale(QDate(2026, 8, 10).toString("ddMMyyyy"), "ARJ", "SALE", i.code,
+                                                             QString::number(i.goods), "900")
+                                 .isEmpty());
+            if (i.credit)
+                note("cr_Mast", "cr_Sub", "ARJ", i.code, i.credit, i.credit * 900);
+            if (i.debit)
+                note("db_Mast", "db_Sub", "ZEN", i.code, i.debit, i.debit * 700);
+        }
+    }
+
+    // Each item as the valued summary closes it.
+    static QStringList summary()
+    {
         Stock_Documents documents;
-        return Stock_Documents::rows(documents.view("ItemStkSummVal", from, to, "three-items"), "ClQty", "ClValue");
-    };
-    const auto closings = [&](bool metres) {
+        return Stock_Documents::rows(documents.view("ItemStkSummVal", QDate(2026, 4, 1), QDate(2027, 3, 31), "three-items"), "ClQty",
+                                     "ClValue");
+    }
+    static QStringList closings(bool metres)
+    {
         QStringList out;
         for (const Item_Case &i : items)
             out << QString("%1/%2/%3").arg(QLatin1String(i.code), QLatin1String(metres ? i.metres[0] : i.feet[0]),
                                            QLatin1String(metres ? i.metres[1] : i.feet[1]));
         return out;
-    };
+    }
+};
+
+// The firm sets the three items' unit to cubic metres in the Unit Master
+// and later back to cubic feet. Each time the window shows, and the valued
+// summary then closes, every item at what its lines make in that measure,
+// the figures labelled by their measure: NOTES at 4.6051, not 6.549 worth
+// 4,57,214.57 with its notes read in cubic metres; GOODS at 3.9822, not
+// -15.451. Changed back, each figure is the one keyed: the openings are 100
+// again.
+TEST(Stock_Of_A_Kept_Year, EveryKindOfLineKeepsItsTimberThroughAChangeOfItsUnitsMeasureAndBack)
+{
+    test::Box_Answers boxes;
+    const Measure_Change_Shown shown_;
+    const Three_Item_Year year(43, QStringLiteral("Three Items Timber"));
+    const auto &items = Three_Item_Year::items;
+    using Item_Case = Three_Item_Year::Item_Case;
+    ASSERT_FALSE(::testing::Test::HasFailure());
+
+    const QDate from(2026, 4, 1), to(2027, 3, 31);
+    // Each item as the window shows it now and after, in the measure each
+    // figure is in.
+    const auto summary = &Three_Item_Year::summary;
+    const auto closings = &Three_Item_Year::closings;
     const auto shown = [&](bool toMetres) {
         const auto figure = [](const char *const f[2], const char *measure) {
-            return QLocale(QLocale::English).toString(QString(f[0]).toDouble(), 'f', 3) + ' ' + measure + '/'
+            return report::Kept_Quantity_Text(QString(f[0]).toDouble(), 3, true) + ' ' + measure + '/'
                 + QLocale(QLocale::English).toString(QString(f[1]).toDouble(), 'f', 2);
         };
         QStringList out;
@@ -2028,7 +2050,7 @@ TEST(Stock_Of_A_Kept_Year, EveryKindOfLineKeepsItsTimberThroughAChangeOfItsUnits
                 ASSERT_NE(window, nullptr);
                 EXPECT_EQ(Measure_Change_Rows(), shown(toMetres));
                 EXPECT_EQ(window->Items->horizontalHeaderItem(3)->text(), toMetres ? "Closing after (Cubic Metres)" : "Closing after (Cubic Feet)");
-                EXPECT_EQ(window->Readings->text(), readings);
+                EXPECT_EQ(window->Readings->text().toStdString(), readings.toStdString());
                 EXPECT_FALSE(window->AsHeaded->isVisible());
             });
             kb.alt('y').until([] { return !Shown_Measure_Change(); }, "the window closed");
@@ -2036,12 +2058,15 @@ TEST(Stock_Of_A_Kept_Year, EveryKindOfLineKeepsItsTimberThroughAChangeOfItsUnits
         EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
     };
     change("m", true,
-           "How each kind of line will then be read:\nThe opening stock: converted from cubic feet to cubic metres, its value kept.\n"
+           "How each kind of line will then be read:\nThe opening stock: in cubic feet, converted to cubic metres, its value kept.\n"
            "Purchase and cubic-metre invoice lines keyed under \"CMT\": in cubic metres.\nSawn-size and round-log sale lines: in cubic "
-           "feet, converted to cubic metres.\nGoods-window sale lines and credit and debit note lines: in cubic feet, converted to cubic "
-           "metres.");
+           "feet, converted to cubic metres.\nGoods-window sale lines: in cubic feet, converted to cubic metres.\nCredit and debit note "
+           "lines: in cubic feet, converted to cubic metres.");
     EXPECT_EQ(Year_Conn.scalar("SELECT Measure FROM UnitMast WHERE Code = 'CFT'").toString(), "CMT");
     EXPECT_EQ(summary(), closings(true)) << "not GOODS/-15.451/-415693.29, NOTES/6.549/457214.57";
+    EXPECT_EQ(Year_Conn.scalar("SELECT GROUP_CONCAT(ROUND(OpQty, 9) ORDER BY Autotrno) FROM ItemMaster").toString(),
+              "2.831681991,2.831681991,2.831681991")
+        << "the opening whole, not 2.832";
     EXPECT_EQ(Stock_Documents::rows(Stock_Documents().view("FORM201C", from, to), "ClQty", "ClValue"), closings(true));
     // The HSN sheet counts the sales as the stock does: three sawn sizes of
     // 0.283 and the goods window's 0.566, not 20.
@@ -2050,15 +2075,199 @@ TEST(Stock_Of_A_Kept_Year, EveryKindOfLineKeepsItsTimberThroughAChangeOfItsUnits
         hsn << r.hsn + '/' + QString::number(Round_Half_Away(r.qty, 3), 'f', 3);
     EXPECT_EQ(hsn, QStringList({"4407/1.415"}));
 
+    // The goods-window line and the notes were keyed in cubic feet: they are
+    // read so again, not converted from cubic metres.
     change("f", false,
-           "How each kind of line will then be read:\nThe opening stock: converted from cubic metres to cubic feet, its value kept.\n"
+           "How each kind of line will then be read:\nThe opening stock: as keyed, in cubic feet.\n"
            "Purchase and cubic-metre invoice lines keyed under \"CMT\": in cubic metres, converted to cubic feet (1 CMT = 35.3147 CFT).\n"
-           "Sawn-size and round-log sale lines: in cubic feet.\nGoods-window sale lines and credit and debit note lines: in cubic "
-           "metres, converted to cubic feet.");
+           "Sawn-size and round-log sale lines: in cubic feet.\nGoods-window sale lines: in cubic feet.\nCredit and debit note lines: "
+           "in cubic feet.");
     EXPECT_EQ(summary(), closings(false));
-    EXPECT_EQ(Year_Conn.scalar("SELECT GROUP_CONCAT(CONCAT(OpQty, '/', OpValue) ORDER BY Autotrno) FROM ItemMaster").toString(),
-              "100/80000,100/80000,100/80000")
+    EXPECT_EQ(Year_Conn.scalar("SELECT GROUP_CONCAT(CONCAT(OpQty, '/', OpValue, '/', ifnull(OpKeyedIn, '-')) ORDER BY Autotrno)"
+                               " FROM ItemMaster").toString(),
+              "100/80000/-,100/80000/-,100/80000/-")
         << "not 100.001 back from 2.832";
+}
+
+// Two items, each in a unit of cubic feet of its own (ALPHA in "CFT", BETA
+// in "CU.FT"), each opening at 100 cubic feet worth 80,000, with 2 cubic
+// metres bought at 25,000, 10 cubic feet sold in sizes and 20 on the goods
+// window, 5 taken back on a credit note and 3 sent back on a debit note of
+// 2,100. The firm takes CFT to As Keyed, to Cubic Metres and back to Cubic
+// Feet (after a No, which changes nothing), and CU.FT to Cubic Metres, to
+// As Keyed and back. At each step the valued summary, and the window
+// before it, close each item at what its opening and lines mean in its
+// unit's measure, worked out here apart: as keyed, every figure as it was
+// keyed (74 worth 95,602.02), not the opening read as 100 cubic metres or
+// as 2.832 cubic feet. Back in cubic feet the openings are 100 again.
+TEST(Stock_Of_A_Kept_Year, EveryFigureKeepsTheMeasureItWasKeyedInThroughAsKeyed)
+{
+    test::Box_Answers boxes;
+    const Measure_Change_Shown shown_;
+    Open_Timber_Year(46, 2026, QStringLiteral("As Keyed Timber"));
+    Year_Conn.exec("INSERT INTO UnitMast (Code, Name, Measure) VALUES ('CFT', 'Cubic Feet', 'CFT'), ('CU.FT', 'Cu. Ft.', 'CFT')");
+    const char *const codes[] = {"ALPHA", "BETA"};
+    for (int n = 0; n < 2; ++n) {
+        const QString item = QLatin1String(codes[n]);
+        Make_Stock_Item(item, item.toLower() + " sizes", "4407", n == 0 ? "CFT" : "CU.FT", 100, 80000);
+        EXPECT_FALSE(maintenancetest::Key_Gst_Purchase(QString("A-%1").arg(n), QDate(2026, 5, 10 + n).toString("ddMMyyyy"), "ZEN", "PURC", item, "2", "25000")
+                         .isEmpty());
+        EXPECT_FALSE(maintenancetest::Key_Sawn_Sale(QDate(2026, 6, 10 + n).toString("ddMMyyyy"), false, "ARJ", "SALE", item, "900").isEmpty());
+        EXPECT_FALSE(maintenancetest::Key_Goods_Sale(QDate(2026, 8, 10 + n).toString("ddMMyyyy"), "ARJ", "SALE", item, "20", "900").isEmpty());
+        for (const auto &[head, lines, party, quantity, amount] :
+             {std::tuple{"Cr_Mast", "Cr_Sub", "ARJ", 5, 4500}, std::tuple{"Db_Mast", "Db_Sub", "ZEN", 3, 2100}}) {
+            Year_Conn.exec(QString("INSERT INTO %1 (BillNo, BillDate, PartyAuto) VALUES ('%2-%3', '2026-09-01', (SELECT Autotrno FROM "
+                                   "Master WHERE AC_Code = '%4'))")
+                               .arg(QLatin1String(head), QLatin1String(head).left(2))
+                               .arg(n)
+                               .arg(QLatin1String(party)));
+            Year_Conn.exec(QString("INSERT INTO %1 (MainAuto, ItemAuto, Qty, Amount) VALUES ((SELECT MAX(Autotrno) FROM %2), %3, %4, %5)")
+                               .arg(QLatin1String(lines), QLatin1String(head))
+                               .arg(test::Item_Id(item))
+                               .arg(quantity)
+                               .arg(amount));
+        }
+    }
+    ASSERT_FALSE(::testing::Test::HasFailure());
+
+    // What the opening and each line mean in a measure: each figure in the
+    // measure it was keyed in, converted between the volumes, taken as
+    // keyed where the unit counts as keyed. Worth the opening and the
+    // purchases net of the debit note, 80,000 + 50,000 - 2,100.
+    struct Keyed_Figure {
+        double figure;
+        Unit_Measure keyedIn;
+        int sign;
+    };
+    const Keyed_Figure figures[] = {
+        {100, Unit_Measure::Cubic_Feet, 1},   {2, Unit_Measure::Cubic_Metres, 1}, {10, Unit_Measure::Cubic_Feet, -1},
+        {20, Unit_Measure::Cubic_Feet, -1},   {5, Unit_Measure::Cubic_Feet, 1},   {3, Unit_Measure::Cubic_Feet, -1},
+    };
+    const auto meant = [&](Unit_Measure m) {
+        double closing = 0, basis = 0;
+        for (const Keyed_Figure &f : figures) {
+            double q = f.figure;
+            if (m == Unit_Measure::Cubic_Feet && f.keyedIn == Unit_Measure::Cubic_Metres)
+                q *= 35.3147;
+            if (m == Unit_Measure::Cubic_Metres && f.keyedIn == Unit_Measure::Cubic_Feet)
+                q /= 35.3147;
+            closing += f.sign * q;
+            if (&f != &figures[2] && &f != &figures[3] && &f != &figures[4])
+                basis += f.sign * q; // the opening and the purchases net of the debit note
+        }
+        return std::pair{closing, closing * 127900 / basis};
+    };
+    // The summary prints every row's quantity with the decimals of the
+    // finest.
+    const auto expected = [&](Unit_Measure alpha, Unit_Measure beta) {
+        const std::pair<const char *, Unit_Measure> items[] = {{"ALPHA", alpha}, {"BETA", beta}};
+        int places = 3;
+        for (const auto &[code, m] : items)
+            places = std::max(places, report::Kept_Places(meant(m).first));
+        QStringList out;
+        for (const auto &[code, m] : items) {
+            const auto [q, v] = meant(m);
+            out << QString("%1/%2/%3").arg(QLatin1String(code), report::Kept_Quantity_Text(q, places)).arg(Round_Half_Away(v, 2), 0, 'f', 2);
+        }
+        return out;
+    };
+    const auto summary = [] {
+        Stock_Documents documents;
+        return Stock_Documents::rows(documents.view("ItemStkSummVal", QDate(2026, 4, 1), QDate(2027, 3, 31), "as-keyed"), "ClQty", "ClValue");
+    };
+    Unit_Measure now[2] = {Unit_Measure::Cubic_Feet, Unit_Measure::Cubic_Feet};
+    ASSERT_EQ(summary(), expected(now[0], now[1]));
+
+    // The unit in row `row` to `typed`, the window answered `yes` or No;
+    // where `readings` is given, the window says so.
+    const auto change = [&](int row, const char *typed, Unit_Measure to, bool yes, const QString &readings = QString()) {
+        SCOPED_TRACE(QString("%1 to %2").arg(row == 0 ? "CFT" : "CU.FT", Measure_Name(to)).toStdString());
+        const QString unit = row == 0 ? "CFT" : "CU.FT";
+        boxes.clear();
+        Key_Unit_Master([&](test::Keyboard &kb, FrmComMas &) {
+            if (row > 0)
+                kb.key(Qt::Key_Down);
+            kb.enter().enter().type(QLatin1String(typed)).key(Qt::Key_Tab).waitDialog();
+            kb.check([&] {
+                Measure_Change_Window *window = Shown_Measure_Change();
+                ASSERT_NE(window, nullptr);
+                // The window shows what Yes gives.
+                const auto [q, v] = meant(to);
+                const QStringList rows = Measure_Change_Rows();
+                ASSERT_EQ(rows.size(), 1);
+                EXPECT_TRUE(rows.at(0).endsWith('/' + Effect_Quantity(q, to, unit) + '/' + Effect_Value(Round_Half_Away(v, 2))))
+                    << rows.at(0).toStdString();
+                if (!readings.isEmpty())
+                    EXPECT_EQ(window->Readings->text().toStdString(), readings.toStdString());
+            });
+            kb.alt(yes ? 'y' : 'n').until([] { return !Shown_Measure_Change(); }, "the window closed");
+        });
+        EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+        if (yes)
+            now[row] = to;
+        EXPECT_EQ(summary(), expected(now[0], now[1]));
+    };
+    change(0, "m", Unit_Measure::Cubic_Metres, false);
+    change(0, "k", Unit_Measure::Keyed, true);
+    change(0, "m", Unit_Measure::Cubic_Metres, true,
+           "How each kind of line will then be read:\nThe opening stock: in cubic feet, converted to cubic metres, its value kept.\n"
+           "Purchase and cubic-metre invoice lines keyed under \"CMT\": in cubic metres.\nSawn-size and round-log sale lines: in cubic "
+           "feet, converted to cubic metres.\nGoods-window sale lines: in cubic feet, converted to cubic metres.\nCredit and debit note "
+           "lines: in cubic feet, converted to cubic metres.");
+    change(0, "f", Unit_Measure::Cubic_Feet, true,
+           "How each kind of line will then be read:\nThe opening stock: as keyed, in cubic feet.\nPurchase and cubic-metre invoice lines keyed "
+           "under \"CMT\": in cubic metres, converted to cubic feet (1 CMT = 35.3147 CFT).\nSawn-size and round-log sale lines: in cubic "
+           "feet.\nGoods-window sale lines: in cubic feet.\nCredit and debit note lines: in cubic feet.");
+    change(1, "m", Unit_Measure::Cubic_Metres, true);
+    change(1, "k", Unit_Measure::Keyed, true,
+           "How each kind of line will then be read:\nThe opening stock: in cubic feet, each cubic foot counted as one CU.FT.\n"
+           "Purchase and cubic-metre invoice lines keyed under \"CMT\": in cubic metres, each cubic metre counted as one CU.FT.\n"
+           "Sawn-size and round-log sale lines: in cubic feet, each cubic foot counted as one CU.FT.\nGoods-window sale lines: in cubic "
+           "feet, each cubic foot counted as one CU.FT.\nCredit and debit note lines: in cubic feet, each cubic foot counted as one "
+           "CU.FT.");
+    change(1, "f", Unit_Measure::Cubic_Feet, true);
+    EXPECT_EQ(Year_Conn.scalar("SELECT GROUP_CONCAT(CONCAT(ItemCode, '/', OpQty, '/', OpValue, '/', ifnull(OpKeyedIn, '-')) ORDER BY "
+                               "ItemCode) FROM ItemMaster").toString(),
+              "ALPHA/100/80000/-,BETA/100/80000/-")
+        << "not 3,531.470 nor 2.832";
+}
+
+// A unit "CF" of cubic feet: SAL opens at 50 worth 40,000, a cubic metre
+// bought at 24,000 under the purchase window's "CMT" heading, and 5 cubic
+// feet sold on the goods window. Moved to cubic metres, the same timber is
+// worth the same to the paisa, 60,249.18 (not 60,238.41), its opening kept
+// whole, 1.41584 and on, not 1.416; moved back, every figure is the one
+// keyed.
+TEST(Stock_Of_A_Kept_Year, AChangeBetweenTheVolumesValuesTheSameTimberAtTheSameCost)
+{
+    test::Box_Answers boxes;
+    const Measure_Change_Shown shown_;
+    Open_Timber_Year(47, 2026, QStringLiteral("Same Cost Timber"));
+    Year_Conn.exec("INSERT INTO UnitMast (Code, Name, Measure) VALUES ('CF', 'CF', 'CFT')");
+    Make_Stock_Item("SAL", "Sal sizes", "4407", "CF", 50, 40000);
+    ASSERT_FALSE(maintenancetest::Key_Gst_Purchase("P-1", "10052026", "ZEN", "PURC", "SAL", "1", "24000").isEmpty());
+    ASSERT_FALSE(maintenancetest::Key_Goods_Sale("10062026", "ARJ", "SALE", "SAL", "5", "900").isEmpty());
+    const auto summary = [] {
+        Stock_Documents documents;
+        return Stock_Documents::rows(documents.view("ItemStkSummVal", QDate(2026, 4, 1), QDate(2027, 3, 31), "same-cost"), "ClQty", "ClValue");
+    };
+    // 50 + 35.3147 - 5 at 64,000 / 85.3147; in cubic metres each figure over 35.3147.
+    ASSERT_EQ(summary(), QStringList({"SAL/80.3147/60249.18"}));
+    const struct {
+        const char *typed, *closing, *opening;
+    } steps[] = {
+        {"m", "SAL/2.2743/60249.18", "1.415840995"},
+        {"f", "SAL/80.3147/60249.18", "50"},
+    };
+    for (const auto &step : steps) {
+        Key_Unit_Master([&](test::Keyboard &kb, FrmComMas &) {
+            kb.enter().enter().type(QLatin1String(step.typed)).key(Qt::Key_Tab).waitDialog();
+            kb.alt('y').until([] { return !Shown_Measure_Change(); }, "the window closed");
+        });
+        EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+        EXPECT_EQ(summary(), QStringList({step.closing})) << step.typed;
+        EXPECT_EQ(Year_Conn.scalar("SELECT ROUND(OpQty, 9) FROM ItemMaster WHERE ItemCode = 'SAL'").toString(), step.opening) << step.typed;
+    }
 }
 
 // A sawmill's year whose logs are kept in "Log CFT", keyed under release
@@ -2144,6 +2353,120 @@ TEST(Stock_Of_An_Earlier_Releases_Year, UpdateDatabaseLeavesALineWithoutAVolumeI
         Year_Conn.exec(QLatin1String(sql));
     ASSERT_TRUE(Upgrade_Year_Database(Year_Conn));
     EXPECT_EQ(Earlier_Release_Year::summary(), QStringList({"LOGS/5.000/24000.00"}));
+}
+
+// The three-item year whose unit release 1.6.2 moved to cubic metres: that
+// release marked the purchase lines "CMT" and converted the openings to
+// the thousandth (2.832), but left the goods-window sale and the notes,
+// keyed in cubic feet, unmarked, read since as cubic metres: NOTES closes
+// at 6.549 and GOODS at -15.451. Update Database finds the unit and lists
+// each item's stock with those lines read in cubic feet; the firm chooses
+// the unit's own measure again in the Unit Master and says in the window
+// that they were keyed in cubic feet (first up to a day, which takes the
+// notes of July but not the goods sale of August): NOTES closes at 4.6055
+// and GOODS at 3.9825, nothing keyed again.
+TEST(Stock_Of_An_Earlier_Releases_Year, AUnitRelease162MovedIsFoundAndItsQuantitiesSetRightWithoutKeyingThemAgain)
+{
+    test::Box_Answers boxes;
+    const Measure_Change_Shown shown_;
+    const Three_Item_Year year(48, QStringLiteral("Release 162 Timber"));
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    const QString unit = Year_Conn.scalar("SELECT Autotrno FROM UnitMast WHERE Code = 'CFT'").toString();
+    // What release 1.6.2's change to cubic metres did, and the columns it had.
+    for (const QString &sql :
+         {"UPDATE Pur_Sub l JOIN ItemMaster i ON i.Autotrno = l.ItemAuto SET l.KeyedIn = 'CMT' WHERE i.UnitAuto = " + unit
+              + " AND l.KeyedIn IS NULL",
+          "UPDATE Inv_Sub l JOIN Inv_Mast h ON h.Autotrno = l.MainAuto JOIN ItemMaster i ON i.Autotrno = l.ItemAuto SET l.KeyedIn = 'CMT'"
+          " WHERE i.UnitAuto = " + unit + " AND l.KeyedIn IS NULL AND IFNULL(h.BillMode, 0) = 3 AND IFNULL(l.lrAuto, 0) = 0",
+          "UPDATE ItemMaster SET OpQty = ROUND(CAST(IFNULL(OpQty, 0) AS DECIMAL(36,12)) / 35.3147, 3) WHERE UnitAuto = " + unit,
+          "UPDATE UnitMast SET Measure = 'CMT' WHERE Autotrno = " + unit, QString("ALTER TABLE Cr_Sub DROP COLUMN KeyedIn"),
+          QString("ALTER TABLE Db_Sub DROP COLUMN KeyedIn"), QString("ALTER TABLE ItemMaster DROP COLUMN OpKeyed, DROP COLUMN OpKeyedIn")})
+        Year_Conn.exec(sql);
+
+    // Each item's stock in cubic metres from the opening 1.6.2 left, its
+    // goods-window sale and notes read in cubic feet (`feet`) or as cubic
+    // metres, worth the opening and the purchases net of the debit note.
+    const auto closing = [](bool feet) {
+        QStringList out;
+        for (const Three_Item_Year::Item_Case &i : Three_Item_Year::items) {
+            const double quantity = feet ? 1 / 35.3147 : 1;
+            const double basis = 2.832 + 2 - i.debit * quantity;
+            const double q = basis - 10 / 35.3147 - i.goods * quantity + i.credit * quantity;
+            out << QString("%1/%2/%3").arg(QLatin1String(i.code), report::Kept_Quantity_Text(q, 3))
+                       .arg(Round_Half_Away(q * (130000 - 700 * i.debit) / basis, 2), 0, 'f', 2);
+        }
+        return out;
+    };
+    const QStringList misread = closing(false), meant = closing(true);
+    ASSERT_EQ(misread.mid(0, 2), QStringList({"GOODS/-15.4512/-415697.82", "NOTES/6.5488/457202.83"})) << "as the firm saw it";
+    ASSERT_EQ(meant.mid(0, 2), QStringList({"GOODS/3.9825/107144.95", "NOTES/4.6055/124085.29"}));
+
+    ASSERT_TRUE(Upgrade_Year_Database(Year_Conn));
+    EXPECT_EQ(Three_Item_Year::summary(), misread) << "read as before until the firm says";
+    const QString listing = Units_Measures_Listing(Year_Conn, "YEAR");
+    EXPECT_TRUE(listing.contains("CFT (Cubic Metres; its spelling proposes Cubic Feet; release 1.6.2 changed its measure and left 3 lines "
+                                 "without a volume (goods-window sales, credit and debit notes) read in cubic metres, which may have been "
+                                 "keyed in cubic feet):"))
+        << listing.toStdString();
+    EXPECT_TRUE(listing.contains(" GOODS closes at -15.4512 CFT worth -415,697.82")) << listing.toStdString();
+    EXPECT_TRUE(listing.contains("(those lines in cubic feet, 3.9825 cubic metres worth 107,144.95)")) << listing.toStdString();
+    EXPECT_TRUE(listing.contains("(those lines in cubic feet, 4.6055 cubic metres worth 124,085.29)")) << listing.toStdString();
+
+    const auto rows = [](const QStringList &closings) {
+        QStringList out;
+        for (int n = 0; n < closings.size(); ++n) {
+            const QStringList f = closings.at(n).split('/');
+            const double q = f.at(1).toDouble(), v = f.at(2).toDouble();
+            out << f.at(0) + "  " + f.at(0).toLower() + " sizes/" + Effect_Quantity(q, Unit_Measure::Cubic_Metres, "CFT") + '/' + Effect_Value(v);
+        }
+        return out;
+    };
+    const auto after = [](const QStringList &shown) {
+        QStringList out;
+        for (const QString &row : shown)
+            out << row.section('/', 0, 0) + '/' + row.section('/', 3);
+        return out;
+    };
+    boxes.clear();
+    Key_Unit_Master([&](test::Keyboard &kb, FrmComMas &) {
+        kb.enter().enter().type("m").key(Qt::Key_Tab).waitDialog();
+        kb.check([&] {
+            Measure_Change_Window *window = Shown_Measure_Change();
+            ASSERT_NE(window, nullptr);
+            EXPECT_TRUE(window->UnsaidEarlier->isVisible());
+            EXPECT_TRUE(window->UnsaidInUnit->isChecked());
+            EXPECT_FALSE(window->AsHeaded->isVisible());
+            EXPECT_EQ(window->UnsaidQuestion->text().toStdString(), "Release 1.6.2 changed this unit's measure and left 3 lines without a volume "
+                                                       "(goods-window sales, credit and debit notes) unmarked, read since in cubic "
+                                                       "metres. They were keyed:");
+            EXPECT_EQ(after(Measure_Change_Rows()), rows(misread));
+        });
+        // Yes with a day chosen but none keyed is refused, the window kept;
+        // the notes of July in cubic feet, the goods sale of August not yet.
+        kb.alt('d').alt('y').check([&] {
+            ASSERT_NE(Shown_Measure_Change(), nullptr) << "Yes without the day";
+            EXPECT_EQ(boxes.lastPrompt(), "Please key the last day whose bills' quantities were keyed in cubic feet.");
+            EXPECT_EQ(test::Focus(), static_cast<QWidget *>(Shown_Measure_Change()->UnsaidUpTo));
+        });
+        kb.type("31072026").check([&] {
+            QStringList upToJuly = misread;
+            upToJuly[1] = meant[1];
+            EXPECT_EQ(after(Measure_Change_Rows()), rows(upToJuly));
+        });
+        kb.alt('e').check([&] {
+            EXPECT_EQ(after(Measure_Change_Rows()), rows(meant));
+            EXPECT_EQ(Shown_Measure_Change()->Readings->text(),
+                      "How each kind of line will then be read:\nThe opening stock: as keyed, in cubic metres.\nPurchase and cubic-metre "
+                      "invoice lines keyed under \"CMT\": in cubic metres.\nSawn-size and round-log sale lines: in cubic feet, converted to "
+                      "cubic metres.\nGoods-window sale lines: in cubic feet, converted to cubic metres.\nCredit and debit note lines: in "
+                      "cubic feet, converted to cubic metres.");
+        });
+        kb.alt('y').until([] { return !Shown_Measure_Change(); }, "the window closed");
+    });
+    EXPECT_EQ(boxes.calls().size(), 1) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(Year_Conn.scalar("SELECT Measure FROM UnitMast").toString(), "CMT");
+    EXPECT_EQ(Three_Item_Year::summary(), meant) << "not NOTES/6.549, GOODS/-15.451";
+    EXPECT_EQ(Unit_Unsaid_Lines(Year_Conn, unit.toLongLong()), 0);
 }
 
 // Each sale window keys an item counted in pieces, one kept in cubic feet,
