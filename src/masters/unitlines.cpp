@@ -403,7 +403,7 @@ QVector<Line_Group> Unit_Line_Groups(db::Connection &conn, qint64 unitId, const 
 {
     QVector<Line_Group> groups;
     const auto read = [&](Line_Group_Kind kind, const QString &sql) {
-        const db::Recordset rs = conn.execute(sql + QStringLiteral(" Group By 1,2 Order By 1,2"));
+        const db::Recordset rs = conn.execute(sql + QStringLiteral(" Group By 1,2 Order By 2 Desc,1"));
         for (int r = 0; r < rs.recordCount(); ++r) {
             const Line_Group group{kind, Kept_Volume(db::Recordset::toText(rs.valueAt(r, 0))), rs.valueAt(r, 1).toInt() != 0,
                                    rs.valueAt(r, 2).toLongLong()};

@@ -155,7 +155,7 @@ TEST(Units_Of_An_Earlier_Year, UpdateDatabaseProposesEachUnitTheMeasureTheUnitMa
 // sawn-size window and a tenth of a cubic metre on the cubic-metre window;
 // and nails in kilograms. GHF names no measure, so Update Database leaves it
 // As Keyed: SAL closes at 51 + 1 - 10 - 0.1 = 41.900, where its timber is
-// 51 + 35.315 - 10 - 3.531 = 72.784 cubic feet. The listing says both, and
+// 51 + 35.3147 - 10 - 3.53147 = 72.7832 cubic feet. The listing says both, and
 // what it would close at in cubic metres; KGS keeps no volume and is
 // listed as it was.
 TEST(Units_Of_An_Earlier_Year, TheListingNamesAUnitLeftAsKeyedWhoseLinesKeepVolumesWithItsStockAsAVolume)
@@ -180,15 +180,15 @@ TEST(Units_Of_An_Earlier_Year, TheListingNamesAUnitLeftAsKeyedWhoseLinesKeepVolu
               "GHF=KEYED,KGS=KEYED");
 
     // Worked out here: the cost is the opening and the purchase over what
-    // they bring, each line converted to the thousandth. In cubic metres the
-    // opening is taken as keyed, the sale of ten cubic feet as 0.283.
-    const double feetIn = 51 + 35.315, feetOut = 10 + 3.531, metresIn = 51 + 1, metresOut = 0.283 + 0.1, cost = 40000.01 + 24000;
+    // they bring, each line converted whole. In cubic metres the opening is
+    // taken as keyed, the sale of ten cubic feet as 10 / 35.3147.
+    const double feetIn = 51 + 35.3147, feetOut = 10 + 3.53147, metresIn = 51 + 1, metresOut = 10 / 35.3147 + 0.1, cost = 40000.01 + 24000;
     const QLocale english(QLocale::English);
     const auto worth = [&](double in, double out) { return english.toString((in - out) * cost / in, 'f', 2); };
     const QString expected =
         "The units of YEAR that lines use, with what each measures and the stock it gives their items:\r\n"
         "GHF (As Keyed; its lines keep volumes, which it counts as keyed): SAL closes at 41.900 GHF worth "
-        + worth(52, 10.1) + " (as a volume, 72.784 cubic feet worth " + worth(feetIn, feetOut) + " or 51.617 cubic metres worth "
+        + worth(52, 10.1) + " (as a volume, 72.7832 cubic feet worth " + worth(feetIn, feetOut) + " or 51.6168 cubic metres worth "
         + worth(metresIn, metresOut)
         + ").\r\n"
           "KGS (As Keyed): NAILS closes at 20.000 KGS worth 1,600.00.\r\n"

@@ -1189,14 +1189,16 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
                    " ('CU.FT', 'Cu. Ft.'), ('CU.MTR', 'Cu Mtr')");
 
     // What was keyed, in each item's own unit: a cubic metre is 35.3147
-    // cubic feet, a volume converted from one to the other taken to the
-    // thousandth printed; any other unit takes the volume column as keyed.
+    // cubic feet, a volume converted from one to the other whole in the
+    // stock and to the thousandth on a document that prints each line; any
+    // other unit takes the volume column as keyed.
     const double feet = 35.3147;
     enum class Kind { Purchase, Sale, Credit, Debit };
     struct Moved {
         QDate date;
         double quantity, amount; // sales and credit notes: the amount plays no part in the cost
         Kind kind;
+        double printed = 0; // a sale as its line prints
     };
     struct Item {
         const char *code, *name, *unit;
@@ -1221,16 +1223,21 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
     using maintenancetest::Key_Sawn_Sale;
     // A line's pieces and volume (in cubic metres or, on a sawn-size
     // invoice, in cubic feet) in its item's unit.
-    const auto in_unit = [&](const Item &i, double pieces, double volume, bool metres) {
+    const auto whole_in_unit = [&](const Item &i, double pieces, double volume, bool metres) {
         const QString unit = QLatin1String(i.unit);
         if (unit == "NOS")
             return pieces;
         if (unit == "CFT" || unit == "CU.FT")
-            return metres ? Round_Half_Away(volume * feet, 3) : volume;
+            return metres ? volume * feet : volume;
         if (unit == "CMT" || unit == "CU.MTR")
-            return metres ? volume : Round_Half_Away(volume / feet, 3);
+            return metres ? volume : volume / feet;
         return volume;
     };
+    const auto printed_in_unit = [&](const Item &i, double pieces, double volume, bool metres) {
+        const double whole = whole_in_unit(i, pieces, volume, metres);
+        return whole == volume || whole == pieces ? whole : Round_Half_Away(whole, 3);
+    };
+    const auto in_unit = whole_in_unit;
     // A GST purchase bill: pieces and cubic metres (or the item's own
     // measure) at a rate a metre, its amount the whole rupees of the two.
     int bills = 0;
@@ -1245,13 +1252,13 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
     const auto sawn = [&](const QString &on, const char *code) {
         Item &i = *byCode[code];
         EXPECT_FALSE(Key_Sawn_Sale(on, false, "ARJ", "SALE", code, "900").isEmpty()) << code << " sold " << on.toStdString();
-        i.moved << Moved{QDate::fromString(on, "ddMMyyyy"), in_unit(i, 10, 10, false), 0, Kind::Sale};
+        i.moved << Moved{QDate::fromString(on, "ddMMyyyy"), in_unit(i, 10, 10, false), 0, Kind::Sale, printed_in_unit(i, 10, 10, false)};
     };
     // A round-wood invoice of one log 16 ft long and 12" round: 1 CFT.
     const auto round = [&](const QString &on, const char *code) {
         Item &i = *byCode[code];
         EXPECT_FALSE(maintenancetest::Key_Round_Sale(on, "ARJ", "SALE", code, "16", "12", "700").isEmpty()) << code << " sold " << on.toStdString();
-        i.moved << Moved{QDate::fromString(on, "ddMMyyyy"), in_unit(i, 1, 1, false), 0, Kind::Sale};
+        i.moved << Moved{QDate::fromString(on, "ddMMyyyy"), in_unit(i, 1, 1, false), 0, Kind::Sale, printed_in_unit(i, 1, 1, false)};
     };
     // A cubic-metre invoice: pieces and cubic metres (or the item's own
     // measure).
@@ -1259,7 +1266,8 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
         Item &i = *byCode[code];
         EXPECT_FALSE(Key_Cmt_Sale(on, "ARJ", "SALE", code, QString::number(pieces), QString::number(cubic), "30000").isEmpty())
             << code << " sold " << on.toStdString();
-        i.moved << Moved{QDate::fromString(on, "ddMMyyyy"), in_unit(i, pieces, cubic, true), 0, Kind::Sale};
+        i.moved << Moved{QDate::fromString(on, "ddMMyyyy"), in_unit(i, pieces, cubic, true), 0, Kind::Sale,
+                         printed_in_unit(i, pieces, cubic, true)};
     };
     // A credit note (goods back from the buyer) or a debit note (goods sent
     // back to the supplier at their amount) of a quantity in the item's unit.
@@ -1344,13 +1352,16 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
     const auto q3 = [](double q) { return QString::number(Round_Half_Away(q, 3), 'f', 3); };
     const auto v2 = [](double v) { return QString::number(Round_Half_Away(v, 2), 'f', 2); };
     const QDate yearEnd(2027, 3, 31);
-    // What an item's row reads: its code, its closing quantity and value.
+    // What an item's row reads: its code, its closing quantity and value,
+    // the quantities of a column printed with the decimals of its finest.
     const auto expected = [&](const QDate &from, bool opening) {
+        const QDate until = opening ? from.addDays(-1) : yearEnd;
+        int places = 3;
+        for (const Item &i : items)
+            places = std::max(places, report::Kept_Places(stock(i, until)));
         QStringList out;
-        for (const Item &i : items) {
-            const QDate until = opening ? from.addDays(-1) : yearEnd;
-            out << QString(i.code) + '/' + q3(stock(i, until)) + '/' + v2(stock(i, until) * cost(i, until));
-        }
+        for (const Item &i : items)
+            out << QString(i.code) + '/' + report::Kept_Quantity_Text(stock(i, until), places) + '/' + v2(stock(i, until) * cost(i, until));
         return out;
     };
 
@@ -1366,7 +1377,7 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
         SCOPED_TRACE(from.toString("'from' dd/MM/yyyy").toStdString());
         const report::Layout summary = view("ItemStkSummVal", from, yearEnd);
         EXPECT_EQ(rows(summary, "ClQty", "ClValue"), expected(from, false));
-        EXPECT_TRUE(rows(summary, "ClQty", "ClValue").contains("NAILS/45.000/4500.00")) << "not 1,589.16 kg at 5,369.59";
+        EXPECT_TRUE(rows(summary, "ClQty", "ClValue").contains("NAILS/45.0000/4500.00")) << "not 1,589.16 kg at 5,369.59";
         EXPECT_EQ(texts(summary, "TotalClValue"), QStringList{v2(closingTotal)});
         EXPECT_EQ(rows(summary, "OpQty", "OpValue"), expected(from, true));
         const report::Layout form = view("FORM201C", from, yearEnd);
@@ -1378,8 +1389,8 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
         EXPECT_TRUE(ledger.faults.isEmpty()) << ledger.faults.join("; ").toStdString();
         EXPECT_EQ(ledger.openings, texts(summary, "OpValue"));
         QStringList closing;
-        for (const QString &row : expected(from, false))
-            closing << row.section('/', 1);
+        for (const Item &i : items)
+            closing << report::Kept_Quantity_Text(stock(i, yearEnd), 3) + '/' + v2(stock(i, yearEnd) * cost(i, yearEnd));
         EXPECT_EQ(ledger.closings, closing);
     }
 
@@ -1395,7 +1406,7 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
             bool any = false;
             for (const Moved &m : i.moved)
                 if (m.kind == Kind::Sale) {
-                    quantity += m.quantity;
+                    quantity += m.printed;
                     any = true;
                 }
             if (any) {
@@ -1447,7 +1458,9 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
         for (int r = 4; r < 4 + items.size(); ++r)
             sheet << read.cell("Form 201 C ", QString("B%1").arg(r)).text + '/' + q3(read.cell("Form 201 C ", QString("I%1").arg(r)).number)
                     + '/' + v2(read.cell("Form 201 C ", QString("J%1").arg(r)).number);
-        QStringList byItemCode = expected(QDate(2026, 4, 1), false);
+        QStringList byItemCode;
+        for (const Item &i : items)
+            byItemCode << QString(i.code) + '/' + q3(stock(i, yearEnd)) + '/' + v2(stock(i, yearEnd) * cost(i, yearEnd));
         byItemCode.sort();
         EXPECT_EQ(sheet, byItemCode);
     }
@@ -1577,22 +1590,28 @@ TEST(Stock_Of_A_Kept_Year, EachItemCountsAsItsUnitMeasuresWhateverItsSpelling)
     ASSERT_FALSE(::testing::Test::HasFailure());
 
     // An item's closing as its unit's measure counts a cubic metre bought
-    // and ten cubic feet sold, each converted line to the thousandth.
+    // and ten cubic feet sold, each converted line whole, the quantities
+    // printed with the decimals of the finest.
     const auto q3 = [](double q) { return QString::number(Round_Half_Away(q, 3), 'f', 3); };
     const auto v2 = [](double v) { return QString::number(Round_Half_Away(v, 2), 'f', 2); };
-    const auto closing = [&](const Unit_Case &u, Unit_Measure measure) {
+    const auto closing = [&](Unit_Measure measure) {
         double bought = 1, sold = 10;
         if (measure == Unit_Measure::Cubic_Feet)
-            bought = Round_Half_Away(feet, 3);
+            bought = feet;
         else if (measure == Unit_Measure::Cubic_Metres)
-            sold = Round_Half_Away(10 / feet, 3);
+            sold = 10 / feet;
         const double quantity = opening + bought - sold, cost = (openingValue + rate) / (opening + bought);
-        return QString(u.item) + '/' + q3(quantity) + '/' + v2(quantity * cost);
+        return std::pair{quantity, quantity * cost};
     };
     const auto expected = [&](const std::function<Unit_Measure(const Unit_Case &)> &measureOf) {
-        QStringList out;
+        int places = 3;
         for (const Unit_Case &u : units)
-            out << closing(u, measureOf(u));
+            places = std::max(places, report::Kept_Places(closing(measureOf(u)).first));
+        QStringList out;
+        for (const Unit_Case &u : units) {
+            const auto [quantity, value] = closing(measureOf(u));
+            out << QString(u.item) + '/' + report::Kept_Quantity_Text(quantity, places) + '/' + v2(value);
+        }
         return out;
     };
     const auto asSaved = [](const Unit_Case &u) { return u.measure; };
@@ -1600,7 +1619,7 @@ TEST(Stock_Of_A_Kept_Year, EachItemCountsAsItsUnitMeasuresWhateverItsSpelling)
     Stock_Documents documents;
     const report::Layout summary = documents.view("ItemStkSummVal", from, to, "unit-measures");
     EXPECT_EQ(Stock_Documents::rows(summary, "ClQty", "ClValue"), expected(asSaved));
-    EXPECT_TRUE(Stock_Documents::rows(summary, "ClQty", "ClValue").contains("CBFT/75.315/56498.40")) << "not 41 at 1,254.90 = 51,450.99";
+    EXPECT_TRUE(Stock_Documents::rows(summary, "ClQty", "ClValue").contains("CBFT/75.3147/56498.37")) << "not 41 at 1,254.90 = 51,450.99";
     EXPECT_EQ(Stock_Documents::rows(documents.view("FORM201C", from, to, "unit-measures"), "ClQty", "ClValue"), expected(asSaved));
 
     // Cubic feet spelt two ways under one HSN number are one row of the sheet.
@@ -1724,10 +1743,9 @@ TEST(Stock_Of_A_Kept_Year, AUnitsMeasureChangesOverItsLinesOnlyOnTheFirmsWordAnd
             EXPECT_EQ(window->Intro->text(), "The unit C.F. is to measure Cubic Feet instead of As Keyed. Lines of this year are keyed "
                                              "in it, and its items then close the year so. Change the unit's measure?");
             EXPECT_EQ(Measure_Change_Rows(), shown);
-            EXPECT_EQ(window->Readings->text(),
+            EXPECT_EQ(window->Readings->text().toStdString(),
                       "How each kind of line will then be read:\nThe opening stock: as keyed, in cubic feet.\nPurchase and cubic-metre "
-                      "invoice lines keyed under \"C.F.\": as keyed, in cubic feet.\nSawn-size and round-log sale lines: in cubic "
-                      "feet.\nGoods-window sale lines and credit and debit note lines: as keyed, in cubic feet.");
+                      "invoice lines keyed under \"C.F.\": in cubic feet.\nSawn-size and round-log sale lines: in cubic feet.");
             EXPECT_TRUE(window->AsHeaded->isVisible() && window->AsHeaded->isChecked());
             EXPECT_EQ(test::Focus(), static_cast<QWidget *>(window->CmdNo));
         });
@@ -1765,9 +1783,9 @@ TEST(Stock_Of_A_Kept_Year, AUnitsMeasureChangesOverItsLinesOnlyOnTheFirmsWordAnd
     EXPECT_EQ(kikar("FORM201C"), keyed);
 
     // A cubic metre bought after the change under its "CMT" heading is
-    // 35.315 cubic feet.
+    // 35.3147 cubic feet.
     ASSERT_FALSE(maintenancetest::Key_Gst_Purchase("K-2", "15112026", "ZEN", "PURC", "KIKAR", "1", "22000").isEmpty());
-    EXPECT_EQ(kikar("ItemStkSummVal"), QStringList({"KIKAR/175.315/110686.43"})); // 140 + 35.315 at (95,000 + 22,000) / 185.315
+    EXPECT_EQ(kikar("ItemStkSummVal"), QStringList({"KIKAR/175.3147/110686.42"})); // 140 + 35.3147 at (95,000 + 22,000) / 185.3147
 
     // The Item Master: KIKAR, the item shown last made, refused GDI (cubic
     // metres) and given CFT, which measures what C.F. now does.
@@ -1800,7 +1818,7 @@ TEST(Stock_Of_A_Kept_Year, AUnitsMeasureChangesOverItsLinesOnlyOnTheFirmsWordAnd
     EXPECT_EQ(Year_Conn.scalar("SELECT u.Code FROM ItemMaster i JOIN UnitMast u ON u.Autotrno = i.UnitAuto WHERE i.ItemCode = 'KIKAR'")
                   .toString(),
               "CFT");
-    EXPECT_EQ(kikar("ItemStkSummVal"), QStringList({"KIKAR/175.315/110686.43"}));
+    EXPECT_EQ(kikar("ItemStkSummVal"), QStringList({"KIKAR/175.3147/110686.42"}));
 }
 
 // A year keyed under release 1.5.1's windows, which headed the volume of
@@ -1814,7 +1832,7 @@ TEST(Stock_Of_A_Kept_Year, AUnitsMeasureChangesOverItsLinesOnlyOnTheFirmsWordAnd
 // cubic feet at (40,000.01 + 24,000) / 85.315, worth 53,849.58.
 struct Earlier_Release_Year {
     QStringList keyedSummary{"SAL/40.900/51325.50", "KAIL/20.500/22000.00", "DEODAR/20.500/22000.00"};
-    QStringList meantSummary{"SAL/71.784/53849.58", "KAIL/37.657/22000.00", "DEODAR/37.657/22000.00"};
+    QStringList meantSummary{"SAL/71.7832/53849.19", "KAIL/37.6574/22000.00", "DEODAR/37.6574/22000.00"};
 
     // The year as 1.5.1 left it: no unit says what it measures, no line the
     // measure it was keyed in.
@@ -1856,11 +1874,11 @@ TEST(Stock_Of_An_Earlier_Releases_Year, UpdateDatabaseReadsItsVolumesAsThatRelea
     EXPECT_EQ(Year_Conn.scalar("SELECT GROUP_CONCAT(CONCAT(Code, '=', Measure) ORDER BY Code) FROM UnitMast").toString(),
               "C.F.=CFT,CF=CFT,Log CFT=CFT");
     EXPECT_EQ(Earlier_Release_Year::summary(), year.meantSummary) << "not " << year.keyedSummary.join(", ").toStdString();
-    EXPECT_EQ(Units_Measures_Listing(Year_Conn, "YEAR"),
+    EXPECT_EQ(Units_Measures_Listing(Year_Conn, "YEAR").toStdString(),
               "The units of YEAR that lines use, with what each measures and the stock it gives their items:\r\n"
-              "C.F. (Cubic Feet): SAL closes at 71.784 C.F. worth 53,849.58 (counted as keyed, 40.900 C.F. worth 51,325.50).\r\n"
-              "CF (Cubic Feet): KAIL closes at 37.657 CF worth 22,000.00 (counted as keyed, 20.500 CF worth 22,000.00).\r\n"
-              "Log CFT (Cubic Feet): DEODAR closes at 37.657 Log CFT worth 22,000.00 (counted as keyed, 20.500 Log CFT worth "
+              "C.F. (Cubic Feet): SAL closes at 71.7832 C.F. worth 53,849.19 (counted as keyed, 40.900 C.F. worth 51,325.50).\r\n"
+              "CF (Cubic Feet): KAIL closes at 37.6574 CF worth 22,000.00 (counted as keyed, 20.500 CF worth 22,000.00).\r\n"
+              "Log CFT (Cubic Feet): DEODAR closes at 37.6574 Log CFT worth 22,000.00 (counted as keyed, 20.500 Log CFT worth "
               "22,000.00).\r\nPlease see that each is right before working in the year. A unit's measure is changed in the Unit "
               "Master, which shows what the change does to the stock before it is made.");
     // A second run reads the lines as the first left them.
@@ -1880,12 +1898,11 @@ TEST(Stock_Of_An_Earlier_Releases_Year, UpdateDatabaseReadsItsVolumesAsThatRelea
                     Measure_Change_Window *window = Shown_Measure_Change();
                     ASSERT_NE(window, nullptr);
                     EXPECT_FALSE(window->AsHeaded->isVisible());
-                    EXPECT_EQ(Measure_Change_Rows(), QStringList({"SAL  Sal sizes/40.900 C.F./51,325.50/71.784 CFT/53,849.58"}));
-                    EXPECT_EQ(window->Readings->text(),
+                    EXPECT_EQ(Measure_Change_Rows(), QStringList({"SAL  Sal sizes/40.900 C.F./51,325.50/71.7832 CFT/53,849.19"}));
+                    EXPECT_EQ(window->Readings->text().toStdString(),
                               "How each kind of line will then be read:\nThe opening stock: as keyed, in cubic feet.\nPurchase and "
                               "cubic-metre invoice lines keyed under \"CMT\": in cubic metres, converted to cubic feet (1 CMT = 35.3147 "
-                              "CFT).\nSawn-size and round-log sale lines: in cubic feet.\nGoods-window sale lines and credit and debit "
-                              "note lines: as keyed, in cubic feet.");
+                              "CFT).\nSawn-size and round-log sale lines: in cubic feet.");
                 });
             kb.alt('y').until([] { return !Shown_Measure_Change(); }, "the window closed");
         });
@@ -1920,7 +1937,7 @@ TEST(Stock_Of_An_Earlier_Releases_Year, TheFirmSetsTheMeasureOfAUnitItsLinesUseA
             EXPECT_EQ(Measure_Change_Rows(), QStringList({"SAL  Sal sizes/40.900 C.F./51,325.50/40.900 CFT/51,325.50"}));
         });
         kb.alt('r').check([&] {
-            EXPECT_EQ(Measure_Change_Rows(), QStringList({"SAL  Sal sizes/40.900 C.F./51,325.50/71.784 CFT/53,849.58"}));
+            EXPECT_EQ(Measure_Change_Rows(), QStringList({"SAL  Sal sizes/40.900 C.F./51,325.50/71.7832 CFT/53,849.19"}));
             EXPECT_TRUE(Shown_Measure_Change()->Readings->text().contains(
                 "Purchase and cubic-metre invoice lines keyed under \"CMT\": in cubic metres, converted to cubic feet (1 CMT = 35.3147 "
                 "CFT)."));
@@ -1934,7 +1951,7 @@ TEST(Stock_Of_An_Earlier_Releases_Year, TheFirmSetsTheMeasureOfAUnitItsLinesUseA
     EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
     EXPECT_EQ(Year_Conn.scalar("SELECT GROUP_CONCAT(CONCAT(Code, '=', Measure) ORDER BY Code) FROM UnitMast").toString(),
               "C.F.=CFT,CF=KEYED,Log CFT=CFT");
-    EXPECT_EQ(Earlier_Release_Year::summary(), QStringList({"SAL/71.784/53849.58", "KAIL/20.500/22000.00", "DEODAR/37.657/22000.00"}));
+    EXPECT_EQ(Earlier_Release_Year::summary(), QStringList({"SAL/71.7832/53849.19", "KAIL/20.5000/22000.00", "DEODAR/37.6574/22000.00"}));
 }
 
 // Three items kept in one unit of cubic feet, each opening at 100 worth
@@ -2313,26 +2330,25 @@ TEST(Stock_Of_An_Earlier_Releases_Year, AFirmWhoseLinesWereKeyedUnderBothHeading
             EXPECT_TRUE(window->UpToDay->isVisible() && window->CmtUpTo->isVisible());
             EXPECT_EQ(Measure_Change_Rows(), QStringList({row + "73.684 CFT/74,902.99"}));
         });
-        kb.alt('r').check([&] { EXPECT_EQ(Measure_Change_Rows(), QStringList({row + "1,195.227 CFT/79,558.61"})); });
+        kb.alt('r').check([&] { EXPECT_EQ(Measure_Change_Rows(), QStringList({row + "1,195.2257 CFT/79,558.56"})); });
         kb.alt('b').alt('y').check([&] {
             ASSERT_NE(Shown_Measure_Change(), nullptr) << "Yes without the day";
             EXPECT_EQ(boxes.lastPrompt(), "Please key the last day whose bills were keyed under \"CMT\".");
             EXPECT_EQ(test::Focus(), static_cast<QWidget *>(Shown_Measure_Change()->CmtUpTo));
         });
         kb.type("30062026").check([&] {
-            EXPECT_EQ(Measure_Change_Rows(), QStringList({row + "104.568 CFT/76,308.50"}));
-            EXPECT_EQ(Shown_Measure_Change()->Readings->text(),
+            EXPECT_EQ(Measure_Change_Rows(), QStringList({row + "104.5672 CFT/76,308.13"}));
+            EXPECT_EQ(Shown_Measure_Change()->Readings->text().toStdString(),
                       "How each kind of line will then be read:\nThe opening stock: as keyed, in cubic feet.\nPurchase and cubic-metre "
                       "invoice lines of bills up to 30/06/2026, keyed under \"CMT\": in cubic metres, converted to cubic feet (1 CMT = "
-                      "35.3147 CFT).\nPurchase and cubic-metre invoice lines of bills after 30/06/2026, keyed under \"Log CFT\": as keyed, in "
-                      "cubic feet.\nSawn-size and round-log sale lines: in cubic feet.\nGoods-window sale lines and credit and debit note "
-                      "lines: as keyed, in cubic feet.");
+                      "35.3147 CFT).\nPurchase and cubic-metre invoice lines of bills after 30/06/2026, keyed under \"Log CFT\": in "
+                      "cubic feet.\nSawn-size and round-log sale lines: in cubic feet.");
         });
         kb.alt('y').until([] { return !Shown_Measure_Change(); }, "the window closed");
     });
     ASSERT_EQ(boxes.calls().size(), 1);
     EXPECT_EQ(Year_Conn.scalar("SELECT Measure FROM UnitMast").toString(), "CFT");
-    EXPECT_EQ(Earlier_Release_Year::summary(), QStringList({"DEODAR/104.568/76308.50"})) << "not 73.684 nor 1,195.227";
+    EXPECT_EQ(Earlier_Release_Year::summary(), QStringList({"DEODAR/104.5672/76308.13"})) << "not 73.684 nor 1,195.2257";
 }
 
 // A year of release 1.6.2, which gave every purchase line of a unit it
@@ -2455,7 +2471,7 @@ TEST(Stock_Of_An_Earlier_Releases_Year, AUnitRelease162MovedIsFoundAndItsQuantit
         });
         kb.alt('e').check([&] {
             EXPECT_EQ(after(Measure_Change_Rows()), rows(meant));
-            EXPECT_EQ(Shown_Measure_Change()->Readings->text(),
+            EXPECT_EQ(Shown_Measure_Change()->Readings->text().toStdString(),
                       "How each kind of line will then be read:\nThe opening stock: as keyed, in cubic metres.\nPurchase and cubic-metre "
                       "invoice lines keyed under \"CMT\": in cubic metres.\nSawn-size and round-log sale lines: in cubic feet, converted to "
                       "cubic metres.\nGoods-window sale lines: in cubic feet, converted to cubic metres.\nCredit and debit note lines: in "
