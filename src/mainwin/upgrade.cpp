@@ -872,6 +872,10 @@ bool Upgrade_Year_Database(db::Connection &conn)
         ok &= Keep_Earlier_Releases_Volumes(conn);
     else if (volumesKept && !quantitiesKept)
         ok &= Keep_Quantities_In_Their_Units(conn);
+    // An opening release 1.6.3 converted between the volumes to the
+    // thousandth is converted again from the figure keyed, whole.
+    if (Has_Column(conn, QStringLiteral("ItemMaster"), QStringLiteral("OpKeyedIn")))
+        ok &= Run(conn, Whole_Openings_Update());
     // Years made before every year got its job-lock keys and delete-guard
     // catalogue get the rows they lack; the users' own rows stay.
     try {

@@ -348,6 +348,19 @@ QStringList Release_162_Quantity_Updates()
     return updates;
 }
 
+QString Whole_Openings_Update()
+{
+    QString whole = QStringLiteral("OpKeyed");
+    for (Unit_Measure m : {Unit_Measure::Cubic_Feet, Unit_Measure::Cubic_Metres})
+        whole = QStringLiteral("if(u.Measure=") + Measure_Text(m) + QLatin1Char(',') + Figure_In(QStringLiteral("i.OpKeyed"), QStringLiteral("i.OpKeyedIn"), m)
+            + QLatin1Char(',') + whole + QLatin1Char(')');
+    return QStringLiteral("Update ItemMaster i Join UnitMast u On u.Autotrno=i.UnitAuto Set i.OpQty=") + whole
+        + QStringLiteral(" Where i.OpKeyed Is Not Null And i.OpKeyedIn In (") + Measure_Text(Unit_Measure::Cubic_Feet) + QLatin1Char(',')
+        + Measure_Text(Unit_Measure::Cubic_Metres) + QStringLiteral(") And u.Measure In (") + Measure_Text(Unit_Measure::Cubic_Feet)
+        + QLatin1Char(',') + Measure_Text(Unit_Measure::Cubic_Metres) + QStringLiteral(") And u.Measure<>i.OpKeyedIn And round(") + whole
+        + QStringLiteral(",3)=round(ifnull(i.OpQty,0),3)");
+}
+
 QString Unsaid_Measure_Code()
 {
     return QStringLiteral("UNSAID");

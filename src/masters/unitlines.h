@@ -85,6 +85,11 @@ QString Unsaid_Measure_Code();
 // The unit's lines whose measure is unsaid.
 qint64 Unit_Unsaid_Lines(db::Connection &conn, qint64 unitId);
 
+// The statement that converts again, whole, each opening kept in the
+// other volume than its unit's that an earlier change converted to the
+// thousandth: run by every Update Database, it changes nothing twice.
+QString Whole_Openings_Update();
+
 // The statements that mark as unsaid the quantities of the units release
 // 1.6.2 changed (those measuring a volume, whose purchase or invoice lines
 // it marked): run by Update Database before Release_162_Quantity_Updates,

@@ -2285,6 +2285,18 @@ TEST(Stock_Of_A_Kept_Year, AChangeBetweenTheVolumesValuesTheSameTimberAtTheSameC
         EXPECT_EQ(summary(), QStringList({step.closing})) << step.typed;
         EXPECT_EQ(Year_Conn.scalar("SELECT ROUND(OpQty, 9) FROM ItemMaster WHERE ItemCode = 'SAL'").toString(), step.opening) << step.typed;
     }
+
+    // An opening the release before converted to the thousandth, 1.416, is
+    // converted again whole by Update Database, from the 50 keyed; one the
+    // firm keyed since in the unit's measure stays.
+    Year_Conn.exec("UPDATE UnitMast SET Measure = 'CMT'");
+    Year_Conn.exec("UPDATE ItemMaster SET OpQty = 1.416, OpKeyed = 50, OpKeyedIn = 'CFT' WHERE ItemCode = 'SAL'");
+    ASSERT_TRUE(Upgrade_Year_Database(Year_Conn));
+    EXPECT_EQ(Year_Conn.scalar("SELECT ROUND(OpQty, 9) FROM ItemMaster WHERE ItemCode = 'SAL'").toString(), "1.415840995");
+    EXPECT_EQ(summary(), QStringList({"SAL/2.2743/60249.18"}));
+    Year_Conn.exec("UPDATE ItemMaster SET OpQty = 1.5 WHERE ItemCode = 'SAL'");
+    ASSERT_TRUE(Upgrade_Year_Database(Year_Conn));
+    EXPECT_EQ(Year_Conn.scalar("SELECT OpQty FROM ItemMaster WHERE ItemCode = 'SAL'").toString(), "1.5");
 }
 
 // A sawmill's year whose logs are kept in "Log CFT", keyed under release
