@@ -508,18 +508,18 @@ TEST_F(Year_End, AnItemSoldAtAMarginOpensTheNextYearAtCost)
     items.items = true;
     const Carry_Notes notes = Carry_Forward(Next_Db(), next, items);
     EXPECT_TRUE(notes.stock.isEmpty()) << notes.stock.join(" | ").toStdString();
-    // SAL: 2 cubic metres are 70.629 CFT as printed; 50.629 CFT left at
-    // (150000 + 107000) / (100 + 70.629).
+    // SAL: 2 cubic metres are 70.6294 CFT; 50.6294 CFT left at
+    // (150000 + 107000) / (100 + 70.6294).
     EXPECT_EQ(Next_Rows("SELECT CONCAT_WS('/', ItemCode, OpQty, OpValue) FROM ItemMaster ORDER BY Autotrno"),
-              QStringList({"TEAK/0/0", "SAL/50.629/76256.98"}));
+              QStringList({"TEAK/0/0", "SAL/50.6294/76257.41"}));
     Fill_Item_Summary(Next_Db(), "ws", "B", QDate(2020, 4, 1), QDate(2021, 3, 31), true);
     EXPECT_EQ(Next_Rows("SELECT CONCAT_WS('/', ItemCode, OpQty, OpValue, ClQty, ClValue) FROM ItemSummary ORDER BY Autotrno"),
-              QStringList({"TEAK/0/0/0/0", "SAL/50.629/76256.98/50.629/76256.98"}));
+              QStringList({"TEAK/0/0/0/0", "SAL/50.6294/76257.41/50.6294/76257.41"}));
 }
 
 // The year end against the stock summary with values of the same year: a
 // firm's planks (100 pieces worth 50,000 at a rate per piece of 1, 15 sold),
-// sawn wood whose purchase (3.5 cubic metres, 123.601 CFT) comes to a half
+// sawn wood whose purchase (3.5 cubic metres, 123.60145 CFT) comes to a half
 // paisa, and an item sold beyond its stock. Each opens the next year at the
 // quantity and value the summary closes it with, to the paisa as the
 // summary shows it (a server rounding of 1234.565 gives 1234.56); the item
@@ -552,7 +552,7 @@ TEST_F(Year_End, TheStockOpensAtTheValuedSummarysClosing)
     for (int i = 0; i < codes.size(); ++i)
         summary << codes[i] + '/' + quantities.value(i) + '/' + values.value(i);
     summary.sort();
-    EXPECT_EQ(summary, QStringList({"PLANK/85.000/42500.00", "SAWN/123.601/1234.57", "SHORT/-3.000/-300.00"}));
+    EXPECT_EQ(summary, QStringList({"PLANK/85.0000/42500.00", "SAWN/123.6015/1234.57", "SHORT/-3.0000/-300.00"}));
 
     YearEnd w;
     w.Form_Load();
@@ -563,10 +563,15 @@ TEST_F(Year_End, TheStockOpensAtTheValuedSummarysClosing)
     EXPECT_TRUE(warned[0].contains("open 2020")) << warned[0].toStdString();
     EXPECT_TRUE(warned[0].endsWith("SHORT Short ends: -3.000, value -300.00")) << warned[0].toStdString();
     EXPECT_FALSE(warned[0].contains("PLANK"));
+    // Each opening carried, its quantity printed as the summary's column
+    // prints it, with the decimals of its finest.
     QStringList carried;
     db::Recordset rs = Next_Db().execute("SELECT ItemCode, OpQty, OpValue FROM ItemMaster WHERE StkReq = 1 ORDER BY ItemCode");
+    int places = 3;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        carried << rs.text("ItemCode") + '/' + QString::number(rs.value("OpQty").toDouble(), 'f', 3) + '/'
+        places = std::max(places, report::Kept_Places(rs.value("OpQty").toDouble()));
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        carried << rs.text("ItemCode") + '/' + report::Kept_Quantity_Text(rs.value("OpQty").toDouble(), places) + '/'
                        + QString::number(rs.value("OpValue").toDouble(), 'f', 2);
     EXPECT_EQ(carried, summary);
     EXPECT_EQ(Next_Value("SELECT OpValue FROM ItemMaster WHERE ItemCode = 'SAWN'").toDouble(), 1234.57) << "to the paisa, no further";
