@@ -3,6 +3,7 @@
 #include "platform/datechecker.h"
 #include "platform/maskdate.h"
 #include "platform/msgbox.h"
+#include "platform/report/quantity.h"
 #include "reports/trading/tradingfills.h"
 
 #include <QApplication>
@@ -23,6 +24,11 @@ namespace {
 QString Lower_Name(Unit_Measure m)
 {
     return Measure_Name(m).toLower();
+}
+
+QString Counted_Lines(qint64 n)
+{
+    return QString::number(n) + (n == 1 ? QStringLiteral(" line") : QStringLiteral(" lines"));
 }
 
 struct Closing {
@@ -51,7 +57,8 @@ QVector<Closing> Closings_Of_Unit(db::Connection &conn, qint64 unitId)
 
 QString Effect_Quantity(double quantity, const QString &unitCode)
 {
-    const QString figure = QLocale(QLocale::English).toString(quantity, 'f', 3);
+    // As the stock documents print it, to its fourth decimal where it has one.
+    const QString figure = report::Kept_Quantity_Text(quantity, 3, true);
     return unitCode.isEmpty() ? figure : figure + QLatin1Char(' ') + unitCode;
 }
 
@@ -65,69 +72,73 @@ QString Effect_Value(double value)
     return QLocale(QLocale::English).toString(value, 'f', 2);
 }
 
-QStringList Line_Readings(const QString &unitCode, Unit_Measure from, Unit_Measure to, Lines_Origin origin)
+namespace {
+
+QString One_Of(Unit_Measure volume)
 {
-    Headed_Volumes volumes;
-    volumes.unkept = true;
-    return Line_Readings(unitCode, from, to, Lines_Keyed{origin, QDate()}, volumes);
+    return volume == Unit_Measure::Cubic_Feet ? QStringLiteral("cubic foot") : QStringLiteral("cubic metre");
 }
 
-QStringList Line_Readings(const QString &unitCode, Unit_Measure from, Unit_Measure to, const Lines_Keyed &keyed,
-                          const Headed_Volumes &volumes)
+// How a figure kept in `keptIn` (none: in the unit, as keyed) reads once
+// the unit measures `to`, as the stock reads it; `volume` for a line's
+// volume, which a unit of pieces leaves for the line's pieces.
+QString Read_As(std::optional<Unit_Measure> keptIn, Unit_Measure to, const QString &unitCode, bool volume)
+{
+    if (to == Unit_Measure::Pieces && volume)
+        return QStringLiteral("by their pieces");
+    if (keptIn) {
+        if (*keptIn == to)
+            return QStringLiteral("in ") + Lower_Name(to);
+        if (Is_Volume(to))
+            return QStringLiteral("in %1, converted to %2").arg(Lower_Name(*keptIn), Lower_Name(to))
+                + (to == Unit_Measure::Cubic_Feet ? QStringLiteral(" (1 CMT = ") + Cubic_Feet_Per_Cubic_Metre_Text() + QStringLiteral(" CFT)")
+                                                  : QString());
+        return QStringLiteral("in %1, each %2 counted as one %3").arg(Lower_Name(*keptIn), One_Of(*keptIn), unitCode);
+    }
+    if (Is_Volume(to))
+        return QStringLiteral("as keyed, in ") + Lower_Name(to);
+    if (to == Unit_Measure::Pieces)
+        return QStringLiteral("as keyed, in pieces");
+    return QStringLiteral("as keyed, one counted as one ") + unitCode;
+}
+
+QString Kind_Name(Line_Group_Kind kind)
+{
+    switch (kind) {
+    case Line_Group_Kind::Opening: return QStringLiteral("The opening stock");
+    case Line_Group_Kind::Headed_Volumes: return QStringLiteral("Purchase and cubic-metre invoice lines");
+    case Line_Group_Kind::Sawn_Volumes: return QStringLiteral("Sawn-size and round-log sale lines");
+    case Line_Group_Kind::Purchase_Quantities: return QStringLiteral("Purchase lines without a volume");
+    case Line_Group_Kind::Goods_Quantities: return QStringLiteral("Goods-window sale lines");
+    case Line_Group_Kind::Note_Quantities: break;
+    }
+    return QStringLiteral("Credit and debit note lines");
+}
+
+} // namespace
+
+QStringList Line_Readings(const QString &unitCode, Unit_Measure to, const QVector<Line_Group> &groups, const QDate &headedUpTo)
 {
     QStringList out;
-    const QString unit = QLatin1Char('"') + unitCode + QLatin1Char('"');
-    const QString asKeyed = QStringLiteral("one counted as one ") + unitCode;
-    if (to == Unit_Measure::Pieces) {
-        out << QStringLiteral("Every line by its pieces; the opening stock as keyed, in pieces.");
-        return out;
+    for (const Line_Group &g : groups) {
+        const bool volume = g.kind == Line_Group_Kind::Headed_Volumes || g.kind == Line_Group_Kind::Sawn_Volumes;
+        QString name = Kind_Name(g.kind);
+        if (g.kind == Line_Group_Kind::Headed_Volumes) {
+            // The windows head these volumes "CMT", or by the unit's own
+            // code where it counted as keyed.
+            if (headedUpTo.isValid())
+                name += (g.upToDay ? QStringLiteral(" of bills up to ") : QStringLiteral(" of bills after "))
+                    + headedUpTo.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(',');
+            name += QStringLiteral(" keyed under \"") + (g.keptIn == Unit_Measure::Cubic_Metres ? QStringLiteral("CMT") : unitCode)
+                + QLatin1Char('"');
+        } else if (std::count_if(groups.begin(), groups.end(), [&](const Line_Group &o) { return o.kind == g.kind; }) > 1) {
+            name += g.keptIn ? QStringLiteral(" keyed in ") + Lower_Name(*g.keptIn) : QStringLiteral(" keyed in the unit");
+        }
+        QString reading = Read_As(g.keptIn, to, unitCode, volume);
+        if (g.kind == Line_Group_Kind::Opening && g.keptIn && *g.keptIn != to && Is_Volume(to))
+            reading += QStringLiteral(", its value kept");
+        out << name + QStringLiteral(": ") + reading + QLatin1Char('.');
     }
-    if (Is_Volume(from) && Is_Volume(to) && from != to)
-        out << QStringLiteral("The opening stock: converted from %1 to %2, its value kept.").arg(Lower_Name(from), Lower_Name(to));
-    else
-        out << QStringLiteral("The opening stock: as keyed, %1.").arg(Is_Volume(to) ? QStringLiteral("in ") + Lower_Name(to) : asKeyed);
-    // The volumes the windows head by the unit: those the firm says how
-    // they were keyed, where the unit counts as keyed; those kept in cubic
-    // metres, whatever it counts as.
-    const QString volumesName = QStringLiteral("Purchase and cubic-metre invoice lines");
-    const QString asHeaded =
-        QStringLiteral(": as keyed, ") + (Is_Volume(to) ? QStringLiteral("in ") + Lower_Name(to) : asKeyed) + QLatin1Char('.');
-    QString metres = QStringLiteral(": in cubic metres");
-    if (to == Unit_Measure::Cubic_Feet)
-        metres += QStringLiteral(", converted to cubic feet (1 CMT = ") + Cubic_Feet_Per_Cubic_Metre_Text() + QStringLiteral(" CFT)");
-    else if (to == Unit_Measure::Keyed)
-        metres += QStringLiteral(", each cubic metre counted as one ") + unitCode;
-    metres += QLatin1Char('.');
-    const bool told = from == Unit_Measure::Keyed && (volumes.unkept || !volumes.keptInMetres);
-    const bool dated = told && keyed.underCmtUpTo.isValid();
-    if (dated) {
-        const QString day = keyed.underCmtUpTo.toString(QStringLiteral("dd/MM/yyyy"));
-        out << volumesName + QStringLiteral(" of bills up to ") + day + QStringLiteral(", keyed under \"CMT\"") + metres;
-        out << volumesName + QStringLiteral(" of bills after ") + day + QStringLiteral(", keyed under ") + unit + asHeaded;
-    } else if (told && keyed.origin == Lines_Origin::As_Headed) {
-        out << volumesName + QStringLiteral(" keyed under ") + unit + asHeaded;
-    }
-    if (!told || volumes.keptInMetres || (!dated && keyed.origin == Lines_Origin::Under_Cmt))
-        out << volumesName + QStringLiteral(" keyed under \"CMT\"") + metres;
-    QString sawn = QStringLiteral("in cubic feet");
-    if (to == Unit_Measure::Cubic_Metres)
-        sawn += QStringLiteral(", converted to cubic metres");
-    else if (to == Unit_Measure::Keyed)
-        sawn += QStringLiteral(", each cubic foot counted as one ") + unitCode;
-    out << QStringLiteral("Sawn-size and round-log sale lines: ") + sawn + QLatin1Char('.');
-    // The lines that count their quantity in the unit itself.
-    const QString quantities = QStringLiteral("Goods-window sale lines and credit and debit note lines: ");
-    const auto one = [](Unit_Measure m) {
-        return m == Unit_Measure::Cubic_Feet ? QStringLiteral("cubic foot") : QStringLiteral("cubic metre");
-    };
-    if (Is_Volume(from) && Is_Volume(to) && from != to)
-        out << quantities + QStringLiteral("in %1, converted to %2.").arg(Lower_Name(from), Lower_Name(to));
-    else if (Is_Volume(from) && from != to)
-        out << quantities + QStringLiteral("in %1, each %2 counted as one %3.").arg(Lower_Name(from), one(from), unitCode);
-    else if (Is_Volume(to))
-        out << quantities + QStringLiteral("as keyed, in ") + Lower_Name(to) + QLatin1Char('.');
-    else
-        out << quantities + QStringLiteral("their quantity as keyed.");
     return out;
 }
 
@@ -146,14 +157,17 @@ Measure_Effect Measure_Change_Effect(db::Connection &conn, qint64 unitId, Unit_M
     effect.keyed = keyed;
     const Headed_Volumes volumes = Unit_Headed_Volumes(conn, unitId);
     effect.originAsked = from == Unit_Measure::Keyed && volumes.unkept;
-    effect.readings = Line_Readings(effect.unitCode, from, to, keyed, volumes);
+    effect.unsaidLines = Is_Volume(from) ? Unit_Unsaid_Lines(conn, unitId) : 0;
     const QVector<Closing> now = Closings_Of_Unit(conn, unitId);
     QVector<Closing> after;
     {
-        // Made, valued and taken back: nothing is written.
+        // Made, valued, read and taken back: nothing is written. The
+        // readings are said of the lines as the change leaves them.
         db::Transaction tx(conn);
         Change_Unit_Measure(conn, unitId, from, to, keyed);
         after = Closings_Of_Unit(conn, unitId);
+        const QDate headedUpTo = from == Unit_Measure::Keyed ? keyed.underCmtUpTo : QDate();
+        effect.readings = Line_Readings(effect.unitCode, to, Unit_Line_Groups(conn, unitId, headedUpTo), headedUpTo);
     }
     for (int i = 0; i < now.size(); ++i) {
         Item_Measure_Effect item;
@@ -206,6 +220,22 @@ Measure_Change_Window::Measure_Change_Window(db::Connection &conn, qint64 unitId
     CmtUpTo->setObjectName(QStringLiteral("CmtUpTo"));
     CmtUpTo->setMaximumWidth(120);
     layout->addWidget(CmtUpTo);
+    UnsaidQuestion = new QLabel(this);
+    UnsaidQuestion->setWordWrap(true);
+    UnsaidQuestion->setTextFormat(Qt::PlainText);
+    layout->addWidget(UnsaidQuestion);
+    UnsaidInUnit = new QRadioButton(this);
+    UnsaidEarlier = new QRadioButton(this);
+    UnsaidUpToDay = new QRadioButton(this);
+    auto *unsaid = new QButtonGroup(this);
+    for (QRadioButton *b : {UnsaidInUnit, UnsaidEarlier, UnsaidUpToDay}) {
+        unsaid->addButton(b);
+        layout->addWidget(b);
+    }
+    UnsaidUpTo = new MaskDateBox(this);
+    UnsaidUpTo->setObjectName(QStringLiteral("UnsaidUpTo"));
+    UnsaidUpTo->setMaximumWidth(120);
+    layout->addWidget(UnsaidUpTo);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     CmdYes = new QPushButton(QStringLiteral("&Yes"), this);
@@ -217,12 +247,26 @@ Measure_Change_Window::Measure_Change_Window(db::Connection &conn, qint64 unitId
     layout->addLayout(buttons);
 
     const QString code = Unit_Of_Id(conn, unitId).code;
-    const QString name =
-        db::Recordset::toText(conn.scalar(QStringLiteral("Select ifnull(Name,'') From UnitMast Where Autotrno=") + QString::number(unitId)));
-    const QString naming = Unit_Naming_Note(code, name, to);
-    Intro->setText(QStringLiteral("The unit %1 is to measure %2 instead of %3. Lines of this year are keyed in it, and its items "
-                                  "then close the year so. %4Change the unit's measure?")
-                       .arg(code, Measure_Name(to), Measure_Name(from), naming.isEmpty() ? QString() : naming + QLatin1Char(' ')));
+    if (from == to)
+        Intro->setText(QStringLiteral("The unit %1 is to go on measuring %2, its lines read as below. Lines of this year are keyed in "
+                                      "it, and its items then close the year so. Read the unit's lines so?")
+                           .arg(code, Measure_Name(to)));
+    else {
+        const QString name = db::Recordset::toText(
+            conn.scalar(QStringLiteral("Select ifnull(Name,'') From UnitMast Where Autotrno=") + QString::number(unitId)));
+        const QString naming = Unit_Naming_Note(code, name, to);
+        Intro->setText(QStringLiteral("The unit %1 is to measure %2 instead of %3. Lines of this year are keyed in it, and its items "
+                                      "then close the year so. %4Change the unit's measure?")
+                           .arg(code, Measure_Name(to), Measure_Name(from), naming.isEmpty() ? QString() : naming + QLatin1Char(' ')));
+    }
+    // Lines whose measure release 1.6.2 left unsaid are in the unit's
+    // measure as it stands, or in the other volume, the one it had before.
+    const Unit_Measure other = from == Unit_Measure::Cubic_Feet ? Unit_Measure::Cubic_Metres : Unit_Measure::Cubic_Feet;
+    UnsaidInUnit->setText(QStringLiteral("&As the unit measures now: in %1").arg(Lower_Name(from)));
+    UnsaidEarlier->setText(QStringLiteral("In the &earlier measure: in %1, as before release 1.6.2 changed the unit").arg(Lower_Name(other)));
+    UnsaidUpToDay->setText(QStringLiteral("Up to a &day: in %1 on the bills up to the day below, in %2 on the later ones")
+                               .arg(Lower_Name(other), Lower_Name(from)));
+    UnsaidInUnit->setChecked(true);
     AsHeaded->setText(QStringLiteral("&This release's heading: they were keyed under \"%1\"").arg(code));
     UnderCmt->setText(QStringLiteral("&Release 1.5.1's heading: they were keyed under \"CMT\", in cubic metres"));
     UpToDay->setText(QStringLiteral("&Both: under \"CMT\" on the bills up to the day below, under \"%1\" on the later ones").arg(code));
@@ -231,13 +275,24 @@ Measure_Change_Window::Measure_Change_Window(db::Connection &conn, qint64 unitId
     for (QWidget *w : {static_cast<QWidget *>(AsHeaded), static_cast<QWidget *>(UnderCmt), static_cast<QWidget *>(UpToDay),
                        static_cast<QWidget *>(CmtUpTo)})
         w->setVisible(m_effect.originAsked);
-    for (QRadioButton *b : {AsHeaded, UnderCmt, UpToDay})
+    UnsaidQuestion->setText(QStringLiteral("Release 1.6.2 changed this unit's measure and left %1 without a volume (goods-window "
+                                           "sales, credit and debit notes) unmarked, read since in %2. %3 keyed:")
+                                .arg(Counted_Lines(m_effect.unsaidLines), Lower_Name(from),
+                                     m_effect.unsaidLines == 1 ? QStringLiteral("It was") : QStringLiteral("They were")));
+    for (QWidget *w : {static_cast<QWidget *>(UnsaidQuestion), static_cast<QWidget *>(UnsaidInUnit), static_cast<QWidget *>(UnsaidEarlier),
+                       static_cast<QWidget *>(UnsaidUpToDay), static_cast<QWidget *>(UnsaidUpTo)})
+        w->setVisible(m_effect.unsaidLines > 0);
+    for (QRadioButton *b : {AsHeaded, UnderCmt, UpToDay, UnsaidInUnit, UnsaidEarlier, UnsaidUpToDay})
         connect(b, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
                 Choice_Changed();
         });
     connect(CmtUpTo, &QLineEdit::textChanged, this, [this] {
         if (UpToDay->isChecked())
+            Choice_Changed();
+    });
+    connect(UnsaidUpTo, &QLineEdit::textChanged, this, [this] {
+        if (UnsaidUpToDay->isChecked())
             Choice_Changed();
     });
     connect(CmdYes, &QPushButton::clicked, this, [this] { Yes_Pressed(); });
@@ -259,8 +314,25 @@ std::optional<Lines_Keyed> Measure_Change_Window::Chosen() const
         if (!keyed.underCmtUpTo.isValid())
             return std::nullopt;
     }
+    if (m_effect.unsaidLines > 0 && !UnsaidInUnit->isChecked()) {
+        keyed.unsaidIn = m_from == Unit_Measure::Cubic_Feet ? Unit_Measure::Cubic_Metres : Unit_Measure::Cubic_Feet;
+        if (UnsaidUpToDay->isChecked()) {
+            keyed.unsaidUpTo = Date_Check::Parse(UnsaidUpTo->maskText());
+            if (!keyed.unsaidUpTo.isValid())
+                return std::nullopt;
+        }
+    }
     return keyed;
 }
+
+namespace {
+
+bool Same_Choice(const Lines_Keyed &a, const Lines_Keyed &b)
+{
+    return a.origin == b.origin && a.underCmtUpTo == b.underCmtUpTo && a.unsaidIn == b.unsaidIn && a.unsaidUpTo == b.unsaidUpTo;
+}
+
+} // namespace
 
 namespace {
 
@@ -291,12 +363,19 @@ void Measure_Change_Window::Yes_Pressed()
 {
     const std::optional<Lines_Keyed> keyed = Chosen();
     if (!keyed) {
-        Msg_Box(QStringLiteral("Please key the last day whose bills were keyed under \"CMT\"."), vbExclamation, QStringLiteral("Velmora"));
-        CmtUpTo->setFocus();
+        if (UpToDay->isChecked() && !Date_Check::Parse(CmtUpTo->maskText()).isValid()) {
+            Msg_Box(QStringLiteral("Please key the last day whose bills were keyed under \"CMT\"."), vbExclamation, QStringLiteral("Velmora"));
+            CmtUpTo->setFocus();
+        } else {
+            Msg_Box(QStringLiteral("Please key the last day whose bills' quantities were keyed in %1.")
+                        .arg(Lower_Name(m_from == Unit_Measure::Cubic_Feet ? Unit_Measure::Cubic_Metres : Unit_Measure::Cubic_Feet)),
+                    vbExclamation, QStringLiteral("Velmora"));
+            UnsaidUpTo->setFocus();
+        }
         return;
     }
     // What Yes makes is what the window shows.
-    if ((m_effect.keyed.origin != keyed->origin || m_effect.keyed.underCmtUpTo != keyed->underCmtUpTo) && !Choice_Changed())
+    if (!Same_Choice(m_effect.keyed, *keyed) && !Choice_Changed())
         return;
     m_answer = m_effect.keyed;
     accept();
@@ -324,7 +403,7 @@ void Measure_Change_Window::Show_Effect(const Lines_Keyed &keyed)
         }
     }
     Items->resizeColumnsToContents();
-    Readings->setText(QStringLiteral("How each kind of line will then be read:\n") + m_effect.readings.join(QLatin1Char('\n')));
+    Readings->setText(QStringLiteral("How each kind of line will then be read:\n") + (m_effect.readings + m_effect.notices).join(QLatin1Char('\n')));
 }
 
 void Register_Measure_Change_Window()
@@ -390,6 +469,12 @@ QString Units_Measures_Listing(db::Connection &conn, const QString &database)
             line += QStringLiteral("; its spelling proposes ") + Measure_Name(proposed);
         if (unnamedVolume)
             line += QStringLiteral("; its lines keep volumes, which it counts as keyed");
+        const qint64 unsaid = Is_Volume(measure) ? Unit_Unsaid_Lines(conn, id) : 0;
+        const Unit_Measure earlier = measure == Unit_Measure::Cubic_Feet ? Unit_Measure::Cubic_Metres : Unit_Measure::Cubic_Feet;
+        if (unsaid > 0)
+            line += QStringLiteral("; release 1.6.2 changed its measure and left %1 without a volume (goods-window sales, credit and "
+                                   "debit notes) read in %2, which may have been keyed in %3")
+                        .arg(Counted_Lines(unsaid), Lower_Name(measure), Lower_Name(earlier));
         line += QStringLiteral("):");
         // As keyed, the way every unit whose spelling named no volume was
         // counted before units said what they measure.
@@ -401,6 +486,14 @@ QString Units_Measures_Listing(db::Connection &conn, const QString &database)
                     out << Measure_Change_Effect(conn, id, measure, volume, Lines_Origin::As_Headed);
             return out;
         }();
+        // The stock those lines give keyed in the other volume, the unit's
+        // measure kept.
+        std::optional<Measure_Effect> asEarlier;
+        if (unsaid > 0) {
+            Lines_Keyed keyed;
+            keyed.unsaidIn = earlier;
+            asEarlier = Measure_Change_Effect(conn, id, measure, measure, keyed);
+        }
         QStringList items;
         for (int i = 0; i < effect.items.size(); ++i) {
             const Item_Measure_Effect &item = effect.items.at(i);
@@ -414,6 +507,8 @@ QString Units_Measures_Listing(db::Connection &conn, const QString &database)
                     asVolumes << Closing_As(volume.items.at(i), volume.to);
             if (!asVolumes.isEmpty())
                 text += QStringLiteral(" (as a volume, ") + asVolumes.join(QStringLiteral(" or ")) + QLatin1Char(')');
+            if (asEarlier && i < asEarlier->items.size())
+                text += QStringLiteral(" (those lines in %1, %2)").arg(Lower_Name(earlier), Closing_As(asEarlier->items.at(i), measure));
             items << text;
         }
         listed << line + items.join(QLatin1Char(';')) + QLatin1Char('.');

@@ -41,8 +41,14 @@ struct Measure_Effect {
     Lines_Origin origin = Lines_Origin::As_Headed;
     Lines_Keyed keyed;        // how the firm said the volumes were keyed (origin among it)
     bool originAsked = false; // the unit has volumes whose heading the firm tells
+    qint64 unsaidLines = 0;   // lines whose measure the firm tells (Unsaid_Measure_Code)
     QVector<Item_Measure_Effect> items;
-    QStringList readings; // how each kind of line is read after the change
+    // How each kind of line is read after the change, from the lines as the
+    // change leaves them: a sentence for each kind and measure they are in.
+    QStringList readings;
+    // What else the firm is told before Yes, a sentence each, shown below
+    // the readings.
+    QStringList notices;
 };
 
 // The change of the unit `unitId` from `from` to `to` over its lines (the
@@ -51,14 +57,13 @@ struct Measure_Effect {
 Measure_Effect Measure_Change_Effect(db::Connection &conn, qint64 unitId, Unit_Measure from, Unit_Measure to, Lines_Origin origin);
 Measure_Effect Measure_Change_Effect(db::Connection &conn, qint64 unitId, Unit_Measure from, Unit_Measure to, const Lines_Keyed &keyed);
 
-// How each kind of the unit's lines is read once it measures `to`.
-QStringList Line_Readings(const QString &unitCode, Unit_Measure from, Unit_Measure to, Lines_Origin origin);
+// How each group of the unit's lines (as a change leaves them) is read once
+// it measures `to`; the volumes headed by the unit told apart by the day
+// `headedUpTo` where there is one.
+QStringList Line_Readings(const QString &unitCode, Unit_Measure to, const QVector<Line_Group> &groups, const QDate &headedUpTo = QDate());
 
-// The same, told what the unit's headed volumes are (masters/unitlines.h).
-QStringList Line_Readings(const QString &unitCode, Unit_Measure from, Unit_Measure to, const Lines_Keyed &keyed,
-                          const Headed_Volumes &volumes);
-
-// A quantity and a value as the window shows them: "71.784 C.F." and "53,849.58".
+// A quantity and a value as the window shows them, the quantity as the
+// stock documents print it: "71.7832 C.F." and "53,849.19".
 QString Effect_Quantity(double quantity, const QString &unitCode);
 QString Effect_Value(double value);
 // A quantity in the measure it is in: a volume by the heading the windows
@@ -69,7 +74,11 @@ QString Effect_Quantity(double quantity, Unit_Measure measure, const QString &un
 // with the measure it is in), the lines' readings, and where the unit
 // counts as keyed and has volumes, the choice of the heading they were
 // keyed under: this release's, release 1.5.1's, or both, "CMT" on the
-// bills up to a day the firm keys. Yes and No; No is the default and Esc.
+// bills up to a day the firm keys; where it has lines whose measure
+// release 1.6.2 left unsaid, the measure they were keyed in: the unit's,
+// the other volume, or the other volume up to a day. Yes and No; No is
+// the default and Esc. A unit with unsaid lines shows it for its own
+// measure chosen again too.
 class Measure_Change_Window : public QDialog {
     Q_OBJECT
 public:
@@ -86,6 +95,11 @@ public:
     QRadioButton *UnderCmt = nullptr;
     QRadioButton *UpToDay = nullptr;  // under "CMT" up to the day in CmtUpTo, as headed after
     MaskDateBox *CmtUpTo = nullptr;
+    QLabel *UnsaidQuestion = nullptr;     // shown where lines' measure is unsaid
+    QRadioButton *UnsaidInUnit = nullptr; // in the unit's measure as it stands
+    QRadioButton *UnsaidEarlier = nullptr; // in the other volume
+    QRadioButton *UnsaidUpToDay = nullptr; // in the other volume up to the day in UnsaidUpTo
+    MaskDateBox *UnsaidUpTo = nullptr;
     QPushButton *CmdYes = nullptr;
     QPushButton *CmdNo = nullptr;
 

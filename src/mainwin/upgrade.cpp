@@ -636,6 +636,19 @@ bool Propose_Units_Measures(db::Connection &conn)
 // count their Qty in their unit's measure, as that release read them.
 bool Keep_Quantities_In_Their_Units(db::Connection &conn)
 {
+    // The quantities of a unit release 1.6.2 changed were left unmarked in
+    // the measure before: they are marked unsaid first, for the firm to say
+    // which, while that release's marks still tell its units.
+    QStringList unsaid;
+    try {
+        unsaid = Release_162_Unsaid_Updates(conn);
+    } catch (const db::DbError &e) {
+        Msg_Box(e.text(), vbOKOnly);
+        return false;
+    }
+    for (const QString &update : unsaid)
+        if (!Run(conn, update))
+            return false;
     for (const QString &update : Release_162_Quantity_Updates())
         if (!Run(conn, update))
             return false;
@@ -859,6 +872,10 @@ bool Upgrade_Year_Database(db::Connection &conn)
         ok &= Keep_Earlier_Releases_Volumes(conn);
     else if (volumesKept && !quantitiesKept)
         ok &= Keep_Quantities_In_Their_Units(conn);
+    // An opening release 1.6.3 converted between the volumes to the
+    // thousandth is converted again from the figure keyed, whole.
+    if (Has_Column(conn, QStringLiteral("ItemMaster"), QStringLiteral("OpKeyedIn")))
+        ok &= Run(conn, Whole_Openings_Update());
     // Years made before every year got its job-lock keys and delete-guard
     // catalogue get the rows they lack; the users' own rows stay.
     try {
@@ -927,9 +944,12 @@ void Update_Database()
             conn.open(Connection_Params(name));
             // The first run of this release tells the firm what each unit
             // that lines use measures, once the year says it.
+            // So does the first run over a year of release 1.6.2, whose
+            // changes of a unit's measure left some lines unsaid.
             const bool told = Has_Column(conn, QStringLiteral("Pur_Sub"), QStringLiteral("KeyedIn"));
+            const bool unsaid = told && !Has_Column(conn, QStringLiteral("Cr_Sub"), QStringLiteral("KeyedIn"));
             Upgrade_Year_Database(conn);
-            if (!told) {
+            if (!told || unsaid) {
                 const QString listing = Units_Measures_Listed(conn, name);
                 if (!listing.isEmpty())
                     Msg_Box(listing, vbInformation + vbOKOnly, QStringLiteral("Velmora"));

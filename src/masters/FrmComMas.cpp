@@ -979,7 +979,8 @@ bool FrmComMas::Measure_Change_Allowed(int row)
     try {
         stored = Unit_Of_Id(*m_conn, id);
         m_measureChanges.remove(id);
-        if (stored.measure == typed)
+        // Its own measure chosen again asks only of lines whose measure is unsaid.
+        if (stored.measure == typed && Unit_Unsaid_Lines(*m_conn, id) == 0)
             return true;
         lines = Lines_Keyed_In_Unit(*m_conn, id);
         if (lines.count == 0)
@@ -1330,7 +1331,9 @@ void FrmComMas::Check_Units_Lines(db::Connection &conn)
             continue;
         const Unit_Measure measure = Measure_Of_Code(Cell_Text(Grid_Array.value(i, Measure_Col)));
         const Unit_Row stored = Unit_Of_Id(conn, id, true);
-        if (stored.measure == measure)
+        // The unit's own measure chosen again changes it only where the
+        // firm said how its unsaid lines were keyed.
+        if (stored.measure == measure && !m_measureChanges.contains(id))
             continue;
         const Keyed_Lines lines = Lines_Keyed_In_Unit(conn, id);
         if (lines.count == 0)

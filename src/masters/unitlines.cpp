@@ -2,6 +2,8 @@
 
 #include "schema/stocklines.h"
 
+#include <algorithm>
+
 namespace {
 
 // The line tables, and whether a line names a unit of its own beside its item's.
@@ -158,6 +160,11 @@ QStringList Keep_Volumes_In(qint64 unitId, Unit_Measure kept, const QDate &cmtUp
     return updates;
 }
 
+QString Unsaid_Line()
+{
+    return QStringLiteral("l.KeyedIn='") + Unsaid_Measure_Code() + QLatin1Char('\'');
+}
+
 Lines_Keyed_Asker &Asker()
 {
     static Lines_Keyed_Asker asker;
@@ -200,6 +207,54 @@ Headed_Volumes Unit_Headed_Volumes(db::Connection &conn, qint64 unitId)
     return volumes;
 }
 
+namespace {
+
+// A figure in cubic feet or cubic metres (an SQL expression, the measure it
+// is in as `in`, a measure's stored value or a column holding one) as it
+// reads in `to`: converted between the two volumes at full precision, as
+// keyed otherwise.
+QString Figure_In(const QString &figure, const QString &in, Unit_Measure to)
+{
+    const QString exact = QStringLiteral("cast(") + figure + QStringLiteral(" as decimal(36,12))");
+    if (!Is_Volume(to))
+        return figure;
+    const Unit_Measure other = to == Unit_Measure::Cubic_Feet ? Unit_Measure::Cubic_Metres : Unit_Measure::Cubic_Feet;
+    return QStringLiteral("if(") + in + QLatin1Char('=') + Measure_Text(other) + QLatin1Char(',') + exact
+        + (to == Unit_Measure::Cubic_Feet ? QLatin1Char('*') : QLatin1Char('/')) + Cubic_Feet_Per_Cubic_Metre_Text() + QLatin1Char(',')
+        + figure + QLatin1Char(')');
+}
+
+// Each opening of the unit's items keeps the figure keyed and the measure
+// it was keyed in (OpKeyed, OpKeyedIn), whatever the unit measures
+// meanwhile, and OpQty holds it as the unit measures now: converted at full
+// precision between the volumes, the figure itself in any other measure.
+// An opening the firm keyed again since (OpQty no longer the kept figure as
+// the unit read it, to the thousandth the Item Master shows) is the one
+// keyed, in the unit's measure before the change; an opening keyed while
+// the unit counted as keyed (or in pieces) keeps its figure in the volume
+// the unit becomes, as every other quantity does. Back in the measure it
+// was keyed in, an opening is its figure again, and keeps no mark.
+void Keep_Openings_Keyed(db::Connection &conn, qint64 unitId, Unit_Measure from, Unit_Measure to)
+{
+    const QString items = QStringLiteral("Update ItemMaster Set ");
+    const QString ofUnit = QStringLiteral(" Where UnitAuto=") + QString::number(unitId);
+    const QString kept = QStringLiteral("OpKeyedIn In (") + Measure_Text(Unit_Measure::Cubic_Feet) + QLatin1Char(',')
+        + Measure_Text(Unit_Measure::Cubic_Metres) + QStringLiteral(") And OpKeyed Is Not Null");
+    conn.exec(items + QStringLiteral("OpKeyed=Null,OpKeyedIn=Null") + ofUnit + QStringLiteral(" And OpKeyedIn Is Not Null And Not (") + kept
+              + QStringLiteral(" And round(") + Figure_In(QStringLiteral("OpKeyed"), QStringLiteral("OpKeyedIn"), from)
+              + QStringLiteral(",3)=round(ifnull(OpQty,0),3))"));
+    const Unit_Measure keyedIn = Is_Volume(from) ? from : to;
+    if (Is_Volume(keyedIn))
+        conn.exec(items + QStringLiteral("OpKeyed=ifnull(OpQty,0),OpKeyedIn=") + Measure_Text(keyedIn) + ofUnit
+                  + QStringLiteral(" And OpKeyedIn Is Null And ifnull(OpQty,0)<>0"));
+    conn.exec(items + QStringLiteral("OpQty=") + Figure_In(QStringLiteral("OpKeyed"), QStringLiteral("OpKeyedIn"), to) + ofUnit
+              + QStringLiteral(" And ") + kept);
+    if (Is_Volume(to))
+        conn.exec(items + QStringLiteral("OpKeyed=Null,OpKeyedIn=Null") + ofUnit + QStringLiteral(" And OpKeyedIn=") + Measure_Text(to));
+}
+
+} // namespace
+
 void Change_Unit_Measure(db::Connection &conn, qint64 unitId, Unit_Measure from, Unit_Measure to, Lines_Origin origin)
 {
     Change_Unit_Measure(conn, unitId, from, to, Lines_Keyed{origin, QDate()});
@@ -217,6 +272,20 @@ void Change_Unit_Measure(db::Connection &conn, qint64 unitId, Unit_Measure from,
         kept = Is_Volume(to) ? to : Unit_Measure::Keyed;
     for (const QString &update : Keep_Volumes_In(unitId, kept, from == Unit_Measure::Keyed ? keyed.underCmtUpTo : QDate()))
         conn.exec(update);
+    // The quantities whose measure was unsaid take the one the firm says,
+    // the unit's own where it says none.
+    {
+        const QString inUnit = Is_Volume(from) ? Measure_Text(from) : QStringLiteral("Null");
+        QString said = inUnit;
+        if (keyed.unsaidIn && Is_Volume(*keyed.unsaidIn)) {
+            said = Measure_Text(*keyed.unsaidIn);
+            if (keyed.unsaidUpTo.isValid())
+                said = QStringLiteral("if(h.BillDate<='") + keyed.unsaidUpTo.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("',")
+                    + said + QLatin1Char(',') + inUnit + QLatin1Char(')');
+        }
+        for (const Stock_Line_Kind &k : Stock_Line_Kinds)
+            conn.exec(QStringLiteral("Update ") + Unit_Lines(k, unitId, Unsaid_Line(), QStringLiteral("l.KeyedIn=") + said));
+    }
     // Every other quantity of every kind of line is in the unit's own
     // measure: in cubic feet or cubic metres it stays the same timber, and
     // a quantity counted as keyed (or in pieces) keeps its figure in the
@@ -229,32 +298,8 @@ void Change_Unit_Measure(db::Connection &conn, qint64 unitId, Unit_Measure from,
                                    QStringLiteral("((l.KeyedIn Is Null And Not ") + Line_Counts_Volume_Sql(k, QStringLiteral("l"))
                                        + QStringLiteral(") Or l.KeyedIn=") + Measure_Text(Unit_Measure::Keyed) + QLatin1Char(')'),
                                    QStringLiteral("l.KeyedIn=") + Measure_Text(own)));
-    // An opening moved between cubic feet and cubic metres is the same
-    // timber, to the thousandth the documents print, its value kept; the
-    // figure keyed is kept beside it, and the opening moved back takes it
-    // again, unless the firm changed the opening meanwhile.
-    const QString items = QStringLiteral(" Where UnitAuto=") + unit;
-    if (Is_Volume(from) && Is_Volume(to) && from != to) {
-        const QString returning = QStringLiteral("'RETURNING'");
-        const auto decimal = [](const char *column) {
-            return QStringLiteral("cast(ifnull(") + QLatin1String(column) + QStringLiteral(",0) as decimal(36,12))");
-        };
-        const QChar forth = to == Unit_Measure::Cubic_Metres ? QLatin1Char('/') : QLatin1Char('*');
-        const QChar back = to == Unit_Measure::Cubic_Metres ? QLatin1Char('*') : QLatin1Char('/');
-        const QString factor = Cubic_Feet_Per_Cubic_Metre_Text();
-        conn.exec(QStringLiteral("Update ItemMaster Set OpKeyedIn=") + returning + items + QStringLiteral(" And OpKeyedIn=") + Measure_Text(to)
-                  + QStringLiteral(" And OpKeyed Is Not Null And round(") + decimal("OpKeyed") + back + factor + QStringLiteral(",3)=round(")
-                  + decimal("OpQty") + QStringLiteral(",3)"));
-        const QString converting = items + QStringLiteral(" And ifnull(OpKeyedIn,'')<>") + returning;
-        conn.exec(QStringLiteral("Update ItemMaster Set OpKeyed=OpQty") + converting);
-        conn.exec(QStringLiteral("Update ItemMaster Set OpQty=round(") + decimal("OpQty") + forth + factor + QStringLiteral(",3),OpKeyedIn=")
-                  + Measure_Text(from) + converting);
-        conn.exec(QStringLiteral("Update ItemMaster Set OpQty=OpKeyed") + items + QStringLiteral(" And OpKeyedIn=") + returning);
-        conn.exec(QStringLiteral("Update ItemMaster Set OpKeyed=Null,OpKeyedIn=Null") + items + QStringLiteral(" And OpKeyedIn=") + returning);
-    } else if (from != to) {
-        // Kept as keyed: the figure is the opening's own in the new measure.
-        conn.exec(QStringLiteral("Update ItemMaster Set OpKeyed=Null,OpKeyedIn=Null") + items);
-    }
+    if (from != to)
+        Keep_Openings_Keyed(conn, unitId, from, to);
     conn.exec(QStringLiteral("Update UnitMast Set Measure='") + Measure_Code(to) + QStringLiteral("' Where Autotrno=") + unit);
 }
 
@@ -298,8 +343,118 @@ QStringList Release_162_Quantity_Updates()
     for (const Stock_Line_Kind &k : Stock_Line_Kinds)
         if (k.volume != Volume_Column::None)
             updates << QStringLiteral("Update ") + QLatin1String(k.lines)
-                    + QStringLiteral(" l Set l.KeyedIn=Null Where l.KeyedIn Is Not Null And Not ") + Line_Counts_Volume_Sql(k, QStringLiteral("l"));
+                    + QStringLiteral(" l Set l.KeyedIn=Null Where l.KeyedIn Is Not Null And Not ") + Unsaid_Line() + QStringLiteral(" And Not ")
+                    + Line_Counts_Volume_Sql(k, QStringLiteral("l"));
     return updates;
+}
+
+QString Whole_Openings_Update()
+{
+    QString whole = QStringLiteral("OpKeyed");
+    for (Unit_Measure m : {Unit_Measure::Cubic_Feet, Unit_Measure::Cubic_Metres})
+        whole = QStringLiteral("if(u.Measure=") + Measure_Text(m) + QLatin1Char(',') + Figure_In(QStringLiteral("i.OpKeyed"), QStringLiteral("i.OpKeyedIn"), m)
+            + QLatin1Char(',') + whole + QLatin1Char(')');
+    return QStringLiteral("Update ItemMaster i Join UnitMast u On u.Autotrno=i.UnitAuto Set i.OpQty=") + whole
+        + QStringLiteral(" Where i.OpKeyed Is Not Null And i.OpKeyedIn In (") + Measure_Text(Unit_Measure::Cubic_Feet) + QLatin1Char(',')
+        + Measure_Text(Unit_Measure::Cubic_Metres) + QStringLiteral(") And u.Measure In (") + Measure_Text(Unit_Measure::Cubic_Feet)
+        + QLatin1Char(',') + Measure_Text(Unit_Measure::Cubic_Metres) + QStringLiteral(") And u.Measure<>i.OpKeyedIn And round(") + whole
+        + QStringLiteral(",3)=round(ifnull(i.OpQty,0),3)");
+}
+
+QString Unsaid_Measure_Code()
+{
+    return QStringLiteral("UNSAID");
+}
+
+qint64 Unit_Unsaid_Lines(db::Connection &conn, qint64 unitId)
+{
+    qint64 n = 0;
+    for (const Stock_Line_Kind &k : Stock_Line_Kinds)
+        n += conn.scalar(QStringLiteral("Select Count(*) From ") + Unit_Lines(k, unitId, Unsaid_Line())).toLongLong();
+    return n;
+}
+
+QStringList Release_162_Unsaid_Updates(db::Connection &conn)
+{
+    // Release 1.6.2 marked the purchase lines and cubic-metre invoice lines
+    // of a unit as it changed its measure, and no line else.
+    QStringList marked;
+    for (const Stock_Line_Kind &k : Stock_Line_Kinds)
+        if (k.volume != Volume_Column::None)
+            marked << QStringLiteral("Select i.UnitAuto From ") + QLatin1String(k.lines)
+                          + QStringLiteral(" l Join ItemMaster i On i.Autotrno=l.ItemAuto Join UnitMast u On u.Autotrno=i.UnitAuto"
+                                           " Where l.KeyedIn Is Not Null And u.Measure In (")
+                          + Measure_Text(Unit_Measure::Cubic_Feet) + QLatin1Char(',') + Measure_Text(Unit_Measure::Cubic_Metres) + QLatin1Char(')');
+    const db::Recordset rs = conn.execute(QStringLiteral("Select Distinct UnitAuto From (") + marked.join(QStringLiteral(" Union ")) + QStringLiteral(") x"));
+    QStringList units;
+    for (int r = 0; r < rs.recordCount(); ++r)
+        units << QString::number(rs.valueAt(r, 0).toLongLong());
+    QStringList updates;
+    if (units.isEmpty())
+        return updates;
+    for (const Stock_Line_Kind &k : Stock_Line_Kinds)
+        updates << QStringLiteral("Update ") + QLatin1String(k.lines) + QStringLiteral(" l Join ItemMaster i On i.Autotrno=l.ItemAuto Set l.KeyedIn='")
+                + Unsaid_Measure_Code() + QStringLiteral("' Where i.UnitAuto In (") + units.join(QLatin1Char(',')) + QStringLiteral(") And Not ")
+                + Line_Counts_Volume_Sql(k, QStringLiteral("l"));
+    return updates;
+}
+
+namespace {
+
+// A kept measure as the statements store it: CFT or CMT, none otherwise.
+std::optional<Unit_Measure> Kept_Volume(const QString &stored)
+{
+    for (Unit_Measure m : {Unit_Measure::Cubic_Feet, Unit_Measure::Cubic_Metres})
+        if (stored.trimmed() == Measure_Code(m))
+            return m;
+    return std::nullopt;
+}
+
+} // namespace
+
+QVector<Line_Group> Unit_Line_Groups(db::Connection &conn, qint64 unitId, const QDate &upTo)
+{
+    QVector<Line_Group> groups;
+    const auto read = [&](Line_Group_Kind kind, const QString &sql) {
+        const db::Recordset rs = conn.execute(sql + QStringLiteral(" Group By 1,2 Order By 2 Desc,1"));
+        for (int r = 0; r < rs.recordCount(); ++r) {
+            const Line_Group group{kind, Kept_Volume(db::Recordset::toText(rs.valueAt(r, 0))), rs.valueAt(r, 1).toInt() != 0,
+                                   rs.valueAt(r, 2).toLongLong()};
+            const auto same = std::find_if(groups.begin(), groups.end(), [&](const Line_Group &g) {
+                return g.kind == group.kind && g.keptIn == group.keptIn && g.upToDay == group.upToDay;
+            });
+            if (same != groups.end())
+                same->count += group.count;
+            else
+                groups << group;
+        }
+    };
+    read(Line_Group_Kind::Opening, QStringLiteral("Select OpKeyedIn,0,Count(*) From ItemMaster Where UnitAuto=") + QString::number(unitId)
+                                       + QStringLiteral(" And ifnull(OpQty,0)<>0"));
+    const QString day = upTo.isValid() ? QStringLiteral("h.BillDate<='") + upTo.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'')
+                                       : QStringLiteral("0");
+    for (const Stock_Line_Kind &k : Stock_Line_Kinds) {
+        const QString volume = Line_Counts_Volume_Sql(k, QStringLiteral("l"));
+        const QString headed = Headed_In_Metres_Sql(k, QStringLiteral("l"), QStringLiteral("h.BillMode"));
+        const auto select = [&](const QString &keptIn, const QString &dated) {
+            return QStringLiteral("Select ") + keptIn + QLatin1Char(',') + dated + QStringLiteral(",Count(*) From ");
+        };
+        if (k.volume != Volume_Column::None) {
+            // A volume without a mark is in the measure its window heads it.
+            read(Line_Group_Kind::Headed_Volumes, select(QStringLiteral("ifnull(l.KeyedIn,") + Measure_Text(Unit_Measure::Cubic_Metres)
+                                                             + QLatin1Char(')'), day)
+                                                      + Unit_Lines(k, unitId, volume + QStringLiteral(" And ") + headed));
+            if (k.volume == Volume_Column::By_Bill)
+                read(Line_Group_Kind::Sawn_Volumes, select(QStringLiteral("ifnull(l.KeyedIn,") + Measure_Text(Unit_Measure::Cubic_Feet)
+                                                               + QLatin1Char(')'), QStringLiteral("0"))
+                                                        + Unit_Lines(k, unitId, volume + QStringLiteral(" And Not ") + headed));
+        }
+        const Line_Group_Kind quantities = k.volume == Volume_Column::None ? Line_Group_Kind::Note_Quantities
+            : k.receipt                                                    ? Line_Group_Kind::Purchase_Quantities
+                                                                           : Line_Group_Kind::Goods_Quantities;
+        read(quantities, select(QStringLiteral("l.KeyedIn"), QStringLiteral("0")) + Unit_Lines(k, unitId, QStringLiteral("Not ") + volume));
+    }
+    return groups;
 }
 
 void Set_Units_Measures_Lister(Units_Measures_Lister lister)

@@ -31,6 +31,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <cstddef>
 #include <functional>
@@ -61,10 +62,54 @@ enum class Lines_Origin { As_Headed, Under_Cmt };
 // of them, or, a year keyed under both headings (release 1.5.1's, then this
 // release's), under "CMT" on the bills dated up to `underCmtUpTo` and under
 // the unit's own code on the later ones.
+//
+// A year whose unit release 1.6.2 moved to another measure has quantities
+// (goods-window sales, credit and debit notes) that change left unmarked,
+// read since in the unit's new measure: Update Database marks them as
+// unsaid (Unsaid_Measure_Code), and the firm says at the unit's next change
+// (or its measure chosen again) in which measure they were keyed: the
+// unit's own, the other volume (the measure before that change), or the
+// other volume on the bills up to a day and the unit's own after it.
 struct Lines_Keyed {
     Lines_Origin origin = Lines_Origin::As_Headed;
     QDate underCmtUpTo; // none: origin tells for all
+    std::optional<Unit_Measure> unsaidIn; // none: the unsaid lines are in the unit's measure
+    QDate unsaidUpTo;                     // with unsaidIn: only the bills up to this day
 };
+
+// What KeyedIn holds on a quantity whose measure is not known: the unit's
+// measure was changed under it by release 1.6.2, which left it unmarked.
+// It is read in the unit's measure until the firm says.
+QString Unsaid_Measure_Code();
+
+// The unit's lines whose measure is unsaid.
+qint64 Unit_Unsaid_Lines(db::Connection &conn, qint64 unitId);
+
+// The statement that converts again, whole, each opening kept in the
+// other volume than its unit's that an earlier change converted to the
+// thousandth: run by every Update Database, it changes nothing twice.
+QString Whole_Openings_Update();
+
+// The statements that mark as unsaid the quantities of the units release
+// 1.6.2 changed (those measuring a volume, whose purchase or invoice lines
+// it marked): run by Update Database before Release_162_Quantity_Updates,
+// over a year of that release.
+QStringList Release_162_Unsaid_Updates(db::Connection &conn);
+
+// The unit's lines the stock reads, in groups each read alike: the kind of
+// line and the measure its figures are kept in, as they stand (within a
+// change's transaction: as the change leaves them), and for the volumes a
+// window headed by the unit, whether their bill is dated up to `upTo`.
+enum class Line_Group_Kind { Opening, Headed_Volumes, Sawn_Volumes, Purchase_Quantities, Goods_Quantities, Note_Quantities };
+struct Line_Group {
+    Line_Group_Kind kind = Line_Group_Kind::Opening;
+    // The measure kept: CFT or CMT, or none (read in the unit's measure,
+    // whatever it is).
+    std::optional<Unit_Measure> keptIn;
+    bool upToDay = false;
+    qint64 count = 0;
+};
+QVector<Line_Group> Unit_Line_Groups(db::Connection &conn, qint64 unitId, const QDate &upTo = QDate());
 
 // Whether the unit's lines include volumes whose heading the measure
 // change must be told (a unit counted as keyed, with volumes not yet kept

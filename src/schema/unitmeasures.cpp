@@ -72,10 +72,13 @@ const QStringList &Cubic_Metre_Spellings()
     return names;
 }
 
+// "नग" is the word Indian bills write for a count of pieces, with its
+// nukta ("नग़") or without.
 const QStringList &Piece_Spellings()
 {
-    static const QStringList names = {QStringLiteral("PCS"),    QStringLiteral("PC"),  QStringLiteral("PIECE"),  QStringLiteral("PIECES"),
-                                      QStringLiteral("NOS"),    QStringLiteral("NO"),  QStringLiteral("NUMBER"), QStringLiteral("NUMBERS")};
+    static const QStringList names = QStringList{QStringLiteral("PCS"),  QStringLiteral("PC"), QStringLiteral("PIECE"),  QStringLiteral("PIECES"),
+                                                 QStringLiteral("NOS"),  QStringLiteral("NO"), QStringLiteral("NUMBER"), QStringLiteral("NUMBERS")}
+        + Hindi({"नग", "नग़"});
     return names;
 }
 

@@ -89,9 +89,9 @@ void Key_Unit_Master(const std::function<void(test::Keyboard &, FrmComMas &)> &k
 // Each spelling keyed as a new unit in the Unit Master is proposed a
 // measure there; the same units in a year from before units said what they
 // measure are given theirs by Update Database. The two agree, and are the
-// measure the spelling names: a sawmill's log book in cubic metres, and the
+// measure the spelling names: a sawmill's log book in cubic metres, the
 // Hindi "cubic foot" with its nukta letter typed as one character (U+095E)
-// or as the letter and the nukta.
+// or as the letter and the nukta, and "नग" (pieces) either way.
 TEST(Units_Of_An_Earlier_Year, UpdateDatabaseProposesEachUnitTheMeasureTheUnitMasterProposes)
 {
     test::Box_Answers boxes;
@@ -113,6 +113,9 @@ TEST(Units_Of_An_Earlier_Year, UpdateDatabaseProposesEachUnitTheMeasureTheUnitMa
         {"\u0918\u0928\u092B\u093C\u0941\u091F", "", Unit_Measure::Cubic_Feet},     // and as the letter and the nukta
         {"\u0938\u0940\u090F\u095E\u091F\u0940", "", Unit_Measure::Cubic_Feet},     // सीएफ़टी
         {"GF", "\u0918\u0928 \u095E\u0940\u091F", Unit_Measure::Cubic_Feet},        // घन फ़ीट, by its name
+        {"नग", "", Unit_Measure::Pieces},                                             // the count of pieces on Indian bills
+        {"\u0928\u095A", "", Unit_Measure::Pieces},                                    // नग़, the nukta letter as one character
+        {"NG", "\u0928\u0917\u093C", Unit_Measure::Pieces},                              // and as two, by its name
         {"Log CM", "", Unit_Measure::Keyed},                                           // a centimetre is a length
         {"GHF", "Ghan Feet", Unit_Measure::Keyed},
     };
@@ -152,7 +155,7 @@ TEST(Units_Of_An_Earlier_Year, UpdateDatabaseProposesEachUnitTheMeasureTheUnitMa
 // sawn-size window and a tenth of a cubic metre on the cubic-metre window;
 // and nails in kilograms. GHF names no measure, so Update Database leaves it
 // As Keyed: SAL closes at 51 + 1 - 10 - 0.1 = 41.900, where its timber is
-// 51 + 35.315 - 10 - 3.531 = 72.784 cubic feet. The listing says both, and
+// 51 + 35.3147 - 10 - 3.53147 = 72.7832 cubic feet. The listing says both, and
 // what it would close at in cubic metres; KGS keeps no volume and is
 // listed as it was.
 TEST(Units_Of_An_Earlier_Year, TheListingNamesAUnitLeftAsKeyedWhoseLinesKeepVolumesWithItsStockAsAVolume)
@@ -177,15 +180,15 @@ TEST(Units_Of_An_Earlier_Year, TheListingNamesAUnitLeftAsKeyedWhoseLinesKeepVolu
               "GHF=KEYED,KGS=KEYED");
 
     // Worked out here: the cost is the opening and the purchase over what
-    // they bring, each line converted to the thousandth. In cubic metres the
-    // opening is taken as keyed, the sale of ten cubic feet as 0.283.
-    const double feetIn = 51 + 35.315, feetOut = 10 + 3.531, metresIn = 51 + 1, metresOut = 0.283 + 0.1, cost = 40000.01 + 24000;
+    // they bring, each line converted whole. In cubic metres the opening is
+    // taken as keyed, the sale of ten cubic feet as 10 / 35.3147.
+    const double feetIn = 51 + 35.3147, feetOut = 10 + 3.53147, metresIn = 51 + 1, metresOut = 10 / 35.3147 + 0.1, cost = 40000.01 + 24000;
     const QLocale english(QLocale::English);
     const auto worth = [&](double in, double out) { return english.toString((in - out) * cost / in, 'f', 2); };
     const QString expected =
         "The units of YEAR that lines use, with what each measures and the stock it gives their items:\r\n"
         "GHF (As Keyed; its lines keep volumes, which it counts as keyed): SAL closes at 41.900 GHF worth "
-        + worth(52, 10.1) + " (as a volume, 72.784 cubic feet worth " + worth(feetIn, feetOut) + " or 51.617 cubic metres worth "
+        + worth(52, 10.1) + " (as a volume, 72.7832 cubic feet worth " + worth(feetIn, feetOut) + " or 51.6168 cubic metres worth "
         + worth(metresIn, metresOut)
         + ").\r\n"
           "KGS (As Keyed): NAILS closes at 20.000 KGS worth 1,600.00.\r\n"

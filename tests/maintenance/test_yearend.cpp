@@ -11,6 +11,7 @@
 #include "masters/request.h"
 #include "platform/datepicker.h"
 #include "platform/maskdate.h"
+#include "platform/report/quantity.h"
 #include "maintenance_fixture.h"
 #include "maintenance/measurechange.h"
 #include "mainwin/upgrade.h"
@@ -507,18 +508,18 @@ TEST_F(Year_End, AnItemSoldAtAMarginOpensTheNextYearAtCost)
     items.items = true;
     const Carry_Notes notes = Carry_Forward(Next_Db(), next, items);
     EXPECT_TRUE(notes.stock.isEmpty()) << notes.stock.join(" | ").toStdString();
-    // SAL: 2 cubic metres are 70.629 CFT as printed; 50.629 CFT left at
-    // (150000 + 107000) / (100 + 70.629).
+    // SAL: 2 cubic metres are 70.6294 CFT; 50.6294 CFT left at
+    // (150000 + 107000) / (100 + 70.6294).
     EXPECT_EQ(Next_Rows("SELECT CONCAT_WS('/', ItemCode, OpQty, OpValue) FROM ItemMaster ORDER BY Autotrno"),
-              QStringList({"TEAK/0/0", "SAL/50.629/76256.98"}));
+              QStringList({"TEAK/0/0", "SAL/50.6294/76257.41"}));
     Fill_Item_Summary(Next_Db(), "ws", "B", QDate(2020, 4, 1), QDate(2021, 3, 31), true);
     EXPECT_EQ(Next_Rows("SELECT CONCAT_WS('/', ItemCode, OpQty, OpValue, ClQty, ClValue) FROM ItemSummary ORDER BY Autotrno"),
-              QStringList({"TEAK/0/0/0/0", "SAL/50.629/76256.98/50.629/76256.98"}));
+              QStringList({"TEAK/0/0/0/0", "SAL/50.6294/76257.41/50.6294/76257.41"}));
 }
 
 // The year end against the stock summary with values of the same year: a
 // firm's planks (100 pieces worth 50,000 at a rate per piece of 1, 15 sold),
-// sawn wood whose purchase (3.5 cubic metres, 123.601 CFT) comes to a half
+// sawn wood whose purchase (3.5 cubic metres, 123.60145 CFT) comes to a half
 // paisa, and an item sold beyond its stock. Each opens the next year at the
 // quantity and value the summary closes it with, to the paisa as the
 // summary shows it (a server rounding of 1234.565 gives 1234.56); the item
@@ -551,7 +552,7 @@ TEST_F(Year_End, TheStockOpensAtTheValuedSummarysClosing)
     for (int i = 0; i < codes.size(); ++i)
         summary << codes[i] + '/' + quantities.value(i) + '/' + values.value(i);
     summary.sort();
-    EXPECT_EQ(summary, QStringList({"PLANK/85.000/42500.00", "SAWN/123.601/1234.57", "SHORT/-3.000/-300.00"}));
+    EXPECT_EQ(summary, QStringList({"PLANK/85.0000/42500.00", "SAWN/123.6015/1234.57", "SHORT/-3.0000/-300.00"}));
 
     YearEnd w;
     w.Form_Load();
@@ -562,10 +563,15 @@ TEST_F(Year_End, TheStockOpensAtTheValuedSummarysClosing)
     EXPECT_TRUE(warned[0].contains("open 2020")) << warned[0].toStdString();
     EXPECT_TRUE(warned[0].endsWith("SHORT Short ends: -3.000, value -300.00")) << warned[0].toStdString();
     EXPECT_FALSE(warned[0].contains("PLANK"));
+    // Each opening carried, its quantity printed as the summary's column
+    // prints it, with the decimals of its finest.
     QStringList carried;
     db::Recordset rs = Next_Db().execute("SELECT ItemCode, OpQty, OpValue FROM ItemMaster WHERE StkReq = 1 ORDER BY ItemCode");
+    int places = 3;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        carried << rs.text("ItemCode") + '/' + QString::number(rs.value("OpQty").toDouble(), 'f', 3) + '/'
+        places = std::max(places, report::Kept_Places(rs.value("OpQty").toDouble()));
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        carried << rs.text("ItemCode") + '/' + report::Kept_Quantity_Text(rs.value("OpQty").toDouble(), places) + '/'
                        + QString::number(rs.value("OpValue").toDouble(), 'f', 2);
     EXPECT_EQ(carried, summary);
     EXPECT_EQ(Next_Value("SELECT OpValue FROM ItemMaster WHERE ItemCode = 'SAWN'").toDouble(), 1234.57) << "to the paisa, no further";
@@ -1188,14 +1194,16 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
                    " ('CU.FT', 'Cu. Ft.'), ('CU.MTR', 'Cu Mtr')");
 
     // What was keyed, in each item's own unit: a cubic metre is 35.3147
-    // cubic feet, a volume converted from one to the other taken to the
-    // thousandth printed; any other unit takes the volume column as keyed.
+    // cubic feet, a volume converted from one to the other whole in the
+    // stock and to the thousandth on a document that prints each line; any
+    // other unit takes the volume column as keyed.
     const double feet = 35.3147;
     enum class Kind { Purchase, Sale, Credit, Debit };
     struct Moved {
         QDate date;
         double quantity, amount; // sales and credit notes: the amount plays no part in the cost
         Kind kind;
+        double printed = 0; // a sale as its line prints
     };
     struct Item {
         const char *code, *name, *unit;
@@ -1220,16 +1228,21 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
     using maintenancetest::Key_Sawn_Sale;
     // A line's pieces and volume (in cubic metres or, on a sawn-size
     // invoice, in cubic feet) in its item's unit.
-    const auto in_unit = [&](const Item &i, double pieces, double volume, bool metres) {
+    const auto whole_in_unit = [&](const Item &i, double pieces, double volume, bool metres) {
         const QString unit = QLatin1String(i.unit);
         if (unit == "NOS")
             return pieces;
         if (unit == "CFT" || unit == "CU.FT")
-            return metres ? Round_Half_Away(volume * feet, 3) : volume;
+            return metres ? volume * feet : volume;
         if (unit == "CMT" || unit == "CU.MTR")
-            return metres ? volume : Round_Half_Away(volume / feet, 3);
+            return metres ? volume : volume / feet;
         return volume;
     };
+    const auto printed_in_unit = [&](const Item &i, double pieces, double volume, bool metres) {
+        const double whole = whole_in_unit(i, pieces, volume, metres);
+        return whole == volume || whole == pieces ? whole : Round_Half_Away(whole, 3);
+    };
+    const auto in_unit = whole_in_unit;
     // A GST purchase bill: pieces and cubic metres (or the item's own
     // measure) at a rate a metre, its amount the whole rupees of the two.
     int bills = 0;
@@ -1244,13 +1257,13 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
     const auto sawn = [&](const QString &on, const char *code) {
         Item &i = *byCode[code];
         EXPECT_FALSE(Key_Sawn_Sale(on, false, "ARJ", "SALE", code, "900").isEmpty()) << code << " sold " << on.toStdString();
-        i.moved << Moved{QDate::fromString(on, "ddMMyyyy"), in_unit(i, 10, 10, false), 0, Kind::Sale};
+        i.moved << Moved{QDate::fromString(on, "ddMMyyyy"), in_unit(i, 10, 10, false), 0, Kind::Sale, printed_in_unit(i, 10, 10, false)};
     };
     // A round-wood invoice of one log 16 ft long and 12" round: 1 CFT.
     const auto round = [&](const QString &on, const char *code) {
         Item &i = *byCode[code];
         EXPECT_FALSE(maintenancetest::Key_Round_Sale(on, "ARJ", "SALE", code, "16", "12", "700").isEmpty()) << code << " sold " << on.toStdString();
-        i.moved << Moved{QDate::fromString(on, "ddMMyyyy"), in_unit(i, 1, 1, false), 0, Kind::Sale};
+        i.moved << Moved{QDate::fromString(on, "ddMMyyyy"), in_unit(i, 1, 1, false), 0, Kind::Sale, printed_in_unit(i, 1, 1, false)};
     };
     // A cubic-metre invoice: pieces and cubic metres (or the item's own
     // measure).
@@ -1258,7 +1271,8 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
         Item &i = *byCode[code];
         EXPECT_FALSE(Key_Cmt_Sale(on, "ARJ", "SALE", code, QString::number(pieces), QString::number(cubic), "30000").isEmpty())
             << code << " sold " << on.toStdString();
-        i.moved << Moved{QDate::fromString(on, "ddMMyyyy"), in_unit(i, pieces, cubic, true), 0, Kind::Sale};
+        i.moved << Moved{QDate::fromString(on, "ddMMyyyy"), in_unit(i, pieces, cubic, true), 0, Kind::Sale,
+                         printed_in_unit(i, pieces, cubic, true)};
     };
     // A credit note (goods back from the buyer) or a debit note (goods sent
     // back to the supplier at their amount) of a quantity in the item's unit.
@@ -1343,13 +1357,16 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
     const auto q3 = [](double q) { return QString::number(Round_Half_Away(q, 3), 'f', 3); };
     const auto v2 = [](double v) { return QString::number(Round_Half_Away(v, 2), 'f', 2); };
     const QDate yearEnd(2027, 3, 31);
-    // What an item's row reads: its code, its closing quantity and value.
+    // What an item's row reads: its code, its closing quantity and value,
+    // the quantities of a column printed with the decimals of its finest.
     const auto expected = [&](const QDate &from, bool opening) {
+        const QDate until = opening ? from.addDays(-1) : yearEnd;
+        int places = 3;
+        for (const Item &i : items)
+            places = std::max(places, report::Kept_Places(stock(i, until)));
         QStringList out;
-        for (const Item &i : items) {
-            const QDate until = opening ? from.addDays(-1) : yearEnd;
-            out << QString(i.code) + '/' + q3(stock(i, until)) + '/' + v2(stock(i, until) * cost(i, until));
-        }
+        for (const Item &i : items)
+            out << QString(i.code) + '/' + report::Kept_Quantity_Text(stock(i, until), places) + '/' + v2(stock(i, until) * cost(i, until));
         return out;
     };
 
@@ -1365,7 +1382,7 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
         SCOPED_TRACE(from.toString("'from' dd/MM/yyyy").toStdString());
         const report::Layout summary = view("ItemStkSummVal", from, yearEnd);
         EXPECT_EQ(rows(summary, "ClQty", "ClValue"), expected(from, false));
-        EXPECT_TRUE(rows(summary, "ClQty", "ClValue").contains("NAILS/45.000/4500.00")) << "not 1,589.16 kg at 5,369.59";
+        EXPECT_TRUE(rows(summary, "ClQty", "ClValue").contains("NAILS/45.0000/4500.00")) << "not 1,589.16 kg at 5,369.59";
         EXPECT_EQ(texts(summary, "TotalClValue"), QStringList{v2(closingTotal)});
         EXPECT_EQ(rows(summary, "OpQty", "OpValue"), expected(from, true));
         const report::Layout form = view("FORM201C", from, yearEnd);
@@ -1377,8 +1394,8 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
         EXPECT_TRUE(ledger.faults.isEmpty()) << ledger.faults.join("; ").toStdString();
         EXPECT_EQ(ledger.openings, texts(summary, "OpValue"));
         QStringList closing;
-        for (const QString &row : expected(from, false))
-            closing << row.section('/', 1);
+        for (const Item &i : items)
+            closing << report::Kept_Quantity_Text(stock(i, yearEnd), 3) + '/' + v2(stock(i, yearEnd) * cost(i, yearEnd));
         EXPECT_EQ(ledger.closings, closing);
     }
 
@@ -1394,7 +1411,7 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
             bool any = false;
             for (const Moved &m : i.moved)
                 if (m.kind == Kind::Sale) {
-                    quantity += m.quantity;
+                    quantity += m.printed;
                     any = true;
                 }
             if (any) {
@@ -1446,7 +1463,9 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
         for (int r = 4; r < 4 + items.size(); ++r)
             sheet << read.cell("Form 201 C ", QString("B%1").arg(r)).text + '/' + q3(read.cell("Form 201 C ", QString("I%1").arg(r)).number)
                     + '/' + v2(read.cell("Form 201 C ", QString("J%1").arg(r)).number);
-        QStringList byItemCode = expected(QDate(2026, 4, 1), false);
+        QStringList byItemCode;
+        for (const Item &i : items)
+            byItemCode << QString(i.code) + '/' + q3(stock(i, yearEnd)) + '/' + v2(stock(i, yearEnd) * cost(i, yearEnd));
         byItemCode.sort();
         EXPECT_EQ(sheet, byItemCode);
     }
@@ -1576,22 +1595,28 @@ TEST(Stock_Of_A_Kept_Year, EachItemCountsAsItsUnitMeasuresWhateverItsSpelling)
     ASSERT_FALSE(::testing::Test::HasFailure());
 
     // An item's closing as its unit's measure counts a cubic metre bought
-    // and ten cubic feet sold, each converted line to the thousandth.
+    // and ten cubic feet sold, each converted line whole, the quantities
+    // printed with the decimals of the finest.
     const auto q3 = [](double q) { return QString::number(Round_Half_Away(q, 3), 'f', 3); };
     const auto v2 = [](double v) { return QString::number(Round_Half_Away(v, 2), 'f', 2); };
-    const auto closing = [&](const Unit_Case &u, Unit_Measure measure) {
+    const auto closing = [&](Unit_Measure measure) {
         double bought = 1, sold = 10;
         if (measure == Unit_Measure::Cubic_Feet)
-            bought = Round_Half_Away(feet, 3);
+            bought = feet;
         else if (measure == Unit_Measure::Cubic_Metres)
-            sold = Round_Half_Away(10 / feet, 3);
+            sold = 10 / feet;
         const double quantity = opening + bought - sold, cost = (openingValue + rate) / (opening + bought);
-        return QString(u.item) + '/' + q3(quantity) + '/' + v2(quantity * cost);
+        return std::pair{quantity, quantity * cost};
     };
     const auto expected = [&](const std::function<Unit_Measure(const Unit_Case &)> &measureOf) {
-        QStringList out;
+        int places = 3;
         for (const Unit_Case &u : units)
-            out << closing(u, measureOf(u));
+            places = std::max(places, report::Kept_Places(closing(measureOf(u)).first));
+        QStringList out;
+        for (const Unit_Case &u : units) {
+            const auto [quantity, value] = closing(measureOf(u));
+            out << QString(u.item) + '/' + report::Kept_Quantity_Text(quantity, places) + '/' + v2(value);
+        }
         return out;
     };
     const auto asSaved = [](const Unit_Case &u) { return u.measure; };
@@ -1599,7 +1624,7 @@ TEST(Stock_Of_A_Kept_Year, EachItemCountsAsItsUnitMeasuresWhateverItsSpelling)
     Stock_Documents documents;
     const report::Layout summary = documents.view("ItemStkSummVal", from, to, "unit-measures");
     EXPECT_EQ(Stock_Documents::rows(summary, "ClQty", "ClValue"), expected(asSaved));
-    EXPECT_TRUE(Stock_Documents::rows(summary, "ClQty", "ClValue").contains("CBFT/75.315/56498.40")) << "not 41 at 1,254.90 = 51,450.99";
+    EXPECT_TRUE(Stock_Documents::rows(summary, "ClQty", "ClValue").contains("CBFT/75.3147/56498.37")) << "not 41 at 1,254.90 = 51,450.99";
     EXPECT_EQ(Stock_Documents::rows(documents.view("FORM201C", from, to, "unit-measures"), "ClQty", "ClValue"), expected(asSaved));
 
     // Cubic feet spelt two ways under one HSN number are one row of the sheet.
@@ -1723,10 +1748,9 @@ TEST(Stock_Of_A_Kept_Year, AUnitsMeasureChangesOverItsLinesOnlyOnTheFirmsWordAnd
             EXPECT_EQ(window->Intro->text(), "The unit C.F. is to measure Cubic Feet instead of As Keyed. Lines of this year are keyed "
                                              "in it, and its items then close the year so. Change the unit's measure?");
             EXPECT_EQ(Measure_Change_Rows(), shown);
-            EXPECT_EQ(window->Readings->text(),
+            EXPECT_EQ(window->Readings->text().toStdString(),
                       "How each kind of line will then be read:\nThe opening stock: as keyed, in cubic feet.\nPurchase and cubic-metre "
-                      "invoice lines keyed under \"C.F.\": as keyed, in cubic feet.\nSawn-size and round-log sale lines: in cubic "
-                      "feet.\nGoods-window sale lines and credit and debit note lines: as keyed, in cubic feet.");
+                      "invoice lines keyed under \"C.F.\": in cubic feet.\nSawn-size and round-log sale lines: in cubic feet.");
             EXPECT_TRUE(window->AsHeaded->isVisible() && window->AsHeaded->isChecked());
             EXPECT_EQ(test::Focus(), static_cast<QWidget *>(window->CmdNo));
         });
@@ -1764,9 +1788,9 @@ TEST(Stock_Of_A_Kept_Year, AUnitsMeasureChangesOverItsLinesOnlyOnTheFirmsWordAnd
     EXPECT_EQ(kikar("FORM201C"), keyed);
 
     // A cubic metre bought after the change under its "CMT" heading is
-    // 35.315 cubic feet.
+    // 35.3147 cubic feet.
     ASSERT_FALSE(maintenancetest::Key_Gst_Purchase("K-2", "15112026", "ZEN", "PURC", "KIKAR", "1", "22000").isEmpty());
-    EXPECT_EQ(kikar("ItemStkSummVal"), QStringList({"KIKAR/175.315/110686.43"})); // 140 + 35.315 at (95,000 + 22,000) / 185.315
+    EXPECT_EQ(kikar("ItemStkSummVal"), QStringList({"KIKAR/175.3147/110686.42"})); // 140 + 35.3147 at (95,000 + 22,000) / 185.3147
 
     // The Item Master: KIKAR, the item shown last made, refused GDI (cubic
     // metres) and given CFT, which measures what C.F. now does.
@@ -1799,7 +1823,7 @@ TEST(Stock_Of_A_Kept_Year, AUnitsMeasureChangesOverItsLinesOnlyOnTheFirmsWordAnd
     EXPECT_EQ(Year_Conn.scalar("SELECT u.Code FROM ItemMaster i JOIN UnitMast u ON u.Autotrno = i.UnitAuto WHERE i.ItemCode = 'KIKAR'")
                   .toString(),
               "CFT");
-    EXPECT_EQ(kikar("ItemStkSummVal"), QStringList({"KIKAR/175.315/110686.43"}));
+    EXPECT_EQ(kikar("ItemStkSummVal"), QStringList({"KIKAR/175.3147/110686.42"}));
 }
 
 // A year keyed under release 1.5.1's windows, which headed the volume of
@@ -1813,7 +1837,7 @@ TEST(Stock_Of_A_Kept_Year, AUnitsMeasureChangesOverItsLinesOnlyOnTheFirmsWordAnd
 // cubic feet at (40,000.01 + 24,000) / 85.315, worth 53,849.58.
 struct Earlier_Release_Year {
     QStringList keyedSummary{"SAL/40.900/51325.50", "KAIL/20.500/22000.00", "DEODAR/20.500/22000.00"};
-    QStringList meantSummary{"SAL/71.784/53849.58", "KAIL/37.657/22000.00", "DEODAR/37.657/22000.00"};
+    QStringList meantSummary{"SAL/71.7832/53849.19", "KAIL/37.6574/22000.00", "DEODAR/37.6574/22000.00"};
 
     // The year as 1.5.1 left it: no unit says what it measures, no line the
     // measure it was keyed in.
@@ -1855,11 +1879,11 @@ TEST(Stock_Of_An_Earlier_Releases_Year, UpdateDatabaseReadsItsVolumesAsThatRelea
     EXPECT_EQ(Year_Conn.scalar("SELECT GROUP_CONCAT(CONCAT(Code, '=', Measure) ORDER BY Code) FROM UnitMast").toString(),
               "C.F.=CFT,CF=CFT,Log CFT=CFT");
     EXPECT_EQ(Earlier_Release_Year::summary(), year.meantSummary) << "not " << year.keyedSummary.join(", ").toStdString();
-    EXPECT_EQ(Units_Measures_Listing(Year_Conn, "YEAR"),
+    EXPECT_EQ(Units_Measures_Listing(Year_Conn, "YEAR").toStdString(),
               "The units of YEAR that lines use, with what each measures and the stock it gives their items:\r\n"
-              "C.F. (Cubic Feet): SAL closes at 71.784 C.F. worth 53,849.58 (counted as keyed, 40.900 C.F. worth 51,325.50).\r\n"
-              "CF (Cubic Feet): KAIL closes at 37.657 CF worth 22,000.00 (counted as keyed, 20.500 CF worth 22,000.00).\r\n"
-              "Log CFT (Cubic Feet): DEODAR closes at 37.657 Log CFT worth 22,000.00 (counted as keyed, 20.500 Log CFT worth "
+              "C.F. (Cubic Feet): SAL closes at 71.7832 C.F. worth 53,849.19 (counted as keyed, 40.900 C.F. worth 51,325.50).\r\n"
+              "CF (Cubic Feet): KAIL closes at 37.6574 CF worth 22,000.00 (counted as keyed, 20.500 CF worth 22,000.00).\r\n"
+              "Log CFT (Cubic Feet): DEODAR closes at 37.6574 Log CFT worth 22,000.00 (counted as keyed, 20.500 Log CFT worth "
               "22,000.00).\r\nPlease see that each is right before working in the year. A unit's measure is changed in the Unit "
               "Master, which shows what the change does to the stock before it is made.");
     // A second run reads the lines as the first left them.
@@ -1879,12 +1903,11 @@ TEST(Stock_Of_An_Earlier_Releases_Year, UpdateDatabaseReadsItsVolumesAsThatRelea
                     Measure_Change_Window *window = Shown_Measure_Change();
                     ASSERT_NE(window, nullptr);
                     EXPECT_FALSE(window->AsHeaded->isVisible());
-                    EXPECT_EQ(Measure_Change_Rows(), QStringList({"SAL  Sal sizes/40.900 C.F./51,325.50/71.784 CFT/53,849.58"}));
-                    EXPECT_EQ(window->Readings->text(),
+                    EXPECT_EQ(Measure_Change_Rows(), QStringList({"SAL  Sal sizes/40.900 C.F./51,325.50/71.7832 CFT/53,849.19"}));
+                    EXPECT_EQ(window->Readings->text().toStdString(),
                               "How each kind of line will then be read:\nThe opening stock: as keyed, in cubic feet.\nPurchase and "
                               "cubic-metre invoice lines keyed under \"CMT\": in cubic metres, converted to cubic feet (1 CMT = 35.3147 "
-                              "CFT).\nSawn-size and round-log sale lines: in cubic feet.\nGoods-window sale lines and credit and debit "
-                              "note lines: as keyed, in cubic feet.");
+                              "CFT).\nSawn-size and round-log sale lines: in cubic feet.");
                 });
             kb.alt('y').until([] { return !Shown_Measure_Change(); }, "the window closed");
         });
@@ -1919,7 +1942,7 @@ TEST(Stock_Of_An_Earlier_Releases_Year, TheFirmSetsTheMeasureOfAUnitItsLinesUseA
             EXPECT_EQ(Measure_Change_Rows(), QStringList({"SAL  Sal sizes/40.900 C.F./51,325.50/40.900 CFT/51,325.50"}));
         });
         kb.alt('r').check([&] {
-            EXPECT_EQ(Measure_Change_Rows(), QStringList({"SAL  Sal sizes/40.900 C.F./51,325.50/71.784 CFT/53,849.58"}));
+            EXPECT_EQ(Measure_Change_Rows(), QStringList({"SAL  Sal sizes/40.900 C.F./51,325.50/71.7832 CFT/53,849.19"}));
             EXPECT_TRUE(Shown_Measure_Change()->Readings->text().contains(
                 "Purchase and cubic-metre invoice lines keyed under \"CMT\": in cubic metres, converted to cubic feet (1 CMT = 35.3147 "
                 "CFT)."));
@@ -1933,81 +1956,102 @@ TEST(Stock_Of_An_Earlier_Releases_Year, TheFirmSetsTheMeasureOfAUnitItsLinesUseA
     EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
     EXPECT_EQ(Year_Conn.scalar("SELECT GROUP_CONCAT(CONCAT(Code, '=', Measure) ORDER BY Code) FROM UnitMast").toString(),
               "C.F.=CFT,CF=KEYED,Log CFT=CFT");
-    EXPECT_EQ(Earlier_Release_Year::summary(), QStringList({"SAL/71.784/53849.58", "KAIL/20.500/22000.00", "DEODAR/37.657/22000.00"}));
+    EXPECT_EQ(Earlier_Release_Year::summary(), QStringList({"SAL/71.7832/53849.19", "KAIL/20.5000/22000.00", "DEODAR/37.6574/22000.00"}));
 }
 
 // Three items kept in one unit of cubic feet, each opening at 100 worth
 // 80,000 with 2 cubic metres bought at 25,000 and ten cubic feet sold on
 // the sawn-size window: PLAIN alone, NOTES with 5 taken back on a credit
 // note and 3 sent back on a debit note of 2,100, GOODS with 20 sold on the
-// goods window. The firm sets the unit to cubic metres in the Unit Master
-// and later back to cubic feet. Each time the window shows, and the valued
-// summary then closes, every item at what its lines make in that measure,
-// each converted line to the thousandth, the figures labelled by their
-// measure: NOTES at 4.606 worth 1,24,100.99, not 6.549 worth 4,57,214.57
-// with its notes read in cubic metres; GOODS at 3.983, not -15.451. Changed
-// back, each figure is the one keyed: the openings are 100 again.
-TEST(Stock_Of_A_Kept_Year, EveryKindOfLineKeepsItsTimberThroughAChangeOfItsUnitsMeasureAndBack)
-{
-    test::Box_Answers boxes;
-    const Measure_Change_Shown shown_;
-    Open_Timber_Year(43, 2026, QStringLiteral("Three Items Timber"));
-    Year_Conn.exec("INSERT INTO UnitMast (Code, Name, Measure) VALUES ('CFT', 'Cubic Feet', 'CFT')");
+// goods window. Each item's closing in each measure is worked out apart,
+// every line converted whole: the same timber at the same cost, its value
+// the same in cubic feet and in cubic metres.
+struct Three_Item_Year {
     struct Item_Case {
         const char *code;
         int credit, debit, goods; // cubic feet on a credit note, a debit note (at 700) and the goods window
         const char *feet[2], *metres[2]; // the closing and its value in each measure, worked out apart
     };
-    const Item_Case items[] = {
-        {"GOODS", 0, 0, 20, {"140.629", "107143.39"}, {"3.983", "107158.53"}},
-        {"NOTES", 5, 3, 0, {"162.629", "124085.03"}, {"4.606", "124100.99"}},
-        {"PLAIN", 0, 0, 0, {"160.629", "122381.13"}, {"4.549", "122386.18"}},
+    static constexpr Item_Case items[] = {
+        {"GOODS", 0, 0, 20, {"140.6294", "107143.45"}, {"3.9822", "107143.45"}},
+        {"NOTES", 5, 3, 0, {"162.6294", "124085.04"}, {"4.6051", "124085.04"}},
+        {"PLAIN", 0, 0, 0, {"160.6294", "122381.15"}, {"4.5485", "122381.15"}},
     };
-    int n = 0;
-    const auto note = [&n](const char *head, const char *lines, const char *party, const char *item, int quantity, double amount) {
-        Year_Conn.exec(QString("INSERT INTO %1 (BillNo, BillDate, PartyAuto) VALUES ('N-%2', '2026-07-01', (SELECT Autotrno FROM Master"
-                               " WHERE AC_Code = '%3'))").arg(QLatin1String(head)).arg(n).arg(QLatin1String(party)));
-        Year_Conn.exec(QString("INSERT INTO %1 (MainAuto, ItemAuto, Qty, Amount) VALUES ((SELECT MAX(Autotrno) FROM %2), %3, %4, %5)")
-                           .arg(QLatin1String(lines), QLatin1String(head))
-                           .arg(test::Item_Id(QLatin1String(item)))
-                           .arg(quantity)
-                           .arg(amount));
-    };
-    for (const Item_Case &i : items) {
-        ++n;
-        Make_Stock_Item(i.code, QString("%1 sizes").arg(i.code).toLower(), "4407", "CFT", 100, 80000);
-        EXPECT_FALSE(maintenancetest::Key_Gst_Purchase(QString("T-%1").arg(n), QDate(2026, 5, 10 + n).toString("ddMMyyyy"), "ZEN", "PURC",
-                                                       i.code, "2", "25000")
-                         .isEmpty());
-        EXPECT_FALSE(maintenancetest::Key_Sawn_Sale(QDate(2026, 6, 10 + n).toString("ddMMyyyy"), false, "ARJ", "SALE", i.code, "900").isEmpty());
-        if (i.goods)
-            EXPECT_FALSE(
-                maintenancetest::Key_Goods_Sale(QDate(2026, 8, 10).toString("ddMMyyyy"), "ARJ", "SALE", i.code, QString::number(i.goods), "900")
-                    .isEmpty());
-        if (i.credit)
-            note("cr_Mast", "cr_Sub", "ARJ", i.code, i.credit, i.credit * 900);
-        if (i.debit)
-            note("db_Mast", "db_Sub", "ZEN", i.code, i.debit, i.debit * 700);
-    }
-    ASSERT_FALSE(::testing::Test::HasFailure());
 
-    const QDate from(2026, 4, 1), to(2027, 3, 31);
-    // Each item as the valued summary closes it, and as the window shows it
-    // now and after, in the measure each figure is in.
-    const auto summary = [&] {
+    Three_Item_Year(qint64 company, const QString &name)
+    {
+        Open_Timber_Year(company, 2026, name);
+        Year_Conn.exec("INSERT INTO UnitMast (Code, Name, Measure) VALUES ('CFT', 'Cubic Feet', 'CFT')");
+        int n = 0;
+        const auto note = [&n](const char *head, const char *lines, const char *party, const char *item, int quantity, double amount) {
+            Year_Conn.exec(QString("INSERT INTO %1 (BillNo, BillDate, PartyAuto) VALUES ('N-%2', '2026-07-01', (SELECT Autotrno FROM Master"
+                                   " WHERE AC_Code = '%3'))").arg(QLatin1String(head)).arg(n).arg(QLatin1String(party)));
+            Year_Conn.exec(QString("INSERT INTO %1 (MainAuto, ItemAuto, Qty, Amount) VALUES ((SELECT MAX(Autotrno) FROM %2), %3, %4, %5)")
+                               .arg(QLatin1String(lines), QLatin1String(head))
+                               .arg(test::Item_Id(QLatin1String(item)))
+                               .arg(quantity)
+                               .arg(amount));
+        };
+        for (const Item_Case &i : items) {
+            ++n;
+            Make_Stock_Item(i.code, QString("%1 sizes").arg(i.code).toLower(), "4407", "CFT", 100, 80000);
+            EXPECT_FALSE(maintenancetest::Key_Gst_Purchase(QString("T-%1").arg(n), QDate(2026, 5, 10 + n).toString("ddMMyyyy"), "ZEN",
+                                                           "PURC", i.code, "2", "25000")
+                             .isEmpty());
+            EXPECT_FALSE(
+                maintenancetest::Key_Sawn_Sale(QDate(2026, 6, 10 + n).toString("ddMMyyyy"), false, "ARJ", "SALE", i.code, "900").isEmpty());
+            if (i.goods)
+                EXPECT_FALSE(maintenancetest::Key_Goods_Sale(QDate(2026, 8, 10).toString("ddMMyyyy"), "ARJ", "SALE", i.code,
+                                                             QString::number(i.goods), "900")
+                                 .isEmpty());
+            if (i.credit)
+                note("cr_Mast", "cr_Sub", "ARJ", i.code, i.credit, i.credit * 900);
+            if (i.debit)
+                note("db_Mast", "db_Sub", "ZEN", i.code, i.debit, i.debit * 700);
+        }
+    }
+
+    // Each item as the valued summary closes it.
+    static QStringList summary()
+    {
         Stock_Documents documents;
-        return Stock_Documents::rows(documents.view("ItemStkSummVal", from, to, "three-items"), "ClQty", "ClValue");
-    };
-    const auto closings = [&](bool metres) {
+        return Stock_Documents::rows(documents.view("ItemStkSummVal", QDate(2026, 4, 1), QDate(2027, 3, 31), "three-items"), "ClQty",
+                                     "ClValue");
+    }
+    static QStringList closings(bool metres)
+    {
         QStringList out;
         for (const Item_Case &i : items)
             out << QString("%1/%2/%3").arg(QLatin1String(i.code), QLatin1String(metres ? i.metres[0] : i.feet[0]),
                                            QLatin1String(metres ? i.metres[1] : i.feet[1]));
         return out;
-    };
+    }
+};
+
+// The firm sets the three items' unit to cubic metres in the Unit Master
+// and later back to cubic feet. Each time the window shows, and the valued
+// summary then closes, every item at what its lines make in that measure,
+// the figures labelled by their measure: NOTES at 4.6051, not 6.549 worth
+// 4,57,214.57 with its notes read in cubic metres; GOODS at 3.9822, not
+// -15.451. Changed back, each figure is the one keyed: the openings are 100
+// again.
+TEST(Stock_Of_A_Kept_Year, EveryKindOfLineKeepsItsTimberThroughAChangeOfItsUnitsMeasureAndBack)
+{
+    test::Box_Answers boxes;
+    const Measure_Change_Shown shown_;
+    const Three_Item_Year year(43, QStringLiteral("Three Items Timber"));
+    const auto &items = Three_Item_Year::items;
+    using Item_Case = Three_Item_Year::Item_Case;
+    ASSERT_FALSE(::testing::Test::HasFailure());
+
+    const QDate from(2026, 4, 1), to(2027, 3, 31);
+    // Each item as the window shows it now and after, in the measure each
+    // figure is in.
+    const auto summary = &Three_Item_Year::summary;
+    const auto closings = &Three_Item_Year::closings;
     const auto shown = [&](bool toMetres) {
         const auto figure = [](const char *const f[2], const char *measure) {
-            return QLocale(QLocale::English).toString(QString(f[0]).toDouble(), 'f', 3) + ' ' + measure + '/'
+            return report::Kept_Quantity_Text(QString(f[0]).toDouble(), 3, true) + ' ' + measure + '/'
                 + QLocale(QLocale::English).toString(QString(f[1]).toDouble(), 'f', 2);
         };
         QStringList out;
@@ -2028,7 +2072,7 @@ TEST(Stock_Of_A_Kept_Year, EveryKindOfLineKeepsItsTimberThroughAChangeOfItsUnits
                 ASSERT_NE(window, nullptr);
                 EXPECT_EQ(Measure_Change_Rows(), shown(toMetres));
                 EXPECT_EQ(window->Items->horizontalHeaderItem(3)->text(), toMetres ? "Closing after (Cubic Metres)" : "Closing after (Cubic Feet)");
-                EXPECT_EQ(window->Readings->text(), readings);
+                EXPECT_EQ(window->Readings->text().toStdString(), readings.toStdString());
                 EXPECT_FALSE(window->AsHeaded->isVisible());
             });
             kb.alt('y').until([] { return !Shown_Measure_Change(); }, "the window closed");
@@ -2036,12 +2080,15 @@ TEST(Stock_Of_A_Kept_Year, EveryKindOfLineKeepsItsTimberThroughAChangeOfItsUnits
         EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
     };
     change("m", true,
-           "How each kind of line will then be read:\nThe opening stock: converted from cubic feet to cubic metres, its value kept.\n"
+           "How each kind of line will then be read:\nThe opening stock: in cubic feet, converted to cubic metres, its value kept.\n"
            "Purchase and cubic-metre invoice lines keyed under \"CMT\": in cubic metres.\nSawn-size and round-log sale lines: in cubic "
-           "feet, converted to cubic metres.\nGoods-window sale lines and credit and debit note lines: in cubic feet, converted to cubic "
-           "metres.");
+           "feet, converted to cubic metres.\nGoods-window sale lines: in cubic feet, converted to cubic metres.\nCredit and debit note "
+           "lines: in cubic feet, converted to cubic metres.");
     EXPECT_EQ(Year_Conn.scalar("SELECT Measure FROM UnitMast WHERE Code = 'CFT'").toString(), "CMT");
     EXPECT_EQ(summary(), closings(true)) << "not GOODS/-15.451/-415693.29, NOTES/6.549/457214.57";
+    EXPECT_EQ(Year_Conn.scalar("SELECT GROUP_CONCAT(ROUND(OpQty, 9) ORDER BY Autotrno) FROM ItemMaster").toString(),
+              "2.831681991,2.831681991,2.831681991")
+        << "the opening whole, not 2.832";
     EXPECT_EQ(Stock_Documents::rows(Stock_Documents().view("FORM201C", from, to), "ClQty", "ClValue"), closings(true));
     // The HSN sheet counts the sales as the stock does: three sawn sizes of
     // 0.283 and the goods window's 0.566, not 20.
@@ -2050,15 +2097,211 @@ TEST(Stock_Of_A_Kept_Year, EveryKindOfLineKeepsItsTimberThroughAChangeOfItsUnits
         hsn << r.hsn + '/' + QString::number(Round_Half_Away(r.qty, 3), 'f', 3);
     EXPECT_EQ(hsn, QStringList({"4407/1.415"}));
 
+    // The goods-window line and the notes were keyed in cubic feet: they are
+    // read so again, not converted from cubic metres.
     change("f", false,
-           "How each kind of line will then be read:\nThe opening stock: converted from cubic metres to cubic feet, its value kept.\n"
+           "How each kind of line will then be read:\nThe opening stock: as keyed, in cubic feet.\n"
            "Purchase and cubic-metre invoice lines keyed under \"CMT\": in cubic metres, converted to cubic feet (1 CMT = 35.3147 CFT).\n"
-           "Sawn-size and round-log sale lines: in cubic feet.\nGoods-window sale lines and credit and debit note lines: in cubic "
-           "metres, converted to cubic feet.");
+           "Sawn-size and round-log sale lines: in cubic feet.\nGoods-window sale lines: in cubic feet.\nCredit and debit note lines: "
+           "in cubic feet.");
     EXPECT_EQ(summary(), closings(false));
-    EXPECT_EQ(Year_Conn.scalar("SELECT GROUP_CONCAT(CONCAT(OpQty, '/', OpValue) ORDER BY Autotrno) FROM ItemMaster").toString(),
-              "100/80000,100/80000,100/80000")
+    EXPECT_EQ(Year_Conn.scalar("SELECT GROUP_CONCAT(CONCAT(OpQty, '/', OpValue, '/', ifnull(OpKeyedIn, '-')) ORDER BY Autotrno)"
+                               " FROM ItemMaster").toString(),
+              "100/80000/-,100/80000/-,100/80000/-")
         << "not 100.001 back from 2.832";
+}
+
+// Two items, each in a unit of cubic feet of its own (ALPHA in "CFT", BETA
+// in "CU.FT"), each opening at 100 cubic feet worth 80,000, with 2 cubic
+// metres bought at 25,000, 10 cubic feet sold in sizes and 20 on the goods
+// window, 5 taken back on a credit note and 3 sent back on a debit note of
+// 2,100. The firm takes CFT to As Keyed, to Cubic Metres and back to Cubic
+// Feet (after a No, which changes nothing), and CU.FT to Cubic Metres, to
+// As Keyed and back. At each step the valued summary, and the window
+// before it, close each item at what its opening and lines mean in its
+// unit's measure, worked out here apart: as keyed, every figure as it was
+// keyed (74 worth 95,602.02), not the opening read as 100 cubic metres or
+// as 2.832 cubic feet. Back in cubic feet the openings are 100 again.
+TEST(Stock_Of_A_Kept_Year, EveryFigureKeepsTheMeasureItWasKeyedInThroughAsKeyed)
+{
+    test::Box_Answers boxes;
+    const Measure_Change_Shown shown_;
+    Open_Timber_Year(46, 2026, QStringLiteral("As Keyed Timber"));
+    Year_Conn.exec("INSERT INTO UnitMast (Code, Name, Measure) VALUES ('CFT', 'Cubic Feet', 'CFT'), ('CU.FT', 'Cu. Ft.', 'CFT')");
+    const char *const codes[] = {"ALPHA", "BETA"};
+    for (int n = 0; n < 2; ++n) {
+        const QString item = QLatin1String(codes[n]);
+        Make_Stock_Item(item, item.toLower() + " sizes", "4407", n == 0 ? "CFT" : "CU.FT", 100, 80000);
+        EXPECT_FALSE(maintenancetest::Key_Gst_Purchase(QString("A-%1").arg(n), QDate(2026, 5, 10 + n).toString("ddMMyyyy"), "ZEN", "PURC", item, "2", "25000")
+                         .isEmpty());
+        EXPECT_FALSE(maintenancetest::Key_Sawn_Sale(QDate(2026, 6, 10 + n).toString("ddMMyyyy"), false, "ARJ", "SALE", item, "900").isEmpty());
+        EXPECT_FALSE(maintenancetest::Key_Goods_Sale(QDate(2026, 8, 10 + n).toString("ddMMyyyy"), "ARJ", "SALE", item, "20", "900").isEmpty());
+        for (const auto &[head, lines, party, quantity, amount] :
+             {std::tuple{"Cr_Mast", "Cr_Sub", "ARJ", 5, 4500}, std::tuple{"Db_Mast", "Db_Sub", "ZEN", 3, 2100}}) {
+            Year_Conn.exec(QString("INSERT INTO %1 (BillNo, BillDate, PartyAuto) VALUES ('%2-%3', '2026-09-01', (SELECT Autotrno FROM "
+                                   "Master WHERE AC_Code = '%4'))")
+                               .arg(QLatin1String(head), QLatin1String(head).left(2))
+                               .arg(n)
+                               .arg(QLatin1String(party)));
+            Year_Conn.exec(QString("INSERT INTO %1 (MainAuto, ItemAuto, Qty, Amount) VALUES ((SELECT MAX(Autotrno) FROM %2), %3, %4, %5)")
+                               .arg(QLatin1String(lines), QLatin1String(head))
+                               .arg(test::Item_Id(item))
+                               .arg(quantity)
+                               .arg(amount));
+        }
+    }
+    ASSERT_FALSE(::testing::Test::HasFailure());
+
+    // What the opening and each line mean in a measure: each figure in the
+    // measure it was keyed in, converted between the volumes, taken as
+    // keyed where the unit counts as keyed. Worth the opening and the
+    // purchases net of the debit note, 80,000 + 50,000 - 2,100.
+    struct Keyed_Figure {
+        double figure;
+        Unit_Measure keyedIn;
+        int sign;
+    };
+    const Keyed_Figure figures[] = {
+        {100, Unit_Measure::Cubic_Feet, 1},   {2, Unit_Measure::Cubic_Metres, 1}, {10, Unit_Measure::Cubic_Feet, -1},
+        {20, Unit_Measure::Cubic_Feet, -1},   {5, Unit_Measure::Cubic_Feet, 1},   {3, Unit_Measure::Cubic_Feet, -1},
+    };
+    const auto meant = [&](Unit_Measure m) {
+        double closing = 0, basis = 0;
+        for (const Keyed_Figure &f : figures) {
+            double q = f.figure;
+            if (m == Unit_Measure::Cubic_Feet && f.keyedIn == Unit_Measure::Cubic_Metres)
+                q *= 35.3147;
+            if (m == Unit_Measure::Cubic_Metres && f.keyedIn == Unit_Measure::Cubic_Feet)
+                q /= 35.3147;
+            closing += f.sign * q;
+            if (&f != &figures[2] && &f != &figures[3] && &f != &figures[4])
+                basis += f.sign * q; // the opening and the purchases net of the debit note
+        }
+        return std::pair{closing, closing * 127900 / basis};
+    };
+    // The summary prints every row's quantity with the decimals of the
+    // finest.
+    const auto expected = [&](Unit_Measure alpha, Unit_Measure beta) {
+        const std::pair<const char *, Unit_Measure> items[] = {{"ALPHA", alpha}, {"BETA", beta}};
+        int places = 3;
+        for (const auto &[code, m] : items)
+            places = std::max(places, report::Kept_Places(meant(m).first));
+        QStringList out;
+        for (const auto &[code, m] : items) {
+            const auto [q, v] = meant(m);
+            out << QString("%1/%2/%3").arg(QLatin1String(code), report::Kept_Quantity_Text(q, places)).arg(Round_Half_Away(v, 2), 0, 'f', 2);
+        }
+        return out;
+    };
+    const auto summary = [] {
+        Stock_Documents documents;
+        return Stock_Documents::rows(documents.view("ItemStkSummVal", QDate(2026, 4, 1), QDate(2027, 3, 31), "as-keyed"), "ClQty", "ClValue");
+    };
+    Unit_Measure now[2] = {Unit_Measure::Cubic_Feet, Unit_Measure::Cubic_Feet};
+    ASSERT_EQ(summary(), expected(now[0], now[1]));
+
+    // The unit in row `row` to `typed`, the window answered `yes` or No;
+    // where `readings` is given, the window says so.
+    const auto change = [&](int row, const char *typed, Unit_Measure to, bool yes, const QString &readings = QString()) {
+        SCOPED_TRACE(QString("%1 to %2").arg(row == 0 ? "CFT" : "CU.FT", Measure_Name(to)).toStdString());
+        const QString unit = row == 0 ? "CFT" : "CU.FT";
+        boxes.clear();
+        Key_Unit_Master([&](test::Keyboard &kb, FrmComMas &) {
+            if (row > 0)
+                kb.key(Qt::Key_Down);
+            kb.enter().enter().type(QLatin1String(typed)).key(Qt::Key_Tab).waitDialog();
+            kb.check([&] {
+                Measure_Change_Window *window = Shown_Measure_Change();
+                ASSERT_NE(window, nullptr);
+                // The window shows what Yes gives.
+                const auto [q, v] = meant(to);
+                const QStringList rows = Measure_Change_Rows();
+                ASSERT_EQ(rows.size(), 1);
+                EXPECT_TRUE(rows.at(0).endsWith('/' + Effect_Quantity(q, to, unit) + '/' + Effect_Value(Round_Half_Away(v, 2))))
+                    << rows.at(0).toStdString();
+                if (!readings.isEmpty())
+                    EXPECT_EQ(window->Readings->text().toStdString(), readings.toStdString());
+            });
+            kb.alt(yes ? 'y' : 'n').until([] { return !Shown_Measure_Change(); }, "the window closed");
+        });
+        EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+        if (yes)
+            now[row] = to;
+        EXPECT_EQ(summary(), expected(now[0], now[1]));
+    };
+    change(0, "m", Unit_Measure::Cubic_Metres, false);
+    change(0, "k", Unit_Measure::Keyed, true);
+    change(0, "m", Unit_Measure::Cubic_Metres, true,
+           "How each kind of line will then be read:\nThe opening stock: in cubic feet, converted to cubic metres, its value kept.\n"
+           "Purchase and cubic-metre invoice lines keyed under \"CMT\": in cubic metres.\nSawn-size and round-log sale lines: in cubic "
+           "feet, converted to cubic metres.\nGoods-window sale lines: in cubic feet, converted to cubic metres.\nCredit and debit note "
+           "lines: in cubic feet, converted to cubic metres.");
+    change(0, "f", Unit_Measure::Cubic_Feet, true,
+           "How each kind of line will then be read:\nThe opening stock: as keyed, in cubic feet.\nPurchase and cubic-metre invoice lines keyed "
+           "under \"CMT\": in cubic metres, converted to cubic feet (1 CMT = 35.3147 CFT).\nSawn-size and round-log sale lines: in cubic "
+           "feet.\nGoods-window sale lines: in cubic feet.\nCredit and debit note lines: in cubic feet.");
+    change(1, "m", Unit_Measure::Cubic_Metres, true);
+    change(1, "k", Unit_Measure::Keyed, true,
+           "How each kind of line will then be read:\nThe opening stock: in cubic feet, each cubic foot counted as one CU.FT.\n"
+           "Purchase and cubic-metre invoice lines keyed under \"CMT\": in cubic metres, each cubic metre counted as one CU.FT.\n"
+           "Sawn-size and round-log sale lines: in cubic feet, each cubic foot counted as one CU.FT.\nGoods-window sale lines: in cubic "
+           "feet, each cubic foot counted as one CU.FT.\nCredit and debit note lines: in cubic feet, each cubic foot counted as one "
+           "CU.FT.");
+    change(1, "f", Unit_Measure::Cubic_Feet, true);
+    EXPECT_EQ(Year_Conn.scalar("SELECT GROUP_CONCAT(CONCAT(ItemCode, '/', OpQty, '/', OpValue, '/', ifnull(OpKeyedIn, '-')) ORDER BY "
+                               "ItemCode) FROM ItemMaster").toString(),
+              "ALPHA/100/80000/-,BETA/100/80000/-")
+        << "not 3,531.470 nor 2.832";
+}
+
+// A unit "CF" of cubic feet: SAL opens at 50 worth 40,000, a cubic metre
+// bought at 24,000 under the purchase window's "CMT" heading, and 5 cubic
+// feet sold on the goods window. Moved to cubic metres, the same timber is
+// worth the same to the paisa, 60,249.18 (not 60,238.41), its opening kept
+// whole, 1.41584 and on, not 1.416; moved back, every figure is the one
+// keyed.
+TEST(Stock_Of_A_Kept_Year, AChangeBetweenTheVolumesValuesTheSameTimberAtTheSameCost)
+{
+    test::Box_Answers boxes;
+    const Measure_Change_Shown shown_;
+    Open_Timber_Year(47, 2026, QStringLiteral("Same Cost Timber"));
+    Year_Conn.exec("INSERT INTO UnitMast (Code, Name, Measure) VALUES ('CF', 'CF', 'CFT')");
+    Make_Stock_Item("SAL", "Sal sizes", "4407", "CF", 50, 40000);
+    ASSERT_FALSE(maintenancetest::Key_Gst_Purchase("P-1", "10052026", "ZEN", "PURC", "SAL", "1", "24000").isEmpty());
+    ASSERT_FALSE(maintenancetest::Key_Goods_Sale("10062026", "ARJ", "SALE", "SAL", "5", "900").isEmpty());
+    const auto summary = [] {
+        Stock_Documents documents;
+        return Stock_Documents::rows(documents.view("ItemStkSummVal", QDate(2026, 4, 1), QDate(2027, 3, 31), "same-cost"), "ClQty", "ClValue");
+    };
+    // 50 + 35.3147 - 5 at 64,000 / 85.3147; in cubic metres each figure over 35.3147.
+    ASSERT_EQ(summary(), QStringList({"SAL/80.3147/60249.18"}));
+    const struct {
+        const char *typed, *closing, *opening;
+    } steps[] = {
+        {"m", "SAL/2.2743/60249.18", "1.415840995"},
+        {"f", "SAL/80.3147/60249.18", "50"},
+    };
+    for (const auto &step : steps) {
+        Key_Unit_Master([&](test::Keyboard &kb, FrmComMas &) {
+            kb.enter().enter().type(QLatin1String(step.typed)).key(Qt::Key_Tab).waitDialog();
+            kb.alt('y').until([] { return !Shown_Measure_Change(); }, "the window closed");
+        });
+        EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+        EXPECT_EQ(summary(), QStringList({step.closing})) << step.typed;
+        EXPECT_EQ(Year_Conn.scalar("SELECT ROUND(OpQty, 9) FROM ItemMaster WHERE ItemCode = 'SAL'").toString(), step.opening) << step.typed;
+    }
+
+    // An opening the release before converted to the thousandth, 1.416, is
+    // converted again whole by Update Database, from the 50 keyed; one the
+    // firm keyed since in the unit's measure stays.
+    Year_Conn.exec("UPDATE UnitMast SET Measure = 'CMT'");
+    Year_Conn.exec("UPDATE ItemMaster SET OpQty = 1.416, OpKeyed = 50, OpKeyedIn = 'CFT' WHERE ItemCode = 'SAL'");
+    ASSERT_TRUE(Upgrade_Year_Database(Year_Conn));
+    EXPECT_EQ(Year_Conn.scalar("SELECT ROUND(OpQty, 9) FROM ItemMaster WHERE ItemCode = 'SAL'").toString(), "1.415840995");
+    EXPECT_EQ(summary(), QStringList({"SAL/2.2743/60249.18"}));
+    Year_Conn.exec("UPDATE ItemMaster SET OpQty = 1.5 WHERE ItemCode = 'SAL'");
+    ASSERT_TRUE(Upgrade_Year_Database(Year_Conn));
+    EXPECT_EQ(Year_Conn.scalar("SELECT OpQty FROM ItemMaster WHERE ItemCode = 'SAL'").toString(), "1.5");
 }
 
 // A sawmill's year whose logs are kept in "Log CFT", keyed under release
@@ -2104,26 +2347,25 @@ TEST(Stock_Of_An_Earlier_Releases_Year, AFirmWhoseLinesWereKeyedUnderBothHeading
             EXPECT_TRUE(window->UpToDay->isVisible() && window->CmtUpTo->isVisible());
             EXPECT_EQ(Measure_Change_Rows(), QStringList({row + "73.684 CFT/74,902.99"}));
         });
-        kb.alt('r').check([&] { EXPECT_EQ(Measure_Change_Rows(), QStringList({row + "1,195.227 CFT/79,558.61"})); });
+        kb.alt('r').check([&] { EXPECT_EQ(Measure_Change_Rows(), QStringList({row + "1,195.2257 CFT/79,558.56"})); });
         kb.alt('b').alt('y').check([&] {
             ASSERT_NE(Shown_Measure_Change(), nullptr) << "Yes without the day";
             EXPECT_EQ(boxes.lastPrompt(), "Please key the last day whose bills were keyed under \"CMT\".");
             EXPECT_EQ(test::Focus(), static_cast<QWidget *>(Shown_Measure_Change()->CmtUpTo));
         });
         kb.type("30062026").check([&] {
-            EXPECT_EQ(Measure_Change_Rows(), QStringList({row + "104.568 CFT/76,308.50"}));
-            EXPECT_EQ(Shown_Measure_Change()->Readings->text(),
+            EXPECT_EQ(Measure_Change_Rows(), QStringList({row + "104.5672 CFT/76,308.13"}));
+            EXPECT_EQ(Shown_Measure_Change()->Readings->text().toStdString(),
                       "How each kind of line will then be read:\nThe opening stock: as keyed, in cubic feet.\nPurchase and cubic-metre "
                       "invoice lines of bills up to 30/06/2026, keyed under \"CMT\": in cubic metres, converted to cubic feet (1 CMT = "
-                      "35.3147 CFT).\nPurchase and cubic-metre invoice lines of bills after 30/06/2026, keyed under \"Log CFT\": as keyed, in "
-                      "cubic feet.\nSawn-size and round-log sale lines: in cubic feet.\nGoods-window sale lines and credit and debit note "
-                      "lines: as keyed, in cubic feet.");
+                      "35.3147 CFT).\nPurchase and cubic-metre invoice lines of bills after 30/06/2026, keyed under \"Log CFT\": in "
+                      "cubic feet.\nSawn-size and round-log sale lines: in cubic feet.");
         });
         kb.alt('y').until([] { return !Shown_Measure_Change(); }, "the window closed");
     });
     ASSERT_EQ(boxes.calls().size(), 1);
     EXPECT_EQ(Year_Conn.scalar("SELECT Measure FROM UnitMast").toString(), "CFT");
-    EXPECT_EQ(Earlier_Release_Year::summary(), QStringList({"DEODAR/104.568/76308.50"})) << "not 73.684 nor 1,195.227";
+    EXPECT_EQ(Earlier_Release_Year::summary(), QStringList({"DEODAR/104.5672/76308.13"})) << "not 73.684 nor 1,195.2257";
 }
 
 // A year of release 1.6.2, which gave every purchase line of a unit it
@@ -2144,6 +2386,120 @@ TEST(Stock_Of_An_Earlier_Releases_Year, UpdateDatabaseLeavesALineWithoutAVolumeI
         Year_Conn.exec(QLatin1String(sql));
     ASSERT_TRUE(Upgrade_Year_Database(Year_Conn));
     EXPECT_EQ(Earlier_Release_Year::summary(), QStringList({"LOGS/5.000/24000.00"}));
+}
+
+// The three-item year whose unit release 1.6.2 moved to cubic metres: that
+// release marked the purchase lines "CMT" and converted the openings to
+// the thousandth (2.832), but left the goods-window sale and the notes,
+// keyed in cubic feet, unmarked, read since as cubic metres: NOTES closes
+// at 6.549 and GOODS at -15.451. Update Database finds the unit and lists
+// each item's stock with those lines read in cubic feet; the firm chooses
+// the unit's own measure again in the Unit Master and says in the window
+// that they were keyed in cubic feet (first up to a day, which takes the
+// notes of July but not the goods sale of August): NOTES closes at 4.6055
+// and GOODS at 3.9825, nothing keyed again.
+TEST(Stock_Of_An_Earlier_Releases_Year, AUnitRelease162MovedIsFoundAndItsQuantitiesSetRightWithoutKeyingThemAgain)
+{
+    test::Box_Answers boxes;
+    const Measure_Change_Shown shown_;
+    const Three_Item_Year year(48, QStringLiteral("Release 162 Timber"));
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    const QString unit = Year_Conn.scalar("SELECT Autotrno FROM UnitMast WHERE Code = 'CFT'").toString();
+    // What release 1.6.2's change to cubic metres did, and the columns it had.
+    for (const QString &sql :
+         {"UPDATE Pur_Sub l JOIN ItemMaster i ON i.Autotrno = l.ItemAuto SET l.KeyedIn = 'CMT' WHERE i.UnitAuto = " + unit
+              + " AND l.KeyedIn IS NULL",
+          "UPDATE Inv_Sub l JOIN Inv_Mast h ON h.Autotrno = l.MainAuto JOIN ItemMaster i ON i.Autotrno = l.ItemAuto SET l.KeyedIn = 'CMT'"
+          " WHERE i.UnitAuto = " + unit + " AND l.KeyedIn IS NULL AND IFNULL(h.BillMode, 0) = 3 AND IFNULL(l.lrAuto, 0) = 0",
+          "UPDATE ItemMaster SET OpQty = ROUND(CAST(IFNULL(OpQty, 0) AS DECIMAL(36,12)) / 35.3147, 3) WHERE UnitAuto = " + unit,
+          "UPDATE UnitMast SET Measure = 'CMT' WHERE Autotrno = " + unit, QString("ALTER TABLE Cr_Sub DROP COLUMN KeyedIn"),
+          QString("ALTER TABLE Db_Sub DROP COLUMN KeyedIn"), QString("ALTER TABLE ItemMaster DROP COLUMN OpKeyed, DROP COLUMN OpKeyedIn")})
+        Year_Conn.exec(sql);
+
+    // Each item's stock in cubic metres from the opening 1.6.2 left, its
+    // goods-window sale and notes read in cubic feet (`feet`) or as cubic
+    // metres, worth the opening and the purchases net of the debit note.
+    const auto closing = [](bool feet) {
+        QStringList out;
+        for (const Three_Item_Year::Item_Case &i : Three_Item_Year::items) {
+            const double quantity = feet ? 1 / 35.3147 : 1;
+            const double basis = 2.832 + 2 - i.debit * quantity;
+            const double q = basis - 10 / 35.3147 - i.goods * quantity + i.credit * quantity;
+            out << QString("%1/%2/%3").arg(QLatin1String(i.code), report::Kept_Quantity_Text(q, 3))
+                       .arg(Round_Half_Away(q * (130000 - 700 * i.debit) / basis, 2), 0, 'f', 2);
+        }
+        return out;
+    };
+    const QStringList misread = closing(false), meant = closing(true);
+    ASSERT_EQ(misread.mid(0, 2), QStringList({"GOODS/-15.4512/-415697.82", "NOTES/6.5488/457202.83"})) << "as the firm saw it";
+    ASSERT_EQ(meant.mid(0, 2), QStringList({"GOODS/3.9825/107144.95", "NOTES/4.6055/124085.29"}));
+
+    ASSERT_TRUE(Upgrade_Year_Database(Year_Conn));
+    EXPECT_EQ(Three_Item_Year::summary(), misread) << "read as before until the firm says";
+    const QString listing = Units_Measures_Listing(Year_Conn, "YEAR");
+    EXPECT_TRUE(listing.contains("CFT (Cubic Metres; its spelling proposes Cubic Feet; release 1.6.2 changed its measure and left 3 lines "
+                                 "without a volume (goods-window sales, credit and debit notes) read in cubic metres, which may have been "
+                                 "keyed in cubic feet):"))
+        << listing.toStdString();
+    EXPECT_TRUE(listing.contains(" GOODS closes at -15.4512 CFT worth -415,697.82")) << listing.toStdString();
+    EXPECT_TRUE(listing.contains("(those lines in cubic feet, 3.9825 cubic metres worth 107,144.95)")) << listing.toStdString();
+    EXPECT_TRUE(listing.contains("(those lines in cubic feet, 4.6055 cubic metres worth 124,085.29)")) << listing.toStdString();
+
+    const auto rows = [](const QStringList &closings) {
+        QStringList out;
+        for (int n = 0; n < closings.size(); ++n) {
+            const QStringList f = closings.at(n).split('/');
+            const double q = f.at(1).toDouble(), v = f.at(2).toDouble();
+            out << f.at(0) + "  " + f.at(0).toLower() + " sizes/" + Effect_Quantity(q, Unit_Measure::Cubic_Metres, "CFT") + '/' + Effect_Value(v);
+        }
+        return out;
+    };
+    const auto after = [](const QStringList &shown) {
+        QStringList out;
+        for (const QString &row : shown)
+            out << row.section('/', 0, 0) + '/' + row.section('/', 3);
+        return out;
+    };
+    boxes.clear();
+    Key_Unit_Master([&](test::Keyboard &kb, FrmComMas &) {
+        kb.enter().enter().type("m").key(Qt::Key_Tab).waitDialog();
+        kb.check([&] {
+            Measure_Change_Window *window = Shown_Measure_Change();
+            ASSERT_NE(window, nullptr);
+            EXPECT_TRUE(window->UnsaidEarlier->isVisible());
+            EXPECT_TRUE(window->UnsaidInUnit->isChecked());
+            EXPECT_FALSE(window->AsHeaded->isVisible());
+            EXPECT_EQ(window->UnsaidQuestion->text().toStdString(), "Release 1.6.2 changed this unit's measure and left 3 lines without a volume "
+                                                       "(goods-window sales, credit and debit notes) unmarked, read since in cubic "
+                                                       "metres. They were keyed:");
+            EXPECT_EQ(after(Measure_Change_Rows()), rows(misread));
+        });
+        // Yes with a day chosen but none keyed is refused, the window kept;
+        // the notes of July in cubic feet, the goods sale of August not yet.
+        kb.alt('d').alt('y').check([&] {
+            ASSERT_NE(Shown_Measure_Change(), nullptr) << "Yes without the day";
+            EXPECT_EQ(boxes.lastPrompt(), "Please key the last day whose bills' quantities were keyed in cubic feet.");
+            EXPECT_EQ(test::Focus(), static_cast<QWidget *>(Shown_Measure_Change()->UnsaidUpTo));
+        });
+        kb.type("31072026").check([&] {
+            QStringList upToJuly = misread;
+            upToJuly[1] = meant[1];
+            EXPECT_EQ(after(Measure_Change_Rows()), rows(upToJuly));
+        });
+        kb.alt('e').check([&] {
+            EXPECT_EQ(after(Measure_Change_Rows()), rows(meant));
+            EXPECT_EQ(Shown_Measure_Change()->Readings->text().toStdString(),
+                      "How each kind of line will then be read:\nThe opening stock: as keyed, in cubic metres.\nPurchase and cubic-metre "
+                      "invoice lines keyed under \"CMT\": in cubic metres.\nSawn-size and round-log sale lines: in cubic feet, converted to "
+                      "cubic metres.\nGoods-window sale lines: in cubic feet, converted to cubic metres.\nCredit and debit note lines: in "
+                      "cubic feet, converted to cubic metres.");
+        });
+        kb.alt('y').until([] { return !Shown_Measure_Change(); }, "the window closed");
+    });
+    EXPECT_EQ(boxes.calls().size(), 1) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(Year_Conn.scalar("SELECT Measure FROM UnitMast").toString(), "CMT");
+    EXPECT_EQ(Three_Item_Year::summary(), meant) << "not NOTES/6.549, GOODS/-15.451";
+    EXPECT_EQ(Unit_Unsaid_Lines(Year_Conn, unit.toLongLong()), 0);
 }
 
 // Each sale window keys an item counted in pieces, one kept in cubic feet,

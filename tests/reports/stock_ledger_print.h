@@ -1,4 +1,6 @@
 #pragma once
+
+#include <cstdlib>
 // The printed stock ledger with value read back row by row, as an
 // accountant checks it: each item from its opening row, every row's
 // receipt and issue, in quantity and in value, against the balance
@@ -22,9 +24,10 @@ inline Stock_Ledger_Print Read_Stock_Ledger(const report::Layout &l)
             out << p.texts(QLatin1String(object));
         return out;
     };
-    // Printed figures in whole paise and whole thousandths.
+    // Printed figures in whole paise and in the quantity's finest kept
+    // decimal (a ten-thousandth).
     const auto paise = [](const QString &printed) { return qRound64(printed.toDouble() * 100); };
-    const auto thousandths = [](const QString &printed) { return qRound64(printed.toDouble() * 1000); };
+    const auto thousandths = [](const QString &printed) { return qRound64(printed.toDouble() * 10000); };
     const QStringList kinds = texts("Kind"), received = texts("RECVAL"), issued = texts("ISSUEVAL"), values = texts("BalanceAmount"),
                       quantities = texts("Balance"), receivedQty = texts("RECQTY"), issuedQty = texts("ISSUEQTY");
     Stock_Ledger_Print out;
@@ -34,7 +37,7 @@ inline Stock_Ledger_Print Read_Stock_Ledger(const report::Layout &l)
         return out;
     }
     // Each item's total is the sum of its printed rows, in paise and in
-    // thousandths.
+    // ten-thousandths.
     const QStringList totals[] = {texts("G1RECQTY"), texts("G1ISSUEQTY"), texts("G1RECVAL"), texts("G1ISSUEVAL")};
     const QStringList *columns[] = {&receivedQty, &issuedQty, &received, &issued};
     qint64 sums[4] = {0, 0, 0, 0};
@@ -63,7 +66,10 @@ inline Stock_Ledger_Print Read_Stock_Ledger(const report::Layout &l)
         }
         if (r == 0 || paise(values[r - 1]) + paise(received[r]) - paise(issued[r]) != paise(values[r]))
             out.faults << QStringLiteral("row %1: %2 + %3 - %4 printed %5").arg(r).arg(r > 0 ? values[r - 1] : QString(), received[r], issued[r], values[r]);
-        if (r == 0 || thousandths(quantities[r - 1]) + thousandths(receivedQty[r]) - thousandths(issuedQty[r]) != thousandths(quantities[r]))
+        // A row converted between the volumes prints its quantity to the
+        // fourth decimal of a figure kept whole, and so may the balance: the
+        // two printed figures foot to within one ten-thousandth.
+        if (r == 0 || std::abs(thousandths(quantities[r - 1]) + thousandths(receivedQty[r]) - thousandths(issuedQty[r]) - thousandths(quantities[r])) > 1)
             out.faults << QStringLiteral("row %1: %2 + %3 - %4 printed %5")
                               .arg(r)
                               .arg(r > 0 ? quantities[r - 1] : QString(), receivedQty[r], issuedQty[r], quantities[r]);

@@ -724,9 +724,10 @@ TEST_F(Trading_Documents, ASaleKeyedInCubicMetresIsListedInItsItemsUnit)
 // metres, which make its amount, in CFT. The purchase registers count the
 // line in its item's unit, as the stock ledger and Form 201C do: pieces of
 // an item counted in pieces, else the cubic metres put into the item's
-// unit, to the three decimals printed, with the rate for that unit. One
-// bill then reads the same in all three; a party's and the report's totals
-// are given unit by unit, and each total is the sum of the rows it prints.
+// unit, with the rate for that unit; the registers to the three decimals
+// they print, the stock whole (119.0105 cubic feet, printed to its fourth
+// decimal). A party's and the report's totals are given unit by unit, and
+// each total is the sum of the rows it prints.
 TEST_F(Trading_Documents, APurchaseInCubicMetresReadsInTheItemsUnitInTheRegistersAsInTheStock)
 {
     const qint32 mill = Ledger("P1", "Ganesh Saw Mill");
@@ -775,10 +776,10 @@ TEST_F(Trading_Documents, APurchaseInCubicMetresReadsInTheItemsUnitInTheRegister
     for (int r = 0; r < billNos.size(); ++r)
         if (billNos[r] == "P-1")
             firstBill << received[r];
-    EXPECT_EQ(firstBill, (QStringList{"119.011", "2.500", "20.000"}));
+    EXPECT_EQ(firstBill, (QStringList{"119.0105", "2.500", "20.000"}));
     const Layout form = View("FORM201C");
     EXPECT_EQ(All(form, "ItemCode").mid(0, 3), (QStringList{"LOG", "TK", "DR"}));
-    EXPECT_EQ(All(form, "RecQty").mid(0, 3), (QStringList{"119.011", "2.500", "20.000"}));
+    EXPECT_EQ(All(form, "RecQty").mid(0, 3), (QStringList{"119.0105", "2.5000", "20.0000"}));
 
     // The summary's, and the party's, totals unit by unit.
     const Layout summary = View("PurItemSumm");

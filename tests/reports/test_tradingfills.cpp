@@ -253,9 +253,8 @@ protected:
 
     // A line's quantity in its item's unit: a purchase keys its volume in
     // cubic metres, a sale in cubic feet but on a cubic-metre invoice; a
-    // cubic metre is 35.3147 cubic feet, a converted volume taken to the
-    // thousandth printed. An item in any other unit takes the volume column
-    // as keyed.
+    // cubic metre is 35.3147 cubic feet, a converted volume taken whole. An
+    // item in any other unit takes the volume column as keyed.
     static double In_Unit(const Case &c, const Moved &m, bool sale)
     {
         const Unit_Kind kind = Kind_Of(c);
@@ -264,7 +263,7 @@ protected:
         const bool metres = !sale || m.metresBill;
         if (kind == Unit_Kind::Other || metres == (kind == Unit_Kind::Metres))
             return m.cft;
-        return Round_Half_Away(metres ? m.cft * 35.3147 : m.cft / 35.3147, 3);
+        return metres ? m.cft * 35.3147 : m.cft / 35.3147;
     }
     // The lines dated up to `until`: their quantities in the item's unit,
     // or their amounts, each to the paisa as its bill shows it.
@@ -429,10 +428,11 @@ TEST_F(Stock_At_Cost, EachItemClosesAtItsQuantityTimesItsWeightedAverageCost)
         EXPECT_EQ(Number("SELECT ClValue FROM ItemSummary WHERE ItemCode='HALF2'"), 25.01);
         EXPECT_EQ(Number("SELECT ClValue FROM ItemSummary WHERE ItemCode='SPLIT'"), 3000.0) << "not 3,750 from October";
         EXPECT_EQ(Number("SELECT ClValue FROM ItemSummary WHERE ItemCode='HOLE'"), 125.0) << "not 812.19";
-        EXPECT_NEAR(Number("SELECT ClQty FROM ItemSummary WHERE ItemCode='METRESALE'"), 100 - 17.657, 1e-9) << "not 99.5";
+        EXPECT_NEAR(Number("SELECT ClQty FROM ItemSummary WHERE ItemCode='METRESALE'"), 100 - 0.5 * 35.3147, 1e-9) << "not 99.5";
         EXPECT_EQ(Number("SELECT ClQty FROM ItemSummary WHERE ItemCode='NAILS'"), 45.0) << "not 1,589.16";
         EXPECT_EQ(Number("SELECT ClValue FROM ItemSummary WHERE ItemCode='NAILS'"), 4500.0) << "not 5,369.59";
-        EXPECT_NEAR(Number("SELECT ClQty FROM ItemSummary WHERE ItemCode='TEAK'"), 1 + 4 - 0.283 - 1.5, 1e-9) << "10 CFT is 0.283 CMT";
+        EXPECT_NEAR(Number("SELECT ClQty FROM ItemSummary WHERE ItemCode='TEAK'"), 1 + 4 - 10 / 35.3147 - 1.5, 1e-9)
+            << "10 CFT is 0.28317 CMT";
     }
 }
 

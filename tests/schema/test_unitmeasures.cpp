@@ -62,6 +62,11 @@ const Spelt_Case Spelt_Cases[] = {
     {"NOS", "Numbers", Unit_Measure::Pieces},
     {"Pcs.", "", Unit_Measure::Pieces},
     {"PIECE", "", Unit_Measure::Pieces},
+    {"नग", "", Unit_Measure::Pieces},                    // the count Indian bills write
+    {"नग.", "Nag", Unit_Measure::Pieces},
+    {"\u0928\u095A", "", Unit_Measure::Pieces},          // नग़, the nukta letter as one character
+    {"NG", "\u0928\u0917\u093C", Unit_Measure::Pieces},    // and as two, by the name
+    {"नगर", "", Unit_Measure::Keyed},                  // a word that only begins so
     // Counted as keyed: no volume, and no count of pieces.
     {"GADDI", "Gaddi", Unit_Measure::Keyed},
     {"KGS", "Kilograms", Unit_Measure::Keyed},

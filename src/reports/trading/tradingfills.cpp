@@ -157,58 +157,65 @@ QString Keyed_In_Feet(const Line_Kind &k, const QString &lines, const QString &b
         + lines + QStringLiteral(".KeyedIn='") + Measure_Code(Unit_Measure::Cubic_Feet) + QStringLiteral("')");
 }
 
+// The decimals a converted quantity keeps: a document that prints each
+// line takes it to the thousandth it prints, as an amount is taken to the
+// paisa, so its lines add up to its totals; the stock keeps the timber
+// whole, so that a change of measure values the same timber at the same
+// cost.
+constexpr int Printed_Line_Decimals = 3;
+constexpr int Stock_Decimals = 12;
+
 // A line's volume in its item's unit: a volume keyed in cubic metres for an
 // item kept in cubic feet (`feet`, a condition on the line's item; "" for
 // none) in cubic feet, one keyed in cubic feet for an item kept in cubic
-// metres (`metric`) in cubic metres, and every other as it was keyed. A
-// converted volume is taken to the thousandth the documents print, as an
-// amount is taken to the paisa: each line, and so each row and total made
-// of lines, is then the figure printed for it.
-QString Volume_Of(const Line_Kind &k, const QString &lines, const QString &metric, const QString &feet, const QString &billMode)
+// metres (`metric`) in cubic metres, and every other as it was keyed; a
+// converted volume to `decimals`.
+QString Volume_Of(const Line_Kind &k, const QString &lines, const QString &metric, const QString &feet, const QString &billMode,
+                  int decimals = Printed_Line_Decimals)
 {
     const QString cft = lines + QStringLiteral(".CFT");
     QString volume = cft;
     if (!feet.isEmpty())
         volume = QStringLiteral("if(") + feet + QStringLiteral(" and ") + Keyed_In_Metres(k, lines, billMode) + QLatin1Char(',')
-            + Decimal_Of(cft + QLatin1Char('*') + Cubic_Feet_Per_Metre, 3) + QLatin1Char(',') + volume + QLatin1Char(')');
+            + Decimal_Of(cft + QLatin1Char('*') + Cubic_Feet_Per_Metre, decimals) + QLatin1Char(',') + volume + QLatin1Char(')');
     if (!metric.isEmpty())
         volume = QStringLiteral("if(") + metric + QStringLiteral(" and ") + Keyed_In_Feet(k, lines, billMode) + QLatin1Char(',')
-            + Decimal_Of(cft + QLatin1Char('/') + Cubic_Feet_Per_Metre, 3) + QLatin1Char(',') + volume + QLatin1Char(')');
+            + Decimal_Of(cft + QLatin1Char('/') + Cubic_Feet_Per_Metre, decimals) + QLatin1Char(',') + volume + QLatin1Char(')');
     return volume;
 }
 
 // A line's Qty in its item's unit: kept in one volume (KeyedIn) for an
 // item now kept in the other (`metric`, `feet` as Volume_Of takes them),
-// converted to the thousandth; as keyed otherwise. An item counted in
-// pieces is kept in neither volume, so its pieces stay pieces.
-QString Qty_Of(const QString &lines, const QString &metric, const QString &feet)
+// converted to `decimals`; as keyed otherwise. An item counted in pieces is
+// kept in neither volume, so its pieces stay pieces.
+QString Qty_Of(const QString &lines, const QString &metric, const QString &feet, int decimals = Printed_Line_Decimals)
 {
     const QString qty = QStringLiteral("ifnull(") + lines + QStringLiteral(".Qty,0)");
     const QString keyedIn = lines + QStringLiteral(".KeyedIn='");
     QString read = qty;
     if (!feet.isEmpty())
         read = QStringLiteral("if(") + feet + QStringLiteral(" and ") + keyedIn + Measure_Code(Unit_Measure::Cubic_Metres)
-            + QStringLiteral("',") + Decimal_Of(qty + QLatin1Char('*') + Cubic_Feet_Per_Metre, 3) + QLatin1Char(',') + read + QLatin1Char(')');
+            + QStringLiteral("',") + Decimal_Of(qty + QLatin1Char('*') + Cubic_Feet_Per_Metre, decimals) + QLatin1Char(',') + read + QLatin1Char(')');
     if (!metric.isEmpty())
         read = QStringLiteral("if(") + metric + QStringLiteral(" and ") + keyedIn + Measure_Code(Unit_Measure::Cubic_Feet)
-            + QStringLiteral("',") + Decimal_Of(qty + QLatin1Char('/') + Cubic_Feet_Per_Metre, 3) + QLatin1Char(',') + read + QLatin1Char(')');
+            + QStringLiteral("',") + Decimal_Of(qty + QLatin1Char('/') + Cubic_Feet_Per_Metre, decimals) + QLatin1Char(',') + read + QLatin1Char(')');
     return read;
 }
 
 // A kind's line quantity in its item's unit (Count_Unit_Sql), the
-// counting items and the volumes' items given by their ids; the volume as
-// Volume_Of gives it.
+// counting items and the volumes' items given by their ids, as the stock
+// counts it: the volume as Volume_Of gives it, converted whole.
 QString Quantity_Of(const Line_Kind &k, const QString &countedIds, const QString &lines, const Item_Units &volumes, const QString &billMode)
 {
     const auto among = [&](const QString &ids) {
         return ids.isEmpty() ? QString() : lines + QStringLiteral(".ItemAuto in (") + ids + QLatin1Char(')');
     };
-    const QString qty = Qty_Of(lines, among(volumes.metric), among(volumes.feet));
+    const QString qty = Qty_Of(lines, among(volumes.metric), among(volumes.feet), Stock_Decimals);
     if (k.volume == Volume_Column::None)
         return qty;
     const QString counted = countedIds.isEmpty() ? QString() : among(countedIds) + QStringLiteral(" or ");
     return QStringLiteral("if(") + counted + QStringLiteral("ifnull(") + lines + QStringLiteral(".CFT,0)=0,") + qty + QLatin1Char(',')
-        + Volume_Of(k, lines, among(volumes.metric), among(volumes.feet), billMode) + QLatin1Char(')');
+        + Volume_Of(k, lines, among(volumes.metric), among(volumes.feet), billMode, Stock_Decimals) + QLatin1Char(')');
 }
 
 // A line that gives an item counted in pieces a volume and no pieces: it

@@ -102,7 +102,8 @@ Rows_Read Take_Stock_Ledger_Rows();
 // purchase window's cubic metres, and so does a sale's on the invoices
 // keyed in cubic metres; an item whose unit measures cubic feet takes cubic
 // metres times 35.3147, one whose unit measures cubic metres cubic feet
-// divided by it, each converted line to the thousandth; an item whose unit
+// divided by it, each converted line whole in the stock and to the
+// thousandth in a document that prints it line by line; an item whose unit
 // is counted as keyed (KGS, SFT, SET, a unit of the firm's own) takes every
 // line as keyed. A line giving an item counted in pieces a volume without
 // pieces cannot be counted.
