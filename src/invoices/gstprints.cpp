@@ -113,6 +113,7 @@ ReportDef Gst_Invoice_Document(bool cmt)
                                  Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"))};
     if (cmt)
         totals << Column_Total(columns[4], QStringLiteral("TotalCmt"), 4);
+    Size_Lines_By_What_They_Print(d, columns, totals);
     d.sections << Gst_Invoice_Sections(
         {particulars, Heads(columns), Cells(columns), Totals(22, totals),
          Grouped(Formula(QStringLiteral("TaxableValue"), Figure_X, 0, Figure_Width, 9, Qt::AlignRight), 2), Charge_Sections,
@@ -146,6 +147,9 @@ ReportDef Nil_Gst_Invoice_Document()
                         Per_Column(0, Per_Width()),
                         Side_Amount_Column(QStringLiteral("inv.Amount"))});
     const Column &qty = columns[3], &amount = columns.last();
+    const QVector<ObjectDef> totals = {Quantity_Total(qty, QStringLiteral("TotalQty"), 64),
+                                       Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.BaseAmt"))};
+    Size_Lines_By_What_They_Print(d, columns, totals);
     d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 64, Seller_Heading())
                << Section(QStringLiteral("PageHeaderSection7"), SectionKind::PageHeader, 0, 90, {})
                << Section(QStringLiteral("PageHeaderSection8"), SectionKind::PageHeader, 0, 28,
@@ -163,10 +167,7 @@ ReportDef Nil_Gst_Invoice_Document()
                << Section(QStringLiteral("ReportHeaderSection3"), SectionKind::ReportHeader, 0, 18, Heads(columns))
                << Continued_Head(QStringLiteral("Invoice No :"), QStringLiteral("inv.BILLNO"), Heads(columns))
                << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14, Cells(columns))
-               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 18,
-                          Totals(22,
-                                 {Quantity_Total(qty, QStringLiteral("TotalQty"), 64),
-                                  Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.BaseAmt"))}));
+               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 18, Totals(22, totals));
     const auto charge = [](int n) { return Charge_Line(QLatin1String(Nil_Charge_Sections[n - 1]), n); };
     d.sections << charge(1) << charge(2) << charge(3)
                << Rate_Part_Lines({QStringLiteral("ReportFooterSection2"), QStringLiteral("ReportFooterSection3"),

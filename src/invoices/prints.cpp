@@ -60,22 +60,25 @@ ReportDef Invoice_Document()
     const QVector<Column> columns = Side_By_Side({Sr_Column(), Goods_Column(0, 0), Qty_Column(0, Largest_Quantity_Width(false)), cft,
                                                   Rate_Column(0, Largest_Money_Width()), per, Side_Amount_Column()});
     const Column &goods = columns[1], &qty = columns[2], &cubicFeet = columns[3], &amount = columns.last();
+    // The size two digits' width clear of the longest HSN.
     constexpr double Second_Line = 12, Hsn_Width = 46;
+    const double sizeX = Hsn_Width + Text_Width(QStringLiteral("00"), 9, false);
     QVector<Column> under = {Hsn_Column(goods.cell.x, Hsn_Width),
                              {QStringLiteral("HeadSize"), QStringLiteral("Size"),
-                              Field(QStringLiteral("SizeName"), QStringLiteral("inv.SizeName"), goods.cell.x + Hsn_Width + 4, 0,
-                                    goods.cell.width - Hsn_Width - 4)}};
+                              Field(QStringLiteral("SizeName"), QStringLiteral("inv.SizeName"), goods.cell.x + sizeX, 0,
+                                    goods.cell.width - sizeX)}};
     for (Column &c : under)
         c.cell.y = Second_Line;
+    const QVector<ObjectDef> totals = {Quantity_Total(qty, QStringLiteral("TotalQty"), 64),
+                                       Quantity_Total(cubicFeet, QStringLiteral("TotalCft"), cubicFeet.cell.x),
+                                       Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"))};
+    Size_Lines_By_What_They_Print(d, columns, totals + Heads(under, Second_Line) + Cells(under));
     const char *const charges[6] = {"PageFooterSection10", "PageFooterSection4", "ReportFooterCharge3",
                                     "PageFooterSection14", "PageFooterSection6", "ReportFooterCharge6"};
     Gst_Invoice_Layout layout{particulars,
                               Heads(columns) + Heads(under, Second_Line),
                               Cells(columns) + Cells(under),
-                              Totals(22,
-                                     {Quantity_Total(qty, QStringLiteral("TotalQty"), 64),
-                                      Quantity_Total(cubicFeet, QStringLiteral("TotalCft"), cubicFeet.cell.x),
-                                      Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"))}),
+                              Totals(22, totals),
                               Figure(QStringLiteral("TaxableValue"), QStringLiteral("inv.TaxableAmt")),
                               charges,
                               nullptr,
