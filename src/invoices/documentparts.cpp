@@ -235,7 +235,10 @@ Column Goods_Column(double x, double width, const QString &source)
 
 Column Hsn_Column(double x, double width, const QString &source)
 {
-    return {QStringLiteral("HeadHsn"), QStringLiteral("HSN"), Field(QStringLiteral("HsnNo"), source, x, 0, width)};
+    // An HSN of eight digits reads whole; a longer code breaks at its edge,
+    // as a unit's name does.
+    return {QStringLiteral("HeadHsn"), QStringLiteral("HSN"), Field(QStringLiteral("HsnNo"), source, x, 0, width), false,
+            std::max(width, Text_Width(QStringLiteral("00000000"), 9, false))};
 }
 
 Column Qty_Column(double x, double width, const QString &source, int fewest, bool grouped)
@@ -277,7 +280,7 @@ Column Side_Amount_Column(const QString &source)
 
 Column Unit_Column(double x, double width, const QString &source)
 {
-    return {QStringLiteral("HeadUnit"), QStringLiteral("Unit"), Field(QStringLiteral("UnitCode"), source, x, 0, width)};
+    return {QStringLiteral("HeadUnit"), QStringLiteral("Unit"), Field(QStringLiteral("UnitCode"), source, x, 0, width), false, width};
 }
 
 Column Measure_Column(double x, double width, const QString &source, const QString &caption)
@@ -323,10 +326,6 @@ ColumnsDef Sized_Columns(const QVector<Column> &columns, const QVector<ObjectDef
         ColumnDef column;
         column.fill = c.fills;
         column.most = c.most;
-        // The goods' caption breaks only between its words.
-        if (c.fills)
-            for (const QString &word : c.caption.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                column.least = std::max(column.least, Text_Width(word, 9, true));
         column.objects << c.cell.name;
         if (!c.head.isEmpty())
             column.objects << (c.caption.startsWith(QLatin1Char('@')) ? c.caption.mid(1) : c.head);

@@ -91,7 +91,9 @@ QVector<report::ObjectDef> Challan_Party_Particulars(const QVector<Particular> &
 // The line's number, first at the margin ("Sr").
 parts::Column Sr_Column(double height = 12);
 // The columns most lines tables have, over "inv" unless named: the goods,
-// their HSN, the quantity, the rate and the line's amount (to the margin).
+// their HSN (no wider than `width` or eight digits, a longer code breaking
+// at its edge),
+// the quantity, the rate and the line's amount (to the margin).
 parts::Column Goods_Column(double x, double width, const QString &source = QStringLiteral("inv.ITEMDESC"));
 parts::Column Hsn_Column(double x, double width, const QString &source = QStringLiteral("inv.HSNNo"));
 // Each quantity as kept (parts::Kept_Quantity), with its own decimals and
@@ -110,7 +112,8 @@ report::FormulaDef Per_Formula(const QString &table, const QString &field = QStr
 parts::Column Amount_Column(double x, const QString &source = QStringLiteral("inv.AMOUNT"));
 // The line's amount as the last of columns placed Side_By_Side.
 parts::Column Side_Amount_Column(const QString &source = QStringLiteral("inv.AMOUNT"));
-// The unit of each line's quantity, beside it ("Unit"), and what a line of
+// The unit of each line's quantity, beside it ("Unit", no wider than
+// `width`: a longer unit's words wrap), and what a line of
 // pieces measures with its unit (Line_Quantities_Join's MeasureText), to
 // the right of its box, under the caption given.
 parts::Column Unit_Column(double x, double width, const QString &source);

@@ -96,7 +96,7 @@ ReportDef Gst_Invoice_Document(bool cmt)
     const Column cmtColumn{QStringLiteral("HeadCmt"), QStringLiteral("@CmtHeading"),
                            Formula(QStringLiteral("Cmt"), 0, 0, Largest_Quantity_Width(true), 9, Qt::AlignRight)};
     const Column unit{QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
-                      Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), 0, 0, 40)};
+                      Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), 0, 0, 40), false, 40};
     QVector<Column> columns = {Sr_Column(13), Goods_Column(0, 0), Hsn_Column(0, 44), qty};
     if (cmt)
         columns << cmtColumn << Rate_Column(0, Largest_Money_Width()) << Per_Column(0, Per_Width());
@@ -142,7 +142,7 @@ ReportDef Nil_Gst_Invoice_Document()
                         Hsn_Column(0, 46),
                         Qty_Column(0, Largest_Quantity_Width(false), QStringLiteral("inv.Qty")),
                         {QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
-                         Field(QStringLiteral("UnitName"), QStringLiteral("inv.UnitName"), 0, 0, 54)},
+                         Field(QStringLiteral("UnitName"), QStringLiteral("inv.UnitName"), 0, 0, 54), false, 54},
                         Rate_Column(0, Largest_Money_Width(), QStringLiteral("inv.Rate")),
                         Per_Column(0, Per_Width()),
                         Side_Amount_Column(QStringLiteral("inv.Amount"))});

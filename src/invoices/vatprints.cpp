@@ -268,7 +268,7 @@ ReportDef Vat_Invoice_Document(bool cmt)
                           Formula(QStringLiteral("Cmt"), 0, 0, Largest_Quantity_Width(true), 9, Qt::AlignRight)};
     else
         columns << Column{QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
-                          Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), 0, 0, 40)};
+                          Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), 0, 0, 40), false, 40};
     columns << Rate_Column(0, Largest_Money_Width()) << Per_Column(0, Per_Width()) << Side_Amount_Column();
     columns = Side_By_Side(columns);
     qty = columns[cmt ? 2 : 3];

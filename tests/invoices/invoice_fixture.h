@@ -707,6 +707,11 @@ protected:
     static double Expect_Reads_Whole(const report::Layout &l, const QVector<Stored_Line> &lines, const QString &goods)
     {
         Expect_Whole(l, Line_Table_Objects());
+        for (const report::Page &p : l.pages)
+            for (const report::PageItem &it : p.items)
+                if (Line_Table_Objects().contains(it.object)) {
+                    EXPECT_LE(it.rect.right(), l.pageSize.width() - 28 + 0.01) << it.object.toStdString() << " past the margin";
+                }
         QString printed, kept;
         for (const QString &piece : Texts(l, goods))
             printed += QString(piece).remove(' ');

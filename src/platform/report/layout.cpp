@@ -1120,7 +1120,10 @@ void Runner::sizeColumns()
         for (int i = 0; i < boxes.size(); ++i) {
             const Column_Box &box = boxes[i];
             const ColumnDef &c = set.columns[i];
-            const double width = i == fill ? std::max(c.least, set.right - set.left - taken) : box.need;
+            // The filling column takes what is left, never pushing the
+            // others past the room's right edge: where the figures leave it
+            // less than its least, its words break at its edge.
+            const double width = i == fill ? std::max(0.0, set.right - set.left - taken) : box.need;
             for (const QString &name : c.objects)
                 for (const Placing &p : named.value(name)) {
                     ObjectDef &o = *p.object;

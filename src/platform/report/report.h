@@ -124,7 +124,9 @@ struct RunningTotalDef {
 // (a column of words, which wrap) wider than `most`; the column that fills
 // takes what the others leave. Columns stand `gap` points apart (0: the
 // width of two digits at the body size, so that no two figures read as
-// one), and a column that prints nothing takes no room at all. Its objects
+// one), and a column that prints nothing takes no room at all; the filling
+// column takes what is left however little, so that no column passes the
+// room's right edge. Its objects
 // are named; the first gives the column's box as designed. An object as
 // wide as that box is measured and takes the column's new box; one that
 // begins left of it (a total reaching into the room beside it) keeps its
