@@ -85,7 +85,8 @@ ReportDef Gst_Invoice_Document(bool cmt)
     // goods' unit stands: the item's unit beside a count of pieces would
     // read as that many cubic feet or metres. A CMT invoice's lines carry
     // no GST of their own: its rate and per take the GST column's room.
-    // The figures are as wide as the largest a window takes; the goods'
+    // Designed as wide as the largest a window takes, the columns are laid
+    // out as wide as this invoice's own figures (Sized_Columns); the goods'
     // words wrap in what they leave.
     d.formulas << Per_Formula(QStringLiteral("inv"));
     Column qty = Qty_Column(0, cmt ? Largest_Quantity_Width(true, 0) : Largest_Quantity_Width(false), QStringLiteral("inv.qTY"),

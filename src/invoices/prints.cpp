@@ -45,11 +45,10 @@ ReportDef Invoice_Document()
     // priced by the cubic foot, whatever unit its item is kept in and
     // whatever Rate Per its item gives: its rate is per CFT. The pieces and
     // the cubic feet print as kept (the cubic feet to three decimals at
-    // least). The figures are as wide as the largest the windows take (the
-    // cubic feet as their bold total, which stands beside the pieces'), the
-    // per no wider than the "CFT" it holds. What they leave is the goods'
-    // alone, their words wrapping in it: beside them the HSN and the size
-    // would leave the words no room at the largest figures.
+    // least). The figures are laid out as wide as this invoice's own
+    // (Sized_Columns), the per no wider than the "CFT" it holds. What they
+    // leave is the goods' alone, their words wrapping in it: beside them the
+    // HSN and the size would leave the words no room at the largest figures.
     const Column cft{QStringLiteral("HeadCft"), QStringLiteral("CFT"),
                      Kept_Quantity(Field(QStringLiteral("Cft"), QStringLiteral("inv.CFT"), 0, 0,
                                          Largest_Quantity_Width(true, Kept_Quantity_Places, true)),

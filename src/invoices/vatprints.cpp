@@ -255,8 +255,9 @@ ReportDef Vat_Invoice_Document(bool cmt)
     qty.head = QStringLiteral("QtyCaptionText");
     if (cmt)
         qty.caption = QStringLiteral("Pcs");
-    // The figures are as wide as the largest a window takes; the goods'
-    // words (and the group's) wrap in what they leave.
+    // Designed as wide as the largest a window takes, the columns are laid
+    // out as wide as this invoice's own figures (Sized_Columns); the goods'
+    // words wrap in what they leave, the group's past its room.
     QVector<Column> columns = {Sr_Column(),
                                {QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), Formula(QStringLiteral("Goods"), 0, 0, 0)}};
     if (!cmt)
