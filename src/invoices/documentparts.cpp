@@ -235,7 +235,10 @@ Column Goods_Column(double x, double width, const QString &source)
 
 Column Hsn_Column(double x, double width, const QString &source)
 {
-    return {QStringLiteral("HeadHsn"), QStringLiteral("HSN"), Field(QStringLiteral("HsnNo"), source, x, 0, width)};
+    // An HSN of eight digits reads whole; a longer code breaks at its edge,
+    // as a unit's name does.
+    return {QStringLiteral("HeadHsn"), QStringLiteral("HSN"), Field(QStringLiteral("HsnNo"), source, x, 0, width), false,
+            std::max(width, Text_Width(QStringLiteral("00000000"), 9, false))};
 }
 
 Column Qty_Column(double x, double width, const QString &source, int fewest, bool grouped)
@@ -246,8 +249,7 @@ Column Qty_Column(double x, double width, const QString &source, int fewest, boo
 
 Column Rate_Column(double x, double width, const QString &source)
 {
-    return {QStringLiteral("HeadRate"), QStringLiteral("Rate"),
-            Grouped(Field(QStringLiteral("Rate"), source, x, 0, width, Qt::AlignRight), 2)};
+    return {QStringLiteral("HeadRate"), QStringLiteral("Rate"), Kept_Rate(Field(QStringLiteral("Rate"), source, x, 0, width, Qt::AlignRight))};
 }
 
 Column Per_Column(double x, double width)
@@ -278,7 +280,7 @@ Column Side_Amount_Column(const QString &source)
 
 Column Unit_Column(double x, double width, const QString &source)
 {
-    return {QStringLiteral("HeadUnit"), QStringLiteral("Unit"), Field(QStringLiteral("UnitCode"), source, x, 0, width)};
+    return {QStringLiteral("HeadUnit"), QStringLiteral("Unit"), Field(QStringLiteral("UnitCode"), source, x, 0, width), false, width};
 }
 
 Column Measure_Column(double x, double width, const QString &source, const QString &caption)
@@ -307,11 +309,39 @@ QVector<Column> Side_By_Side(QVector<Column> columns)
     double x = 0;
     for (Column &c : columns) {
         c.cell.x = x;
-        if (c.cell.width <= 0)
+        if (c.cell.width <= 0) {
             c.cell.width = Page_Width + gap - fixed;
+            c.fills = true;
+        }
         x += c.cell.width + gap;
     }
     return columns;
+}
+
+ColumnsDef Sized_Columns(const QVector<Column> &columns, const QVector<ObjectDef> &more)
+{
+    ColumnsDef set;
+    set.right = Page_Width;
+    for (const Column &c : columns) {
+        ColumnDef column;
+        column.fill = c.fills;
+        column.most = c.most;
+        column.objects << c.cell.name;
+        if (!c.head.isEmpty())
+            column.objects << (c.caption.startsWith(QLatin1Char('@')) ? c.caption.mid(1) : c.head);
+        const double left = c.cell.x, right = c.cell.x + c.cell.width;
+        for (const ObjectDef &o : more)
+            if (o.x + o.width > left + 0.5 && o.x + o.width <= right + 0.5)
+                column.objects << o.name;
+        set.columns << column;
+    }
+    return set;
+}
+
+void Size_Lines_By_What_They_Print(ReportDef &d, const QVector<Column> &columns, const QVector<ObjectDef> &more)
+{
+    d.columnSets << Sized_Columns(columns, more);
+    d.footerWithLastLine = true;
 }
 
 Column Item_Code_Column(const QString &source)
@@ -356,10 +386,13 @@ ObjectDef Stored_Total(const Column &column, const QString &name, const QString 
 
 QString Quantity_Per_Unit_Join(const Quantity_Lines &lines, qint32 id, const QString &key)
 {
-    // A unit's total as kept, written as the lines' column writes a quantity.
-    const QString quantity = Kept_Quantity_Text_Sql(QStringLiteral("pu.Qty"), lines.grouped, lines.fewest);
+    // A unit's total as kept, with the most decimals of the lines it sums
+    // (and no fewer than the column's least), grouped as the lines' column.
+    const QString quantity = Kept_Quantity_Text_At_Sql(
+        QStringLiteral("pu.Qty"), QStringLiteral("GREATEST(pu.Places, %1)").arg(std::max(lines.fewest, 0)), lines.grouped);
     return QStringLiteral(" LEFT JOIN (SELECT pu.MainAuto, COUNT(*) AS QtyUnits, ") + Unit_Totals_Sql(quantity, QStringLiteral("pu.Code"))
-        + QStringLiteral(" AS QtyTotals FROM (SELECT s.MainAuto, u.Code, SUM(s.Qty) AS Qty FROM ")
+        + QStringLiteral(" AS QtyTotals FROM (SELECT s.MainAuto, u.Code, SUM(s.Qty) AS Qty, MAX(")
+        + Kept_Places_Sql(QStringLiteral("s.Qty")) + QStringLiteral(") AS Places FROM ")
         + lines.table
         + QStringLiteral(" s INNER JOIN ItemMaster it ON it.Autotrno = s.ItemAuto LEFT JOIN UnitMast u ON u.Autotrno = ")
         + (lines.itemUnit ? QStringLiteral("it.UnitAuto") : QStringLiteral("s.UnitAuto")) + QStringLiteral(" WHERE s.MainAuto = ")

@@ -91,13 +91,16 @@ QVector<report::ObjectDef> Challan_Party_Particulars(const QVector<Particular> &
 // The line's number, first at the margin ("Sr").
 parts::Column Sr_Column(double height = 12);
 // The columns most lines tables have, over "inv" unless named: the goods,
-// their HSN, the quantity, the rate and the line's amount (to the margin).
+// their HSN (no wider than `width` or eight digits, a longer code breaking
+// at its edge),
+// the quantity, the rate and the line's amount (to the margin).
 parts::Column Goods_Column(double x, double width, const QString &source = QStringLiteral("inv.ITEMDESC"));
 parts::Column Hsn_Column(double x, double width, const QString &source = QStringLiteral("inv.HSNNo"));
-// Each quantity as kept (parts::Kept_Quantity), with no fewer decimals
-// than `fewest`, grouped where asked.
+// Each quantity as kept (parts::Kept_Quantity), with its own decimals and
+// no fewer than `fewest`, grouped where asked.
 parts::Column Qty_Column(double x, double width, const QString &source = QStringLiteral("inv.qTY"), int fewest = -1,
                          bool grouped = false);
+// The rate as kept (parts::Kept_Rate): 987.6543 reads "987.6543".
 parts::Column Rate_Column(double x, double width, const QString &source = QStringLiteral("inv.rATE"));
 // The quantity each line's rate is for ("Per"), beside the rate: a rate of
 // 9,250.00 per 100 kilograms reads "9,250.00  100". The line's Rate Per Qty
@@ -109,7 +112,8 @@ report::FormulaDef Per_Formula(const QString &table, const QString &field = QStr
 parts::Column Amount_Column(double x, const QString &source = QStringLiteral("inv.AMOUNT"));
 // The line's amount as the last of columns placed Side_By_Side.
 parts::Column Side_Amount_Column(const QString &source = QStringLiteral("inv.AMOUNT"));
-// The unit of each line's quantity, beside it ("Unit"), and what a line of
+// The unit of each line's quantity, beside it ("Unit", no wider than
+// `width`: a longer unit's words wrap), and what a line of
 // pieces measures with its unit (Line_Quantities_Join's MeasureText), to
 // the right of its box, under the caption given.
 parts::Column Unit_Column(double x, double width, const QString &source);
@@ -126,13 +130,23 @@ parts::Column Description_Column(double width, const QString &source = QStringLi
 double Largest_Money_Width();
 double Largest_Quantity_Width(bool grouped, int places = report::Kept_Quantity_Places, bool bold = false);
 double Per_Width();
-// The lines' columns side by side across the page in the order given, four
-// points apart from the margin (far enough that no two figures read as
-// one): each as wide as its cell is, the one of
-// width 0 (the goods, whose words wrap) taking the room the others leave,
-// so that the last reaches the right margin. Figures then never lose their
-// size to a neighbour's long text.
+// The lines' columns side by side across the page in the order given, as
+// designed: each as wide as its cell is, the one of width 0 (the goods,
+// whose words wrap) taking the room the others leave (marked as the one
+// that fills), so that the last reaches the right margin. As the document
+// is laid out, Sized_Columns sizes them anew by what it prints.
 QVector<parts::Column> Side_By_Side(QVector<parts::Column> columns);
+// The lines' columns as placed by Side_By_Side, sized as the document
+// prints (report::ColumnsDef): each column as wide as its caption, its
+// lines and the objects given that end within it (its totals, a second
+// line under the goods) print at their sizes, the goods taking what the
+// others leave, two digits' width between any two; an everyday bill's
+// goods read on one line, and the largest figures a window takes still
+// print whole. Size_Lines_By_What_They_Print sets them on the document,
+// with its last line kept on the page of its totals.
+report::ColumnsDef Sized_Columns(const QVector<parts::Column> &columns, const QVector<report::ObjectDef> &more = {});
+void Size_Lines_By_What_They_Print(report::ReportDef &d, const QVector<parts::Column> &columns,
+                                   const QVector<report::ObjectDef> &more = {});
 // A challan's lines: the captions over the columns (a 16-point band, and
 // again on each later page under the number of the given caption and
 // field), the lines, and the foot holding the totals and the signatures.

@@ -85,7 +85,8 @@ ReportDef Gst_Invoice_Document(bool cmt)
     // goods' unit stands: the item's unit beside a count of pieces would
     // read as that many cubic feet or metres. A CMT invoice's lines carry
     // no GST of their own: its rate and per take the GST column's room.
-    // The figures are as wide as the largest a window takes; the goods'
+    // Designed as wide as the largest a window takes, the columns are laid
+    // out as wide as this invoice's own figures (Sized_Columns); the goods'
     // words wrap in what they leave.
     d.formulas << Per_Formula(QStringLiteral("inv"));
     Column qty = Qty_Column(0, cmt ? Largest_Quantity_Width(true, 0) : Largest_Quantity_Width(false), QStringLiteral("inv.qTY"),
@@ -96,7 +97,7 @@ ReportDef Gst_Invoice_Document(bool cmt)
     const Column cmtColumn{QStringLiteral("HeadCmt"), QStringLiteral("@CmtHeading"),
                            Formula(QStringLiteral("Cmt"), 0, 0, Largest_Quantity_Width(true), 9, Qt::AlignRight)};
     const Column unit{QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
-                      Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), 0, 0, 40)};
+                      Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), 0, 0, 40), false, 40};
     QVector<Column> columns = {Sr_Column(13), Goods_Column(0, 0), Hsn_Column(0, 44), qty};
     if (cmt)
         columns << cmtColumn << Rate_Column(0, Largest_Money_Width()) << Per_Column(0, Per_Width());
@@ -113,6 +114,7 @@ ReportDef Gst_Invoice_Document(bool cmt)
                                  Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"))};
     if (cmt)
         totals << Column_Total(columns[4], QStringLiteral("TotalCmt"), 4);
+    Size_Lines_By_What_They_Print(d, columns, totals);
     d.sections << Gst_Invoice_Sections(
         {particulars, Heads(columns), Cells(columns), Totals(22, totals),
          Grouped(Formula(QStringLiteral("TaxableValue"), Figure_X, 0, Figure_Width, 9, Qt::AlignRight), 2), Charge_Sections,
@@ -141,11 +143,14 @@ ReportDef Nil_Gst_Invoice_Document()
                         Hsn_Column(0, 46),
                         Qty_Column(0, Largest_Quantity_Width(false), QStringLiteral("inv.Qty")),
                         {QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
-                         Field(QStringLiteral("UnitName"), QStringLiteral("inv.UnitName"), 0, 0, 54)},
+                         Field(QStringLiteral("UnitName"), QStringLiteral("inv.UnitName"), 0, 0, 54), false, 54},
                         Rate_Column(0, Largest_Money_Width(), QStringLiteral("inv.Rate")),
                         Per_Column(0, Per_Width()),
                         Side_Amount_Column(QStringLiteral("inv.Amount"))});
     const Column &qty = columns[3], &amount = columns.last();
+    const QVector<ObjectDef> totals = {Quantity_Total(qty, QStringLiteral("TotalQty"), 64),
+                                       Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.BaseAmt"))};
+    Size_Lines_By_What_They_Print(d, columns, totals);
     d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 64, Seller_Heading())
                << Section(QStringLiteral("PageHeaderSection7"), SectionKind::PageHeader, 0, 90, {})
                << Section(QStringLiteral("PageHeaderSection8"), SectionKind::PageHeader, 0, 28,
@@ -163,10 +168,7 @@ ReportDef Nil_Gst_Invoice_Document()
                << Section(QStringLiteral("ReportHeaderSection3"), SectionKind::ReportHeader, 0, 18, Heads(columns))
                << Continued_Head(QStringLiteral("Invoice No :"), QStringLiteral("inv.BILLNO"), Heads(columns))
                << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14, Cells(columns))
-               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 18,
-                          Totals(22,
-                                 {Quantity_Total(qty, QStringLiteral("TotalQty"), 64),
-                                  Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.BaseAmt"))}));
+               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 18, Totals(22, totals));
     const auto charge = [](int n) { return Charge_Line(QLatin1String(Nil_Charge_Sections[n - 1]), n); };
     d.sections << charge(1) << charge(2) << charge(3)
                << Rate_Part_Lines({QStringLiteral("ReportFooterSection2"), QStringLiteral("ReportFooterSection3"),

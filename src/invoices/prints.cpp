@@ -45,11 +45,10 @@ ReportDef Invoice_Document()
     // priced by the cubic foot, whatever unit its item is kept in and
     // whatever Rate Per its item gives: its rate is per CFT. The pieces and
     // the cubic feet print as kept (the cubic feet to three decimals at
-    // least). The figures are as wide as the largest the windows take (the
-    // cubic feet as their bold total, which stands beside the pieces'), the
-    // per no wider than the "CFT" it holds. What they leave is the goods'
-    // alone, their words wrapping in it: beside them the HSN and the size
-    // would leave the words no room at the largest figures.
+    // least). The figures are laid out as wide as this invoice's own
+    // (Sized_Columns), the per no wider than the "CFT" it holds. What they
+    // leave is the goods' alone, their words wrapping in it: beside them the
+    // HSN and the size would leave the words no room at the largest figures.
     const Column cft{QStringLiteral("HeadCft"), QStringLiteral("CFT"),
                      Kept_Quantity(Field(QStringLiteral("Cft"), QStringLiteral("inv.CFT"), 0, 0,
                                          Largest_Quantity_Width(true, Kept_Quantity_Places, true)),
@@ -60,22 +59,25 @@ ReportDef Invoice_Document()
     const QVector<Column> columns = Side_By_Side({Sr_Column(), Goods_Column(0, 0), Qty_Column(0, Largest_Quantity_Width(false)), cft,
                                                   Rate_Column(0, Largest_Money_Width()), per, Side_Amount_Column()});
     const Column &goods = columns[1], &qty = columns[2], &cubicFeet = columns[3], &amount = columns.last();
+    // The size two digits' width clear of the longest HSN.
     constexpr double Second_Line = 12, Hsn_Width = 46;
+    const double sizeX = Hsn_Width + Text_Width(QStringLiteral("00"), 9, false);
     QVector<Column> under = {Hsn_Column(goods.cell.x, Hsn_Width),
                              {QStringLiteral("HeadSize"), QStringLiteral("Size"),
-                              Field(QStringLiteral("SizeName"), QStringLiteral("inv.SizeName"), goods.cell.x + Hsn_Width + 4, 0,
-                                    goods.cell.width - Hsn_Width - 4)}};
+                              Field(QStringLiteral("SizeName"), QStringLiteral("inv.SizeName"), goods.cell.x + sizeX, 0,
+                                    goods.cell.width - sizeX)}};
     for (Column &c : under)
         c.cell.y = Second_Line;
+    const QVector<ObjectDef> totals = {Quantity_Total(qty, QStringLiteral("TotalQty"), 64),
+                                       Quantity_Total(cubicFeet, QStringLiteral("TotalCft"), cubicFeet.cell.x),
+                                       Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"))};
+    Size_Lines_By_What_They_Print(d, columns, totals + Heads(under, Second_Line) + Cells(under));
     const char *const charges[6] = {"PageFooterSection10", "PageFooterSection4", "ReportFooterCharge3",
                                     "PageFooterSection14", "PageFooterSection6", "ReportFooterCharge6"};
     Gst_Invoice_Layout layout{particulars,
                               Heads(columns) + Heads(under, Second_Line),
                               Cells(columns) + Cells(under),
-                              Totals(22,
-                                     {Quantity_Total(qty, QStringLiteral("TotalQty"), 64),
-                                      Quantity_Total(cubicFeet, QStringLiteral("TotalCft"), cubicFeet.cell.x),
-                                      Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"))}),
+                              Totals(22, totals),
                               Figure(QStringLiteral("TaxableValue"), QStringLiteral("inv.TaxableAmt")),
                               charges,
                               nullptr,

@@ -134,23 +134,28 @@ ReportDef Size_Invoice_Document()
 
     // Sr, goods, HSN, size, unit, pieces, CFT, rate, amount.
     // The pieces and the cubic feet as kept (the cubic feet to three
-    // decimals at least), each total the sum of its lines.
-    Column qty = Qty_Column(314, 40, QStringLiteral("inv.qTY"));
+    // decimals at least), each total the sum of its lines. The size's
+    // and the unit's words wrap in their room, the goods' in what the
+    // others leave: at the largest figures they leave the goods little.
+    Column qty = Qty_Column(0, Largest_Quantity_Width(false), QStringLiteral("inv.qTY"));
     qty.caption = QStringLiteral("Pcs");
     const Column cft{QStringLiteral("HeadCft"), QStringLiteral("CFT"),
-                     Kept_Quantity(Field(QStringLiteral("Cft"), QStringLiteral("inv.cft"), 356, 0, 52), true, 3)};
-    const Column amount = Amount_Column(466);
-    const QVector<Column> columns = {Sr_Column(),
-                                     Goods_Column(22, 150),
-                                     Hsn_Column(174, 44),
-                                     {QStringLiteral("HeadSize"), QStringLiteral("Size"),
-                                      Field(QStringLiteral("SizeName"), QStringLiteral("inv.SizeName"), 220, 0, 60)},
-                                     {QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
-                                      Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), 282, 0, 30)},
-                                     qty,
-                                     cft,
-                                     Rate_Column(410, 54),
-                                     amount};
+                     Kept_Quantity(Field(QStringLiteral("Cft"), QStringLiteral("inv.cft"), 0, 0, Largest_Quantity_Width(true)), true, 3)};
+    const QVector<Column> columns = Side_By_Side({Sr_Column(),
+                                                  Goods_Column(0, 0),
+                                                  Hsn_Column(0, 44),
+                                                  {QStringLiteral("HeadSize"), QStringLiteral("Size"),
+                                                   Field(QStringLiteral("SizeName"), QStringLiteral("inv.SizeName"), 0, 0, 40), false, 40},
+                                                  {QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
+                                                   Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), 0, 0, 40), false, 40},
+                                                  qty,
+                                                  cft,
+                                                  Rate_Column(0, Largest_Money_Width()),
+                                                  Side_Amount_Column()});
+    const QVector<ObjectDef> totals = {Quantity_Total(columns[5], QStringLiteral("TotalQty"), columns[5].cell.x),
+                                       Quantity_Total(columns[6], QStringLiteral("TotalCft"), columns[6].cell.x),
+                                       Stored_Total(columns.last(), QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"))};
+    Size_Lines_By_What_They_Print(d, columns, totals);
     const Vat_Part parts[3]
         = {{QStringLiteral("ReportFooterSection3"), Formula(QStringLiteral("VatPart1Caption"), Figure_Caption_X, 0, 130),
             QStringLiteral("VatPart1"), QStringLiteral("inv.TAXAMT1")},
@@ -165,11 +170,7 @@ ReportDef Size_Invoice_Document()
     d.sections << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, 18, Heads(columns))
                << Continued_Head(QStringLiteral("Invoice No :"), QStringLiteral("inv.BILLNO"), Heads(columns))
                << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14, Cells(columns))
-               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 18,
-                          Totals(22,
-                                 {Quantity_Total(qty, QStringLiteral("TotalQty"), qty.cell.x),
-                                  Quantity_Total(cft, QStringLiteral("TotalCft"), cft.cell.x),
-                                  Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"))}))
+               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 18, Totals(22, totals))
                << Vat_Figures(parts, QStringLiteral("ReportFooterSection4"), QStringLiteral("ReportFooterSection5"))
                << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 0, 76,
                           small("DriverCaption", "Driver :", "DriverName", "inv.drivername", 0)
@@ -250,24 +251,25 @@ ReportDef Vat_Invoice_Document(bool cmt)
 
     // Sr, goods, group or nothing, quantity, unit or CMT, rate, per, amount.
     // A CMT line's quantity is its pieces, its CMT what the rate is for.
-    Column qty = Qty_Column(0, Largest_Quantity_Width(true, cmt ? 0 : Kept_Quantity_Places), QStringLiteral("inv.qTY"), cmt ? 0 : 3, true);
+    Column qty = Qty_Column(0, Largest_Quantity_Width(true, cmt ? 0 : Kept_Quantity_Places), QStringLiteral("inv.qTY"), cmt ? 0 : -1, true);
     qty.head = QStringLiteral("QtyCaptionText");
     if (cmt)
         qty.caption = QStringLiteral("Pcs");
-    // The figures are as wide as the largest a window takes; the goods'
-    // words (and the group's) wrap in what they leave.
+    // Designed as wide as the largest a window takes, the columns are laid
+    // out as wide as this invoice's own figures (Sized_Columns); the goods'
+    // words wrap in what they leave, the group's past its room.
     QVector<Column> columns = {Sr_Column(),
                                {QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), Formula(QStringLiteral("Goods"), 0, 0, 0)}};
     if (!cmt)
         columns << Column{QStringLiteral("HeadGroup"), QStringLiteral("Group"),
-                          Field(QStringLiteral("GroupName"), QStringLiteral("inv.GroupName"), 0, 0, 62)};
+                          Field(QStringLiteral("GroupName"), QStringLiteral("inv.GroupName"), 0, 0, 62), false, 62};
     columns << qty;
     if (cmt)
         columns << Column{QStringLiteral("HeadCmt"), QStringLiteral("@CmtHeading"),
                           Formula(QStringLiteral("Cmt"), 0, 0, Largest_Quantity_Width(true), 9, Qt::AlignRight)};
     else
         columns << Column{QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
-                          Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), 0, 0, 40)};
+                          Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), 0, 0, 40), false, 40};
     columns << Rate_Column(0, Largest_Money_Width()) << Per_Column(0, Per_Width()) << Side_Amount_Column();
     columns = Side_By_Side(columns);
     qty = columns[cmt ? 2 : 3];
@@ -277,6 +279,7 @@ ReportDef Vat_Invoice_Document(bool cmt)
                                  Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"))};
     if (cmt)
         totals << Column_Total(columns[3], QStringLiteral("TotalCmt"), 4);
+    Size_Lines_By_What_They_Print(d, columns, totals);
     const Vat_Part parts[3]
         = {{QStringLiteral("ReportFooterSection3"),
             Field(QStringLiteral("FirstPartName"), QStringLiteral("inv.DISP_NAME1"), Figure_Caption_X, 0, 130),
@@ -376,7 +379,7 @@ QString Vat_Invoice_Print_Sql(qint32 id)
         + Vat_Charges_Join
         + QStringLiteral(" left join itemgroupmaster i on i.autotrno=itemmaster.grpauto left join po_main on"
                          " po_main.Autotrno=inv_mast.orderauto")
-        + Quantity_Per_Unit_Join({.grouped = true, .fewest = 3}, id, QStringLiteral("INV_MAST.AUTOTRNO")) + QStringLiteral(" WHERE INV_MAST.AUTOTRNO=")
+        + Quantity_Per_Unit_Join({.grouped = true}, id, QStringLiteral("INV_MAST.AUTOTRNO")) + QStringLiteral(" WHERE INV_MAST.AUTOTRNO=")
         + QString::number(id) + QStringLiteral(" Order by INV_SUB.Autotrno");
 }
 

@@ -8,6 +8,7 @@
 #include "core/rounding.h"
 #include "invoices/InvoiceForm.h"
 #include "invoices/amounts.h"
+#include "invoices/prints.h"
 #include "lookup/request.h"
 #include "viewer/catalogue.h"
 #include "viewer/request.h"
@@ -22,6 +23,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -32,6 +35,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <cmath>
 #include <memory>
 
 class Invoice_Fixture : public ::testing::Test {
@@ -562,6 +566,205 @@ protected:
             for (const QString &expected : parts) {
                 EXPECT_TRUE(text.isEmpty() || text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
             }
+        }
+    }
+
+    // ---- an invoice as a day's trade gives it, stored as its window stores it ----
+
+    // A line: its goods (an item of their own), the item's HSN, the unit of
+    // its quantity, its quantity (a line of pieces: its measure, in cubic
+    // feet or metres, which the rate is for), its rate per `per`, and the
+    // pieces a line of pieces counts.
+    struct Stored_Line {
+        QString name, hsn, unit;
+        double quantity, rate, per;
+        double pieces = 0;
+    };
+    // Eleven lines of goods with names of 15 to 32 letters and amounts under
+    // a lakh: the invoice a trader hands out every day.
+    static QVector<Stored_Line> Everyday_Lines()
+    {
+        return {{"Teak Wood Planks", "4407", "CFT", 12.5, 3850, 1, 4},
+                {"Sal Wood Beams 4x4 in", "4407", "CFT", 18.75, 1450, 1, 6},
+                {"Plywood 18mm BWR Grade", "4412", "SFT", 320, 92.5, 1, 10},
+                {"Flush Doors 32mm Both Side", "4418", "NOS", 6, 4250, 1, 6},
+                {"Marine Plywood 12mm IS 710", "44123900", "SFT", 256, 118, 1, 8},
+                {"Sainik MR Ply 6mm", "4412", "SFT", 480, 38.75, 1, 15},
+                {"Block Board 25mm Commercial", "4412", "SFT", 160, 112, 1, 5},
+                {"Teak Veneer 0.5mm Natural", "4408", "SFT", 750, 24.5, 1, 25},
+                {"Pine Wood Battens 2x1", "4407", "RFT", 600, 18, 1, 50},
+                {"Laminate Sheet 1mm Glossy", "4811", "NOS", 24, 1150, 1, 24},
+                {"Door Frames Sal Wood 5x2.5in", "4418", "SET", 8, 6275, 1, 8}};
+    }
+    // Forty-four lines at a firm's limits: names of 32 letters, rates of
+    // crores kept to four decimals, quantities to four, units of the
+    // firm's own.
+    static QVector<Stored_Line> Limit_Lines()
+    {
+        QVector<Stored_Line> lines;
+        for (int i = 0; i < 44; ++i)
+            lines.append({QStringLiteral("Sal Wood Door Frame Set No %1 Mk2").arg(i % 10), "44189990", "BORI-50KG", 9.9999, 99999999.9999, 1,
+                          99999});
+        return lines;
+    }
+    // The kinds of line a print lays out: goods with their units, lines of
+    // pieces measured in cubic metres, sizes or logs of a length range.
+    enum class Stored_Kind { Goods, Cmt, Pieces };
+    // Stores an invoice of those lines as the window of these settings
+    // stores it, each line's goods an item of their own, every amount
+    // worked out as the window works it (rupees), taxed at 18 %: 9 % and 9 %,
+    // the first design's lines each with their own; answers its id.
+    static qint32 Store_Invoice(const Invoice_Settings &settings, Stored_Kind kind, const QVector<Stored_Line> &lines)
+    {
+        const qint32 id = Year_Conn.scalar("SELECT IFNULL(MAX(Autotrno),124)+1 FROM Inv_Mast").toInt();
+        double amount = 0;
+        for (const Stored_Line &line : lines) {
+            const qint64 item = Year_Conn.scalar("SELECT IFNULL(MAX(Autotrno),100)+1 FROM ItemMaster").toLongLong();
+            const qint64 unit = Unit_Of(line.unit);
+            Year_Conn.exec(QString("INSERT INTO ItemMaster (Autotrno, ItemCode, ItemDesc, HSNNo, UnitAuto, OpRate, GrpAuto, ClQty, ClValue)"
+                                   " VALUES (%1, 'I%1', '%2', '%3', %4, 1, %5, 0, 0)")
+                               .arg(item).arg(line.name, line.hsn).arg(unit).arg(int(Group)));
+            const double worked = std::round(line.quantity * line.rate / line.per);
+            amount += worked;
+            const bool pieces = kind != Stored_Kind::Goods;
+            Year_Conn.exec(QString("INSERT INTO Inv_Sub (MainAuto, ItemAuto, lrAuto, Qty, CFT, UnitAuto, Rate, RatePer, Amount, TaxPer,"
+                                   " TaxAmt) VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11)")
+                               .arg(id)
+                               .arg(item)
+                               .arg(kind == Stored_Kind::Pieces ? int(Range_S) : 0)
+                               .arg(QString::number(pieces ? line.pieces : line.quantity, 'f', 4))
+                               .arg(pieces ? QString::number(line.quantity, 'f', 4) : QStringLiteral("0"))
+                               .arg(unit)
+                               .arg(QString::number(line.rate, 'f', 4))
+                               .arg(QString::number(line.per, 'f', 4))
+                               .arg(QString::number(worked, 'f', 2))
+                               .arg(settings.entryMode == 1 ? 18 : 0)
+                               .arg(QString::number(settings.entryMode == 1 ? std::round(worked * 18) / 100 : 0, 'f', 2)));
+        }
+        const double half = std::round(amount * 9) / 100;
+        Year_Conn.exec(QString("INSERT INTO Inv_Mast (Autotrno, EntryMode, BillMode, BillType, TranType, PartyAuto, AcAuto, TAXAuto, BillNo,"
+                               " BillDate, DeliveryNo, AMOUNT, TaxableAmt, TaxPer, TaxPer1, TaxPer2, TAXAMT1, TAXAMT2, TAXAMT3, NetAmount,"
+                               " T1AMT, T2AMT, T3AMT, T4AMT, T5AMT, T6AMT) VALUES (%1, %2, %3, 1, 3, %4, %5, %6, 'A/%1', '2018-06-14',"
+                               " 'DC-%1', %7, %7, 18, 9, 9, %8, %8, 0, %9, 0, 0, 0, 0, 0, 0)")
+                           .arg(id)
+                           .arg(settings.entryMode)
+                           .arg(settings.billMode)
+                           .arg(int(Party))
+                           .arg(int(Sales))
+                           .arg(int(Gst18))
+                           .arg(QString::number(amount, 'f', 2), QString::number(half, 'f', 2),
+                                QString::number(amount + 2 * half, 'f', 2)));
+        return id;
+    }
+    // The plain-paper invoice of the window of these settings for the
+    // invoice, as its print button presets and binds it, laid out.
+    static report::Layout Rendered(const Invoice_Settings &settings, qint32 id, const QString &billType)
+    {
+        for (const Print_Choice &c : settings.prints) {
+            if (c.kind != Print_Choice::Plain_Invoice)
+                continue;
+            const Print_Context context{id, settings.entryMode, billType, {}, {}};
+            if (c.prepare)
+                c.prepare(c, context);
+            else
+                Prepare_Invoice_Print(c, id, context.charges);
+            report::Report *rep = Bind_Report(Report_Key);
+            if (!rep) {
+                ADD_FAILURE() << "nothing bound for " << Report_Key.toStdString();
+                return {};
+            }
+            return rep->run();
+        }
+        ADD_FAILURE() << "no plain-paper invoice";
+        return {};
+    }
+    // The objects of a lines table: the captions, each line's texts and the totals.
+    static const QStringList &Line_Table_Objects()
+    {
+        static const QStringList objects = {
+            "HeadSr", "HeadGoods", "HeadHsn", "HeadQty", "QtyHeading", "QtyCaptionText", "HeadUnit", "HeadCmt", "CmtHeading", "HeadCft",
+            "HeadSize", "HeadGroup", "HeadRate", "HeadPer", "GstPerHeading", "HeadAmount", "LineNo", "ItemDesc", "Goods", "HsnNo",
+            "SizeName", "GroupName", "Qty", "UnitCode", "UnitName", "Cmt", "Cft", "Rate", "LinePer", "RatePerCft", "LineGstPer",
+            "LineAmount", "TotalCaption", "TotalQty", "TotalCmt", "TotalCft", "GoodsAmount"};
+        return objects;
+    }
+    // Where a text's letters stand across its box, as aligned.
+    static QPair<double, double> Letters(const report::PageItem &it)
+    {
+        const double w = report::Text_Width(it.text, it.fontSize, it.bold);
+        if (it.align & Qt::AlignRight)
+            return {it.rect.right() - w, it.rect.right()};
+        if (it.align & Qt::AlignHCenter)
+            return {it.rect.center().x() - w / 2, it.rect.center().x() + w / 2};
+        return {it.rect.left(), it.rect.left() + w};
+    }
+    // An invoice that reads whole on its sheets: every text of its lines
+    // table at body size, whole within its box and the page; every letter
+    // of each line's goods printed, in order; two texts of different columns
+    // on one line at least two digits apart; the total of the goods on the
+    // page of the last line and the bill's total never on a page without a
+    // line. Answers the goods column's width (its caption's box).
+    static double Expect_Reads_Whole(const report::Layout &l, const QVector<Stored_Line> &lines, const QString &goods)
+    {
+        Expect_Whole(l, Line_Table_Objects());
+        for (const report::Page &p : l.pages)
+            for (const report::PageItem &it : p.items)
+                if (Line_Table_Objects().contains(it.object)) {
+                    EXPECT_LE(it.rect.right(), l.pageSize.width() - 28 + 0.01) << it.object.toStdString() << " past the margin";
+                }
+        QString printed, kept;
+        for (const QString &piece : Texts(l, goods))
+            printed += QString(piece).remove(' ');
+        for (const Stored_Line &line : lines)
+            kept += QString(line.name).remove(' ');
+        EXPECT_EQ(printed, kept) << "every letter of the goods printed";
+        const double apart = report::Text_Width(QStringLiteral("00"), 9, false);
+        int lastLinePage = -1, goodsTotalPage = -1;
+        for (int n = 0; n < l.pages.size(); ++n) {
+            const report::Page &p = l.pages[n];
+            bool hasLine = false;
+            for (const report::PageItem &it : p.items)
+                hasLine = hasLine || it.object == "LineAmount";
+            if (hasLine)
+                lastLinePage = n;
+            if (!p.texts("GoodsAmount").isEmpty())
+                goodsTotalPage = n;
+            if (!p.texts("NetAmount").isEmpty()) {
+                EXPECT_TRUE(hasLine) << "the bill's total alone on page " << n + 1;
+            }
+            for (int i = 0; i < p.items.size(); ++i)
+                for (int j = i + 1; j < p.items.size(); ++j) {
+                    const report::PageItem &a = p.items[i], &b = p.items[j];
+                    if (a.object == b.object || a.text.trimmed().isEmpty() || b.text.trimmed().isEmpty()
+                        || !Line_Table_Objects().contains(a.object) || !Line_Table_Objects().contains(b.object))
+                        continue;
+                    if (std::abs(a.rect.center().y() - b.rect.center().y()) >= (a.fontSize + b.fontSize) * 0.45)
+                        continue;
+                    const auto [aLeft, aRight] = Letters(a);
+                    const auto [bLeft, bRight] = Letters(b);
+                    EXPECT_GE(std::max(bLeft - aRight, aLeft - bRight), apart - 0.01)
+                        << a.object.toStdString() << " \"" << a.text.toStdString() << "\" and " << b.object.toStdString() << " \""
+                        << b.text.toStdString() << "\" read as one on page " << n + 1;
+                }
+        }
+        EXPECT_EQ(goodsTotalPage, lastLinePage) << "the goods' total away from its lines";
+        for (const report::PageItem &it : l.pages.value(0).items)
+            if (it.object == "HeadGoods")
+                return it.rect.width();
+        return 0;
+    }
+    // Under VELMORA_SHOTS, the pages as pictures in the shots folder, to look at.
+    static void Keep_Pictures(const report::Layout &l, const QString &name)
+    {
+        if (!qEnvironmentVariableIsSet("VELMORA_SHOTS"))
+            return;
+        for (int n = 0; n < l.pages.size(); ++n) {
+            QImage image((l.pageSize * 2).toSize(), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            report::Draw_Page(painter, l.pages[n], 2);
+            painter.end();
+            image.save(Shots_Folder().filePath(QStringLiteral("%1-%2.png").arg(name).arg(n + 1)));
         }
     }
 

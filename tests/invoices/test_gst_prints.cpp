@@ -556,6 +556,12 @@ TEST_F(Gst_Prints, ARatePerAQuantityPrintsWithItsPerOnEveryTaxInvoice)
         {"NIL GST goods", false, "NIL GST", "InvoicePrint4", "86.75", "KGS", "9250", "100", {"9,250.00", "100", "8,024.00"}},
         {"cubic metres", true, "GST", "InvoicePrintGST12", "2.5", "", "27000", "10", {"27,000.00", "10", "6,750.00"}},
         {"a per of nothing", false, "GST", "InvoicePrintGST", "7", "NOS", "1475.50", "0", {"1,475.50", "1", "10,329.00"}},
+        // A rate keyed to four decimals prints as kept: printed at two it
+        // would miss the amount by 43.10 and 0.02 a thousand.
+        {"a rate of four decimals", false, "GST", "InvoicePrintGST", "9999.9999", "C.F.", "987.6543", "1",
+         {"987.6543", "1", "9,876,543.00"}},
+        {"NIL GST, a rate of four decimals per thousand", false, "NIL GST", "InvoicePrint4", "4500", "NOS", "1250.1234", "1000",
+         {"1,250.1234", "1000", "5,626.00"}},
         {"largest figures", false, "GST", "InvoicePrintGST", "99999.999", "KGS", "99999.99", "1000",
          {"99,999.99", "1000", "9,999,999.00"}},
         {"NIL GST, largest figures", false, "NIL GST", "InvoicePrint4", "99999.999", "KGS", "99999.99", "1000",
@@ -642,7 +648,7 @@ TEST_F(Gst_Prints, AQuantityPrintsAsKeptAndItsLineGivesItsAmount)
                                 .split('|'))
         kept << QString::number(q.toDouble(), 'f', 4);
     ASSERT_EQ(kept, (QStringList{"1.2345", "86.7525", "12.3456", "13.2475"}));
-    const QString totals = "1.2345 CU.MTR + 100 KGS + 12.3456 SFT";
+    const QString totals = "1.2345 CU.MTR + 100.0000 KGS + 12.3456 SFT";
     for (const char *billType : {"GST", "NIL GST"}) {
         SCOPED_TRACE(billType);
         const Layout l = Render(Gst_Goods_Settings(), "withoutletter", Screen(w.Record_Id, billType, {}));
@@ -672,7 +678,7 @@ TEST_F(Gst_Prints, AQuantityPrintsAsKeptAndItsLineGivesItsAmount)
     ASSERT_TRUE(one.CmdSave_Click()) << boxes.lastPrompt().toStdString();
     for (const char *button : {"withoutletter", "btndeliverychallan"}) {
         const Layout l = Render(Gst_Goods_Settings(), button, Screen(one.Record_Id, "GST", {}));
-        EXPECT_EQ(Texts(l, "Qty"), (QStringList{"1.2345", "2.5000"})) << button;
+        EXPECT_EQ(Texts(l, "Qty"), (QStringList{"1.2345", "2.5"})) << button;
         EXPECT_EQ(Texts(l, "TotalQty"), QStringList{"3.7345"}) << button;
     }
 
@@ -695,8 +701,8 @@ TEST_F(Gst_Prints, AQuantityPrintsAsKeptAndItsLineGivesItsAmount)
         SCOPED_TRACE(button);
         const Layout l = Render(Sawn_Size_Gst_Settings(), button, Screen(sizes.Record_Id, "GST", {}));
         const QStringList cft = Texts(l, "Cft"), rates = Texts(l, "Rate"), amounts = Texts(l, "LineAmount");
-        EXPECT_EQ(Sorted(cft), (QStringList{"1.2345", "17.5000"}));
-        EXPECT_EQ(Sorted(Texts(l, "Qty")), (QStringList{"2.5", "3.0"}));
+        EXPECT_EQ(Sorted(cft), (QStringList{"1.2345", "17.500"}));
+        EXPECT_EQ(Sorted(Texts(l, "Qty")), (QStringList{"2.5", "3"}));
         EXPECT_EQ(Texts(l, "TotalCft"), QStringList{"18.7345"});
         EXPECT_EQ(Texts(l, "TotalQty"), QStringList{"5.5"});
         ASSERT_EQ(amounts.size(), 2);
@@ -736,10 +742,10 @@ TEST_F(Gst_Prints, AQuantityPrintsAsKeptAndItsLineGivesItsAmount)
     };
     const char *const sizesLoad = "18.7345 CFT, 5.5 Pcs", *const logsLoad = "2.0845 CFT, 4 Pcs";
     const Challan challans[] = {
-        {Sawn_Size_Gst_Settings(), sizes.Record_Id, "btndeliverychallan", {"1.2345", "17.5000"}, {"2.5", "3.0"}, "18.7345", "5.5", sizesLoad},
-        {Sawn_Size_Gst_Settings(), sizes.Record_Id, "btnDC1", {"1.2345", "17.5000"}, {"2.5", "3.0"}, "18.7345", "5.5", sizesLoad},
-        {Round_Wood_Gst_Settings(), logs.Record_Id, "btnDC", {"0.8500", "1.2345"}, {"1.5", "2.5"}, "2.0845", "4.0", logsLoad},
-        {Round_Wood_Gst_Settings(), logs.Record_Id, "btndeliverychallan", {"0.8500", "1.2345"}, {"1.5", "2.5"}, "2.0845", "4.0", logsLoad},
+        {Sawn_Size_Gst_Settings(), sizes.Record_Id, "btndeliverychallan", {"1.2345", "17.500"}, {"2.5", "3"}, "18.7345", "5.5", sizesLoad},
+        {Sawn_Size_Gst_Settings(), sizes.Record_Id, "btnDC1", {"1.2345", "17.500"}, {"2.5", "3"}, "18.7345", "5.5", sizesLoad},
+        {Round_Wood_Gst_Settings(), logs.Record_Id, "btnDC", {"0.850", "1.2345"}, {"1.5", "2.5"}, "2.0845", "4.0", logsLoad},
+        {Round_Wood_Gst_Settings(), logs.Record_Id, "btndeliverychallan", {"0.850", "1.2345"}, {"1.5", "2.5"}, "2.0845", "4.0", logsLoad},
     };
     for (const Challan &c : challans) {
         const Layout l = Render(c.settings, c.button, Screen(c.id, "GST", {}));

@@ -325,10 +325,10 @@ TEST_F(Vat_Prints, TheGoodsInvoiceOnPlainPaperHoldsTheStoredLinesChargesVatAndWo
     EXPECT_EQ(Texts(l, "Goods"), (QStringList{"Sal Sizes", "Teak Logs"}));
     EXPECT_EQ(Texts(l, "GroupName"), (QStringList{"Teak", "Teak"}));
     EXPECT_EQ(Texts(l, "UnitCode"), (QStringList{"CFT", "CFT"}));
-    EXPECT_EQ(Texts(l, "Qty"), (QStringList{"10.000", "2.500"}));
+    EXPECT_EQ(Texts(l, "Qty"), (QStringList{"10", "2.5"}));
     EXPECT_EQ(Texts(l, "Rate"), (QStringList{"250.00", "40.00"}));
     EXPECT_EQ(Texts(l, "LineAmount"), (QStringList{"2,500.00", "100.00"}));
-    EXPECT_EQ(Texts(l, "TotalQty"), QStringList{"12.500"});
+    EXPECT_EQ(Texts(l, "TotalQty"), QStringList{"12.5"});
     EXPECT_EQ(Texts(l, "GoodsAmount"), QStringList{"2,600.00"});
     EXPECT_EQ(Texts(l, "Charge1Name"), QStringList{"Freight"});
     EXPECT_EQ(Texts(l, "Charge1"), QStringList{"65.00"});
@@ -366,6 +366,8 @@ TEST_F(Vat_Prints, TheGoodsAndCmtInvoicesPrintEachRatesPer)
         {"goods of a per of nothing", false, "7", "1475.50", "0", {"1,475.50", "1", "10,329.00"}},
         {"cubic metres per 10", true, "2.5", "27000", "10", {"27,000.00", "10", "6,750.00"}},
         {"cubic metres of a per of nothing", true, "2.5", "400", "0", {"400.00", "1", "1,000.00"}},
+        {"goods at a rate of four decimals per 1000", false, "4500", "1250.1234", "1000", {"1,250.1234", "1000", "5,626.00"}},
+        {"cubic metres at a rate of four decimals", true, "9999.9999", "987.6543", "1", {"987.6543", "1", "9,876,543.00"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -404,8 +406,8 @@ TEST_F(Vat_Prints, AQuantityPrintsAsKeptAndItsLineGivesItsAmount)
     Leave_Lines(*w);
     ASSERT_TRUE(w->CmdSave_Click()) << boxes.lastPrompt().toStdString();
     const Layout l = Print(*w, "withoutletter");
-    EXPECT_EQ(Texts(l, "Qty"), (QStringList{"1.2345", "86.7525", "12.3000"}));
-    EXPECT_EQ(Texts(l, "TotalQty").join(' '), "1.2345 CU.MTR + 86.7525 KGS + 12.300 SFT");
+    EXPECT_EQ(Texts(l, "Qty"), (QStringList{"1.2345", "86.7525", "12.3"}));
+    EXPECT_EQ(Texts(l, "TotalQty").join(' '), "1.2345 CU.MTR + 86.7525 KGS + 12.3 SFT");
     const QStringList quantities = Texts(l, "Qty"), rates = Texts(l, "Rate"), pers = Texts(l, "LinePer"), amounts = Texts(l, "LineAmount");
     ASSERT_EQ(amounts.size(), 3);
     EXPECT_EQ(amounts.first(), "47,528.00");
@@ -415,7 +417,7 @@ TEST_F(Vat_Prints, AQuantityPrintsAsKeptAndItsLineGivesItsAmount)
                   0.5)
             << quantities[i].toStdString() << " x " << rates[i].toStdString() << " / " << pers[i].toStdString();
     const Layout challan = Print(*w, "btndeliverychallan");
-    EXPECT_EQ(Texts(challan, "Qty"), (QStringList{"1.2345", "86.7525", "12.3000"}));
+    EXPECT_EQ(Texts(challan, "Qty"), (QStringList{"1.2345", "86.7525", "12.3"}));
     EXPECT_EQ(Texts(challan, "TotalQty").join(' '), "1.2345 CU.MTR + 86.7525 KGS + 12.3 SFT");
 
     // Sawn sizes and round logs priced by the cubic foot, a piece's cubic
@@ -450,11 +452,11 @@ TEST_F(Vat_Prints, AQuantityPrintsAsKeptAndItsLineGivesItsAmount)
         QStringList cft, qty;
         const char *totalCft, *totalQty;
     };
-    const QStringList logsCft{"0.8500", "1.2345"}, logsQty{"1.5", "2.5"};
+    const QStringList logsCft{"0.850", "1.2345"}, logsQty{"1.5", "2.5"};
     const Paper papers[] = {
         {sizes, "withoutletter", {"18.7345"}, {"5.5"}, "18.7345", "5.5"}, // the two sizes of one range make one line
-        {sizes, "btnDC1", {"1.2345", "17.5000"}, {"2.5", "3.0"}, "18.7345", "5.5"},
-        {sizes, "btndeliverychallan", {"1.2345", "17.5000"}, {"2.5", "3.0"}, "18.7345", "5.5"},
+        {sizes, "btnDC1", {"1.2345", "17.500"}, {"2.5", "3"}, "18.7345", "5.5"},
+        {sizes, "btndeliverychallan", {"1.2345", "17.500"}, {"2.5", "3"}, "18.7345", "5.5"},
         {logs, "withoutletter", logsCft, logsQty, "2.0845", "4.0"},
         {logs, "btnDC", logsCft, logsQty, "2.0845", "4.0"},
         {logs, "btndeliverychallan", logsCft, logsQty, "2.0845", "4.0"},
@@ -607,7 +609,7 @@ TEST_F(Vat_Prints, TheQuantityTotalAddsOnlyWithinAUnit)
         ASSERT_TRUE(w.CmdSave_Click());
         const Layout l = Print(w, "withoutletter");
         EXPECT_EQ(Texts(l, "UnitCode"), (QStringList{"CFT", "NOS"}));
-        EXPECT_EQ(Texts(l, "TotalQty"), QStringList{"10.500 CFT + 1,200.000 NOS"});
+        EXPECT_EQ(Texts(l, "TotalQty"), QStringList{"10.5 CFT + 1,200 NOS"});
     }
     frmInvoiceCMT w;
     w.Form_Load();
@@ -749,8 +751,8 @@ TEST_F(Vat_Prints, TheTransportPapersGiveEachQuantityWithItsOwnUnit)
 
 // A goods invoice's quantity total gives each unit's total; however it
 // wraps, no figure is parted from its unit, at everyday and largest
-// figures, on the tax invoice (plain and letterpad, three decimals) and the
-// challan.
+// figures, on the tax invoice (plain and letterpad, grouped by three) and
+// the challan, each with its lines' decimals.
 TEST_F(Vat_Prints, EachUnitsTotalKeepsItsFigureAndUnitOnOneLine)
 {
     for (const Load_Case &c : Load_Cases()) {
@@ -762,12 +764,18 @@ TEST_F(Vat_Prints, EachUnitsTotalKeepsItsFigureAndUnitOnOneLine)
         for (const Keyed_Line &line : c.lines)
             units << line.piecesOrUnit;
         units.sort();
-        const auto totals = [&](bool threeDecimals) {
+        // The invoice and the challan alike: each unit's total with the
+        // decimals its line keeps, grouped by three on the invoice.
+        const auto totals = [&](bool grouped) {
             QStringList out;
             for (const QString &unit : units)
                 for (const Keyed_Line &line : c.lines)
-                    if (line.piecesOrUnit == unit)
-                        out << (threeDecimals ? QLocale(QLocale::English).toString(line.quantity.toDouble(), 'f', 3) : line.quantity) + ' ' + unit;
+                    if (line.piecesOrUnit == unit) {
+                        const qsizetype point = line.quantity.indexOf('.');
+                        const int places = point < 0 ? 0 : int(line.quantity.size() - point - 1);
+                        out << (grouped ? QLocale(QLocale::English).toString(line.quantity.toDouble(), 'f', places) : line.quantity) + ' '
+                                + unit;
+                    }
             return out.join(" + ");
         };
         for (const char *button : {"withoutletter", "withletter", "btndeliverychallan"}) {

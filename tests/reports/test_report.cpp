@@ -563,8 +563,8 @@ TEST(ReportEngine, ATextWiderThanItsBoxGrowsShrinksOrWrapsAndIsNeverCut)
 
 // A word text wider than its box wraps at its own size; a code without
 // blanks breaks after its separators at its own size; a run of letters too
-// long for its box at any size breaks between them at the smallest size.
-// Nothing is cut, nothing runs into its neighbour.
+// long for its box breaks between them at the box's edge, at its own size.
+// Nothing is cut or drawn smaller, nothing runs into its neighbour.
 TEST(ReportEngine, WordsWrapAndCodesBreakAtTheirSeparatorsAtTheirOwnSize)
 {
     ReportDef d;
@@ -590,6 +590,8 @@ TEST(ReportEngine, WordsWrapAndCodesBreakAtTheirSeparatorsAtTheirOwnSize)
         EXPECT_GE(it.fontSize, 6) << it.object.toStdString();
         if (it.object == "Code" || it.object == "Name")
             EXPECT_EQ(it.fontSize, 8) << it.text.toStdString();
+        if (it.object == "Letters")
+            EXPECT_EQ(it.fontSize, 9) << it.text.toStdString();
         if (it.object != "Next")
             EXPECT_LE(it.rect.right(), 28 + 192.0) << it.object.toStdString();
     }
@@ -598,6 +600,110 @@ TEST(ReportEngine, WordsWrapAndCodesBreakAtTheirSeparatorsAtTheirOwnSize)
     EXPECT_EQ(lines["Name"].join(' '), "CUSTOMER 00038 TIMBER MART RECEIVED");
     EXPECT_GT(lines["Letters"].size(), 1);
     EXPECT_EQ(lines["Letters"].join(QString()), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+}
+
+// Columns of a table of lines sized by what the document prints: each as
+// wide as its caption, its lines and its totals at their sizes, a column
+// of words no wider than its limit, one printing nothing taking no room,
+// the filling column what the others leave; two digits' width between
+// them. A total reaching left keeps its left edge; a second line under
+// the filling column moves with it.
+TEST(ReportEngine, ColumnsAreAsWideAsWhatTheyPrintAndStandTwoDigitsApart)
+{
+    ReportDef d;
+    d.name = QStringLiteral("Columns");
+    d.tables = {{QStringLiteral("L"), QString(), QString(), QString(), QString()}};
+    const auto figure = [](const char *name, const char *source, double x) {
+        ObjectDef o = Obj(ObjectDef::Field, name, source, x, 120);
+        o.align = Qt::AlignRight;
+        o.decimals = 2;
+        o.thousands = true;
+        return o;
+    };
+    // As designed: every column 120 points wide at the largest figures.
+    const ObjectDef goods = Obj(ObjectDef::Field, "Goods", "L.Goods", 0, 60);
+    const ObjectDef under = At(Obj(ObjectDef::Field, "Hsn", "L.Hsn", 0, 40), 12);
+    const ObjectDef group = Obj(ObjectDef::Field, "Group", "L.Group", 62, 120);
+    const ObjectDef nothing = Obj(ObjectDef::Field, "Nothing", "L.Nothing", 184, 120);
+    const ObjectDef rate = figure("Rate", "L.Rate", 306), amount = figure("Amount", "L.Amount", 428);
+    ObjectDef rateHead = Obj(ObjectDef::Text, "HeadRate", "Rate of the goods", 306, 120);
+    rateHead.bold = true;
+    ObjectDef total = figure("Total", "Total", 100);
+    total.kind = ObjectDef::Formula;
+    total.width = 448; // reaching left to 100, ending where the amounts end
+    ObjectDef quantity = Obj(ObjectDef::Formula, "Quantity", "Quantity", 306, 120);
+    quantity.align = Qt::AlignRight;
+    d.formulas = {{QStringLiteral("Quantity"), QStringLiteral("\"12.5\"")}, {QStringLiteral("Total"), QStringLiteral("Sum({L.Amount})")}};
+    d.sections = {Sec("ReportHeaderSection1", SectionKind::ReportHeader, 0, {rateHead}),
+                  Sec("Section3", SectionKind::Detail, 0, {goods, under, group, nothing, rate, amount}, 26),
+                  Sec("ReportFooterSection1", SectionKind::ReportFooter, 0, {total, quantity})};
+    d.columnSets = {{0, 539, 0,
+                     {{{"Goods", "Hsn"}, 0, 0, true},
+                      {{"Group"}, 0, 50},
+                      {{"Nothing"}},
+                      {{"Rate", "HeadRate", "Quantity"}},
+                      {{"Amount", "Total"}}}}};
+    Rows rows;
+    rows.fields = QStringList{"Goods", "Hsn", "Group", "Nothing", "Rate", "Amount"};
+    rows.rows << QVector<QVariant>{"Teak Wood Planks", "4407", "Teak and Sal Hardwoods", "", 3850.0, 48125.0}
+              << QVector<QVariant>{"Sal Wood Beams", "4407", "Sal", "", 1450.0, 27187.5};
+    Report rep(d);
+    rep.SetDataSource(1, rows);
+    const Page p = rep.run().pages.at(0);
+    const double two = Text_Width("00", 9, false), margin = 28;
+    const double amountWidth = Text_Width("48,125.00", 9, false), rateWidth = Text_Width("Rate of the goods", 9, true);
+    const PageItem *amountItem = Item(p, "Amount", "48,125.00"), *rateItem = Item(p, "Rate", "3,850.00");
+    ASSERT_TRUE(amountItem && rateItem);
+    EXPECT_NEAR(amountItem->rect.right(), margin + 539, 0.01);
+    EXPECT_NEAR(amountItem->rect.width(), amountWidth, 0.01) << "as wide as its widest figure";
+    EXPECT_NEAR(rateItem->rect.width(), rateWidth, 0.01) << "as wide as its caption";
+    EXPECT_NEAR(amountItem->rect.left() - rateItem->rect.right(), two, 0.01);
+    const PageItem *groupItem = Item(p, "Group", "Sal");
+    ASSERT_TRUE(groupItem);
+    EXPECT_NEAR(groupItem->rect.width(), 50, 0.01) << "a column of words grows no wider than its limit";
+    EXPECT_NEAR(rateItem->rect.left() - groupItem->rect.right(), two, 0.01) << "the column printing nothing takes no room";
+    const PageItem *goodsItem = Item(p, "Goods", "Sal Wood Beams");
+    ASSERT_TRUE(goodsItem);
+    EXPECT_NEAR(goodsItem->rect.left(), margin, 0.01);
+    EXPECT_NEAR(groupItem->rect.left() - goodsItem->rect.right(), two, 0.01) << "the goods take what the others leave";
+    const PageItem *hsn = Item(p, "Hsn", "4407");
+    ASSERT_TRUE(hsn);
+    EXPECT_NEAR(hsn->rect.width(), 40, 0.01) << "a second line keeps its own width within the filling column";
+    const PageItem *totalItem = Item(p, "Total");
+    ASSERT_TRUE(totalItem);
+    EXPECT_EQ(totalItem->text, "75,312.50");
+    EXPECT_NEAR(totalItem->rect.left(), margin + 100, 0.01) << "a total reaching left keeps its left edge";
+    EXPECT_NEAR(totalItem->rect.right(), margin + 539, 0.01);
+    const PageItem *quantityItem = Item(p, "Quantity");
+    ASSERT_TRUE(quantityItem);
+    EXPECT_NEAR(quantityItem->rect.right(), rateItem->rect.right(), 0.01) << "a total stands under its column";
+}
+
+// A document whose footer stands with its last line: where the footer
+// does not fit under the last line, the line goes to the next page with it.
+TEST(ReportEngine, TheFooterNeverBeginsAPageWithoutTheLastLine)
+{
+    for (const bool withLastLine : {false, true}) {
+        SCOPED_TRACE(withLastLine ? "with the last line" : "alone");
+        ReportDef d;
+        d.name = QStringLiteral("Foot");
+        d.tables = {{QStringLiteral("L"), QString(), QString(), QString(), QString()}};
+        d.footerWithLastLine = withLastLine;
+        d.sections = {Sec("Section3", SectionKind::Detail, 0, {Obj(ObjectDef::Field, "Line", "L.Line", 0)}),
+                      Sec("ReportFooterSection1", SectionKind::ReportFooter, 0, {Obj(ObjectDef::Text, "Total", "Total", 0)}, 100)};
+        // A4 holds 786 points within its margins: 50 lines of 14 leave 100 no room.
+        Rows rows;
+        rows.fields = QStringList{"Line"};
+        for (int i = 1; i <= 50; ++i)
+            rows.rows << QVector<QVariant>{QStringLiteral("line %1").arg(i)};
+        Report rep(d);
+        rep.SetDataSource(1, rows);
+        const Layout l = rep.run();
+        ASSERT_EQ(l.pages.size(), 2);
+        EXPECT_TRUE(l.pages[1].contains("Total"));
+        EXPECT_EQ(l.pages[1].contains("line 50"), withLastLine);
+        EXPECT_TRUE(l.pages[0].contains("line 49"));
+    }
 }
 
 // A group's heading is never the last line of a page: it goes to the next

@@ -27,8 +27,6 @@ bool Surely_Fits(const QString &text, int fontSize, bool bold, double width)
 
 namespace {
 
-// Between two texts fitted side by side.
-constexpr double Text_Gap = 2;
 // An object less than half a point lower stands on the same line of its section.
 constexpr double Same_Line = 0.5;
 // The rule character the documents draw their lines with.
@@ -216,7 +214,8 @@ bool Letters_Blocked(const QVector<PageItem> &items, const QVarLengthArray<doubl
 // smaller, down to the smallest size, else on a line of its own under its
 // line, else at the smallest size as wide as it needs: a figure loses no
 // digit. minX and maxX bound the room: the page within its margins.
-void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVector<Text_Growth> &grown, double minX, double maxX)
+void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVector<Text_Growth> &grown, double minX, double maxX,
+               double gap)
 {
     // A text is measured only where its width decides something: whether it
     // fits its box (not where it plainly does), and where a figure beside it
@@ -265,9 +264,9 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
                 const QPair<double, double> across = figure ? Letters_Of(other, widthOf(j))
                                                             : QPair<double, double>{other.rect.left(), other.rect.right()};
                 if ((across.first + across.second) / 2 < at.rect.center().x())
-                    lo = std::max(lo, across.second + Text_Gap);
+                    lo = std::max(lo, across.second + gap);
                 else
-                    hi = std::min(hi, across.first - Text_Gap);
+                    hi = std::min(hi, across.first - gap);
             }
             if (at.align & Qt::AlignRight)
                 return at.rect.right() - std::min(at.rect.left(), lo);
@@ -281,25 +280,18 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
             continue;
         }
         const auto wrapWords = [&] {
-            // Words wrap at their own size; only a piece that no line can
-            // hold at that size makes the text smaller, and a piece that
-            // fits at no size breaks between its letters.
-            const int body = it.fontSize;
+            // Words wrap at their own size, never smaller: at their blanks,
+            // a word wider than the line after its "/" and "-" too, and a
+            // piece that no line holds at the line's edge, every letter of
+            // it printed.
+            const int size = it.fontSize;
             QStringList lines;
-            int size = body;
-            const auto tryLines = [&](int at, Break_At how) {
-                lines = Break_Text(it.text, room, at, it.bold, how);
-                size = at;
-                return std::all_of(lines.begin(), lines.end(), [&](const QString &l) { return Text_Width(l, at, it.bold) <= room; });
+            const auto tryLines = [&](Break_At how) {
+                lines = Break_Text(it.text, room, size, it.bold, how);
+                return std::all_of(lines.begin(), lines.end(), [&](const QString &l) { return Text_Width(l, size, it.bold) <= room; });
             };
-            const bool code = !it.text.trimmed().contains(QLatin1Char(' '));
-            bool fits = (!code && tryLines(body, Break_At::Blanks))
-                || (body - 1 >= Smallest_Font(body) && tryLines(body - 1, Break_At::Blanks) && lines.size() == 1)
-                || tryLines(body, Break_At::Separators);
-            for (int at = body - 1; !fits && at >= Smallest_Font(body); --at)
-                fits = tryLines(at, Break_At::Separators);
-            if (!fits)
-                tryLines(Smallest_Font(body), Break_At::Letters);
+            if (!tryLines(Break_At::Blanks) && !tryLines(Break_At::Separators))
+                tryLines(Break_At::Letters);
             const double step = it.rect.height();
             const double at = tops[i];
             if (lines.size() > 1)

@@ -34,7 +34,9 @@ struct Text_Growth {
 // among the items, each with its object's y), and grown gets where texts
 // wrapped down and by how much. A line that grows as it is fitted moves its
 // own text's later lines down with it, and no other text's. minX and maxX
-// bound the room: the page within its margins.
-void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVector<Text_Growth> &grown, double minX, double maxX);
+// bound the room: the page within its margins; gap is the least room left
+// between two texts side by side.
+void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVector<Text_Growth> &grown, double minX, double maxX,
+               double gap = 2);
 
 } // namespace report

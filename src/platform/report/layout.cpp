@@ -176,6 +176,12 @@ static NodePtr Summary_Group(const Node &node);
 
 void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Index *index, bool parentBeforeSequel)
 {
+    // The objects of a document with sized columns are placed on this copy
+    // of it: it is made its own now, before what each object prints is
+    // noted by where it lies.
+    if (!m_def.columnSets.isEmpty())
+        for (SectionDef &s : m_def.sections)
+            s.objects.detach();
     const int n = m_def.tables.size();
     m_columns.resize(n);
     m_linkIndex.resize(n);
@@ -1015,6 +1021,207 @@ static void Shift_Below(Block &b, const QVarLengthArray<double, 64> &tops, const
         b.height += extra;
 }
 
+// How wide a text prints at its size: its widest line; a text of figures
+// held to their units ("2.5000 CMT + 86.7500 KGS") breaks between them, so
+// its widest figure.
+static double Printed_Width(const QString &text, int fontSize, bool bold)
+{
+    double most = 0;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (!line.contains(No_Break)) {
+            most = std::max(most, Text_Width(line, fontSize, bold));
+            continue;
+        }
+        for (QString piece : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            most = std::max(most, Text_Width(piece.replace(No_Break, QLatin1Char(' ')), fontSize, bold));
+    }
+    return most;
+}
+
+void Runner::sizeColumns()
+{
+    if (m_def.columnSets.isEmpty() || m_pager.top != this)
+        return;
+    if (m_stream)
+        reach(std::numeric_limits<int>::max() - 1);
+    struct Placing {
+        SectionDef *section;
+        ObjectDef *object;
+    };
+    QHash<QString, QVector<Placing>> named;
+    for (SectionDef &s : m_def.sections)
+        for (ObjectDef &o : s.objects)
+            named[o.name].append({&s, &o});
+    const int n = ordered(), levels = m_groups.size();
+    // What an object prints on every row its section prints for: a line's
+    // cell on each line, a heading at the first, a total at the last.
+    const auto widest = [&](const SectionDef &s, const ObjectDef &o) {
+        QVector<int> at;
+        if (s.kind == SectionKind::Detail)
+            for (int p = 0; p < n; ++p)
+                at << p;
+        else
+            at << (s.kind == SectionKind::ReportFooter || s.kind == SectionKind::GroupFooter ? n - 1 : 0);
+        double most = 0;
+        for (int p : at) {
+            m_pos = n ? p : -1;
+            m_row = n ? orderAt(p) : -1;
+            m_inDetail = s.kind == SectionKind::Detail;
+            m_openLevels = s.kind == SectionKind::ReportHeader || s.kind == SectionKind::ReportFooter ? 0 : levels;
+            QString mark;
+            const QString text = objectText(o, mark);
+            if (mark.isEmpty())
+                most = std::max(most, Printed_Width(text, o.fontSize, o.bold));
+        }
+        return most;
+    };
+    const double twoDigits = Text_Width(QStringLiteral("00"), 9, false);
+    for (const ColumnsDef &set : std::as_const(m_def.columnSets)) {
+        const double gap = set.gap > 0 ? set.gap : twoDigits;
+        m_textGap = std::max(m_textGap, gap);
+        struct Column_Box {
+            double x = 0, width = 0; // as designed
+            double need = 0;
+            bool shown = false;
+        };
+        QVector<Column_Box> boxes;
+        double taken = 0;
+        int shown = 0, fill = -1;
+        for (const ColumnDef &c : set.columns) {
+            Column_Box box;
+            const QVector<Placing> first = c.objects.isEmpty() ? QVector<Placing>() : named.value(c.objects.first());
+            if (!first.isEmpty()) {
+                box.x = first.first().object->x;
+                box.width = first.first().object->width;
+            }
+            if (c.fill) {
+                fill = int(boxes.size());
+                box.shown = true;
+            } else {
+                for (const QString &name : c.objects)
+                    for (const Placing &p : named.value(name)) {
+                        const ObjectDef &o = *p.object;
+                        if (p.section->suppress || o.suppress || std::abs(o.x - box.x) > 0.5
+                            || std::abs(o.x + o.width - box.x - box.width) > 0.5)
+                            continue;
+                        box.need = std::max(box.need, widest(*p.section, o));
+                    }
+                box.need = std::max(box.need, c.least);
+                if (c.most > 0)
+                    box.need = std::min(box.need, c.most);
+                box.shown = box.need > 0;
+                taken += box.need;
+            }
+            shown += box.shown ? 1 : 0;
+            boxes << box;
+        }
+        taken += std::max(0, shown - 1) * gap;
+        double x = set.left;
+        for (int i = 0; i < boxes.size(); ++i) {
+            const Column_Box &box = boxes[i];
+            const ColumnDef &c = set.columns[i];
+            // The filling column takes what is left, never pushing the
+            // others past the room's right edge: where the figures leave it
+            // less than its least, its words break at its edge.
+            const double width = i == fill ? std::max(0.0, set.right - set.left - taken) : box.need;
+            for (const QString &name : c.objects)
+                for (const Placing &p : named.value(name)) {
+                    ObjectDef &o = *p.object;
+                    const bool toRight = std::abs(o.x + o.width - box.x - box.width) <= 0.5;
+                    if (std::abs(o.x - box.x) <= 0.5 && toRight) {
+                        o.x = x;
+                        o.width = width;
+                    } else if (o.x < box.x) {
+                        // A total reaching left into the room beside its column.
+                        const double left = std::min(o.x, x);
+                        o.width = x + width - left;
+                        o.x = left;
+                    } else {
+                        o.x = x + (o.x - box.x);
+                        if (toRight)
+                            o.width = std::max(0.0, x + width - o.x);
+                    }
+                }
+            if (box.shown)
+                x += width + gap;
+        }
+    }
+    m_pos = -1;
+    m_row = n ? orderAt(0) : -1;
+    m_inDetail = false;
+    m_openLevels = 0;
+}
+
+QString Runner::objectText(const ObjectDef &o, QString &object)
+{
+    QString text;
+    switch (o.kind) {
+    case ObjectDef::Text: text = o.source; break;
+    case ObjectDef::Field: {
+        Object_Source &source = *m_objectSources.find(&o);
+        if (source.column < 0) {
+            source.table = m_tableIndex.value(source.a, -1);
+            source.column = source.table < 0 ? -1 : m_columns[source.table].value(source.b, -1);
+        }
+        if (source.column < 0) {
+            text = format(o, field(source.a, source.b)); // not known: says so
+        } else {
+            const int r = linkedRow(source.table);
+            const Value v = r < 0 ? Value() : cell(source.table, r, source.column);
+            if (v.kind == Value::Number && o.keptQuantity) {
+                // Each quantity with its own decimals: a count of 30 reads
+                // "30" beside 1.2345 of another line.
+                text = format(o, v);
+            } else if (v.kind == Value::Number && o.decimals < 0 && !o.thousands && (o.align & Qt::AlignRight)) {
+                if (source.columnDecimals < 0)
+                    source.columnDecimals = columnDecimals(source.table, source.column);
+                ObjectDef aligned = o;
+                aligned.decimals = std::max(o.decimals, source.columnDecimals);
+                text = aligned.decimals > 0 ? format(aligned, v) : format(o, v);
+            } else {
+                text = format(o, v);
+            }
+        }
+        break;
+    }
+    case ObjectDef::Formula: {
+        Object_Source &source = *m_objectSources.find(&o);
+        const Value v = formula(source.a);
+        if (v.kind == Value::Number && o.keptQuantity && !source.b.isEmpty()) {
+            // A total of kept quantities prints with the decimals its lines print with.
+            if (source.columnDecimals < 0) {
+                const qsizetype dot = source.b.lastIndexOf(QLatin1Char('.'));
+                const int table = m_tableIndex.value(source.b.left(dot), -1);
+                const int column = table < 0 ? -1 : m_columns[table].value(source.b.mid(dot + 1), -1);
+                source.columnDecimals = column < 0 ? 0 : columnDecimals(table, column);
+            }
+            ObjectDef aligned = o;
+            aligned.decimals = std::max(o.decimals, source.columnDecimals);
+            text = format(aligned, v);
+        } else {
+            text = format(o, v);
+        }
+        break;
+    }
+    case ObjectDef::Special:
+        if (o.source.compare(QLatin1String("TotalPageCount"), Qt::CaseInsensitive) == 0) {
+            object = QStringLiteral("\x01total");
+            text = o.name;
+        } else if (o.source.compare(QLatin1String("PageOfPages"), Qt::CaseInsensitive) == 0) {
+            object = QStringLiteral("\x01pages");
+            text = o.name;
+        } else if (o.source.compare(QLatin1String("ContinuedOnNext"), Qt::CaseInsensitive) == 0) {
+            object = QStringLiteral("\x01next");
+            text = o.name;
+        } else {
+            text = format(o, special(o.source.toLower()));
+        }
+        break;
+    default: break;
+    }
+    return text;
+}
+
 Block Runner::section(const SectionDef &s)
 {
     Block b;
@@ -1033,66 +1240,7 @@ Block Runner::section(const SectionDef &s)
         it.bold = o.bold;
         it.align = o.align;
         it.object = o.name;
-        switch (o.kind) {
-        case ObjectDef::Text: it.text = o.source; break;
-        case ObjectDef::Field: {
-            Object_Source &source = *m_objectSources.find(&o);
-            if (source.column < 0) {
-                source.table = m_tableIndex.value(source.a, -1);
-                source.column = source.table < 0 ? -1 : m_columns[source.table].value(source.b, -1);
-            }
-            if (source.column < 0) {
-                it.text = format(o, field(source.a, source.b)); // not known: says so
-            } else {
-                const int r = linkedRow(source.table);
-                const Value v = r < 0 ? Value() : cell(source.table, r, source.column);
-                if (v.kind == Value::Number && (o.keptQuantity || (o.decimals < 0 && !o.thousands && (o.align & Qt::AlignRight)))) {
-                    if (source.columnDecimals < 0)
-                        source.columnDecimals = columnDecimals(source.table, source.column);
-                    ObjectDef aligned = o;
-                    aligned.decimals = std::max(o.decimals, source.columnDecimals);
-                    it.text = aligned.decimals > 0 || o.keptQuantity ? format(aligned, v) : format(o, v);
-                } else {
-                    it.text = format(o, v);
-                }
-            }
-            break;
-        }
-        case ObjectDef::Formula: {
-            Object_Source &source = *m_objectSources.find(&o);
-            const Value v = formula(source.a);
-            if (v.kind == Value::Number && o.keptQuantity && !source.b.isEmpty()) {
-                // A total of kept quantities prints with the decimals its lines print with.
-                if (source.columnDecimals < 0) {
-                    const qsizetype dot = source.b.lastIndexOf(QLatin1Char('.'));
-                    const int table = m_tableIndex.value(source.b.left(dot), -1);
-                    const int column = table < 0 ? -1 : m_columns[table].value(source.b.mid(dot + 1), -1);
-                    source.columnDecimals = column < 0 ? 0 : columnDecimals(table, column);
-                }
-                ObjectDef aligned = o;
-                aligned.decimals = std::max(o.decimals, source.columnDecimals);
-                it.text = format(aligned, v);
-            } else {
-                it.text = format(o, v);
-            }
-            break;
-        }
-        case ObjectDef::Special:
-            if (o.source.compare(QLatin1String("TotalPageCount"), Qt::CaseInsensitive) == 0) {
-                it.object = QStringLiteral("\x01total");
-                it.text = o.name;
-            } else if (o.source.compare(QLatin1String("PageOfPages"), Qt::CaseInsensitive) == 0) {
-                it.object = QStringLiteral("\x01pages");
-                it.text = o.name;
-            } else if (o.source.compare(QLatin1String("ContinuedOnNext"), Qt::CaseInsensitive) == 0) {
-                it.object = QStringLiteral("\x01next");
-                it.text = o.name;
-            } else {
-                it.text = format(o, special(o.source.toLower()));
-            }
-            break;
-        default: break;
-        }
+        it.text = objectText(o, it.object);
         // A rule is drawn across the middle of its box: a box no taller than
         // its font keeps it clear of the line under it.
         if (Is_Rule(it.text))
@@ -1131,7 +1279,7 @@ Block Runner::section(const SectionDef &s)
         tops << o.y;
     }
     // Texts wider than their boxes are fitted once all of the section's are known.
-    Fit_Texts(b.items, tops, grown, -m_x, m_pager.layout.pageSize.width() - 2 * m_pager.left - m_x);
+    Fit_Texts(b.items, tops, grown, -m_x, m_pager.layout.pageSize.width() - 2 * m_pager.left - m_x, m_textGap);
     if (held)
         for (PageItem &it : b.items)
             it.text.replace(No_Break, QLatin1Char(' '));
@@ -1348,6 +1496,7 @@ void Runner::begin()
     const int n = ordered();
     if (!m_keysFromRows)
         m_change = changesAtRun();
+    sizeColumns();
     m_pos = -1;
     m_row = n ? orderAt(0) : -1;
     for (int l = 0; l < levels; ++l)
@@ -1414,6 +1563,12 @@ bool Runner::step()
         else
             r->value += Evaluate(r->expr, *this).toNumber();
     }
+    if (m_def.footerWithLastLine && m_pager.top == this && !reach(p + 1)) {
+        // The last line waits for the report's footer, to go on its page.
+        m_footerHeld = true;
+        m_holding = true;
+        m_keepLevel = levels;
+    }
     m_inDetail = true;
     emitSections(SectionKind::Detail);
     m_inDetail = false;
@@ -1431,8 +1586,9 @@ void Runner::end()
             if (l == m_keepLevel)
                 releaseHeld(true);
         }
-    // Headings that no line came under go with the footer.
-    if (n > 0 || !m_holding)
+    // Headings that no line came under go with the footer, as does a last
+    // line held for it.
+    if (!m_footerHeld && (n > 0 || !m_holding))
         releaseHeld(true);
     m_openLevels = 0;
     for (int l = 0; l < levels; ++l)

@@ -185,6 +185,16 @@ private:
     std::vector<Report_Sum> m_reportSums;
     Value evaluateFormula(const NodePtr &tree, const QString &name);
     QString format(const ObjectDef &o, const Value &v) const;
+    // What an object prints at the row laid out now; `object` gets the mark
+    // of a page count, written once the document ends, where it is one.
+    QString objectText(const ObjectDef &o, QString &object);
+    // Places the columns of the document's tables of lines (ReportDef::
+    // columnSets) by what they print over every row.
+    void sizeColumns();
+    // The least room between two texts side by side.
+    double m_textGap = 2;
+    // The last line is held with the report's footer (ReportDef::footerWithLastLine).
+    bool m_footerHeld = false;
     void emitSections(SectionKind kind, int group = 0);
     void emitBlock(Block &&b, bool heading = false);
     // What a page begun at a block continues: the groups open, the row and
@@ -210,7 +220,8 @@ private:
 
     Report &m_rep;
     // A copy: a requester may change the instance while a preview lays out.
-    const ReportDef m_def;
+    // Its sized columns are placed on it as the layout begins (sizeColumns).
+    ReportDef m_def;
     Pager &m_pager;
     double m_x = 0;
 
@@ -230,12 +241,12 @@ private:
     QHash<const SectionDef *, QPair<NodePtr, NodePtr>> m_sectionRules; // suppressIf, newPageBefore
     // What a field or formula object prints: its table and field, or the
     // formula's name, in lower case; a field object's place once found.
-    // A field of kept quantities, and a right-aligned field printing its
-    // numbers as they stand, prints them as kept (quantity.h), all with the
-    // most decimals any row of its column has, so that a column of
-    // quantities lines up: columnDecimals, -1 until the column is read. A
-    // formula of kept quantities prints their total with the decimals of the
-    // field it names (b, ObjectDef::decimalsOf).
+    // A field of kept quantities prints each with its own decimals
+    // (quantity.h); a right-aligned field printing its numbers as they
+    // stand prints them all with the most decimals any row of its column
+    // has: columnDecimals, -1 until the column is read. A formula of kept
+    // quantities prints their total with the most decimals of the field it
+    // names (b, ObjectDef::decimalsOf): those of the lines it sums.
     struct Object_Source { QString a, b; int table = -1, column = -1, columnDecimals = -1; };
     int columnDecimals(int table, int column) const;
     QHash<const ObjectDef *, Object_Source> m_objectSources;

@@ -41,4 +41,16 @@ QString Kept_Quantity_Text_Sql(const QString &expr, bool grouped, int fewest)
         + QStringLiteral("}$', ''))");
 }
 
+QString Kept_Places_Sql(const QString &expr)
+{
+    return QStringLiteral("LENGTH(SUBSTRING_INDEX(TRIM(TRAILING '0' FROM CAST(") + Kept_Quantity_Value_Sql(expr) + QStringLiteral(" AS DECIMAL(36,")
+        + QString::number(Kept_Quantity_Places) + QStringLiteral("))), '.', -1))");
+}
+
+QString Kept_Quantity_Text_At_Sql(const QString &expr, const QString &places, bool grouped)
+{
+    const QString text = QStringLiteral("FORMAT(") + Kept_Quantity_Value_Sql(expr) + QStringLiteral(", ") + places + QStringLiteral(", 'en_US')");
+    return grouped ? text : QStringLiteral("REPLACE(") + text + QStringLiteral(", ',', '')");
+}
+
 } // namespace report

@@ -30,5 +30,10 @@ QString Kept_Quantity_Text(double quantity, int places = -1, bool grouped = fals
 // decimals than `fewest` ("10.500").
 QString Kept_Quantity_Value_Sql(const QString &expr);
 QString Kept_Quantity_Text_Sql(const QString &expr, bool grouped = false, int fewest = -1);
+// The decimals a quantity as kept has, in SQL (Kept_Places); and its text
+// with the decimals of an SQL expression, grouped where asked: a total
+// written with the most decimals of the lines it sums.
+QString Kept_Places_Sql(const QString &expr);
+QString Kept_Quantity_Text_At_Sql(const QString &expr, const QString &places, bool grouped = false);
 
 } // namespace report

@@ -43,8 +43,8 @@ struct ObjectDef {
     Qt::Alignment align = Qt::AlignLeft;
     int decimals = -1;       // numbers: -1 prints the plain value
     bool thousands = false;  // numbers: group digits by three
-    // Numbers: a quantity as kept (quantity.h), with at least `decimals`
-    // decimals; a field's rows all with the most decimals any of them has.
+    // Numbers: a quantity as kept (quantity.h), with its own decimals and
+    // at least `decimals`.
     bool keptQuantity = false;
     // A formula of kept quantities (their total): the "table.field" whose
     // rows' decimals it prints with, as the field's lines print them.
@@ -118,6 +118,32 @@ struct RunningTotalDef {
     int resetGroup = 0;                   // 0 = never reset
 };
 
+// A table of lines whose columns stand side by side across the page, each
+// as wide as what it prints on this document: its caption, every line's
+// text and its totals at their own sizes, never narrower than `least` nor
+// (a column of words, which wrap) wider than `most`; the column that fills
+// takes what the others leave. Columns stand `gap` points apart (0: the
+// width of two digits at the body size, so that no two figures read as
+// one), and a column that prints nothing takes no room at all; the filling
+// column takes what is left however little, so that no column passes the
+// room's right edge. Its objects
+// are named; the first gives the column's box as designed. An object as
+// wide as that box is measured and takes the column's new box; one that
+// begins left of it (a total reaching into the room beside it) keeps its
+// left edge and ends where the column ends; one within a filling column
+// (a second line under the goods) keeps its place from the column's left
+// edge, and ends where the column ends where it did so as designed.
+struct ColumnDef {
+    QStringList objects;
+    double least = 0, most = 0; // most 0: no limit
+    bool fill = false;
+};
+struct ColumnsDef {
+    double left = 0, right = 0; // the room, from the margin
+    double gap = 0;
+    QVector<ColumnDef> columns;
+};
+
 struct ReportDef;
 struct SubreportDef;
 
@@ -134,6 +160,14 @@ struct ReportDef {
     QString selection;
     QVector<SectionDef> sections;
     QVector<std::shared_ptr<SubreportDef>> subreports;
+    // Tables of lines sized by what this document prints, as its layout
+    // begins. A document with them keeps the room of their gap between any
+    // two texts side by side (else two points).
+    QVector<ColumnsDef> columnSets;
+    // The last line stands on the page of the report's footer (its totals
+    // and what follows them): a footer never begins a page without a line
+    // above it.
+    bool footerWithLastLine = false;
 };
 
 // The page of def in points, as oriented.

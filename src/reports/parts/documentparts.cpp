@@ -49,6 +49,8 @@ ObjectDef Kept_Quantity(ObjectDef o, bool grouped, int fewest)
     return o;
 }
 
+ObjectDef Kept_Rate(ObjectDef o) { return Kept_Quantity(std::move(o), true, 2); }
+
 ObjectDef Words(ObjectDef o)
 {
     o.canGrow = true;

@@ -32,10 +32,15 @@ report::ObjectDef Amount(report::ObjectDef o, bool blankZero = true);
 // A number with this many decimals and its digits grouped by three, as the
 // bills show them; a negative count prints the value as it stands.
 report::ObjectDef Grouped(report::ObjectDef o, int decimals);
-// A quantity as kept (platform/report/quantity.h), to the right: a field's
-// lines all with the most decimals any of them has, a formula's total with
-// its own, never fewer than `fewest`; grouped by three where asked.
+// A quantity as kept (platform/report/quantity.h), to the right: each line
+// of a field with its own decimals ("30" beside "1.2345"), a formula's
+// total with the most decimals of the lines it sums (ObjectDef::decimalsOf)
+// or its own, never fewer than `fewest`; grouped by three where asked.
 report::ObjectDef Kept_Quantity(report::ObjectDef o, bool grouped = false, int fewest = -1);
+// A rate as it is kept: its own decimals (up to the four a window keys),
+// never fewer than two, grouped by three, to the right; so that a line's
+// quantity times its rate gives the amount beside it.
+report::ObjectDef Kept_Rate(report::ObjectDef o);
 // A long text (the amount in words) wraps within the object's width instead
 // of running past the margin.
 report::ObjectDef Words(report::ObjectDef o);
@@ -60,6 +65,11 @@ struct Column {
     QString head; // the caption's object; "" for a second value under another column's caption
     QString caption; // "@Name": the formula of that name
     report::ObjectDef cell;
+    // Sized by what the document prints (report::ColumnsDef): the column
+    // that takes the room the others leave, and the widest a column of
+    // words grows before its words wrap (0: as wide as its widest text).
+    bool fills = false;
+    double most = 0;
 };
 // The captions in bold, y points down, each over its column and aligned as
 // its values.

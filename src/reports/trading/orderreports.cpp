@@ -54,11 +54,12 @@ Column Quantity_Of(const char *head, const char *caption, const char *name, cons
     return c;
 }
 
-// The rate, with two decimals.
+// The rate as it was keyed: two decimals at least, four where it has them.
 Column Rate(double x, double width)
 {
     ObjectDef rate = Field(QStringLiteral("Rate"), QStringLiteral("command.rate"), x, 0, width, Qt::AlignRight);
-    rate.decimals = 2;
+    rate = Kept_Rate(rate);
+    rate.thousands = false;
     return {QStringLiteral("HeadRate"), QStringLiteral("Rate"), rate};
 }
 
