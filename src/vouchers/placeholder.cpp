@@ -116,8 +116,9 @@ bool Placeholder_Still_Held(db::Connection &conn, qint64 id)
     const QString name = Placeholder_Lock_Name(conn, id);
     if (conn.lostLocks().contains(name) || !conn.holdsLock(name))
         return false;
-    return conn.scalar(QStringLiteral("select count(*) from mast_tra where id = ") + Id(id)
-                       + QStringLiteral(" and InEdit = 1 and ") + Unsaved_Row)
+    // Its edit flag is not asked: the lock alone tells a place being keyed,
+    // to the clean-up as here.
+    return conn.scalar(QStringLiteral("select count(*) from mast_tra where id = ") + Id(id) + QStringLiteral(" and ") + Unsaved_Row)
                .toInt()
         == 1;
 }
@@ -170,6 +171,12 @@ int Remove_Abandoned_Placeholders(db::Connection &conn)
 QString Placeholder_In_Use(const QString &idExpression)
 {
     return QStringLiteral("IS_USED_LOCK(") + Placeholder_Lock(idExpression) + QStringLiteral(") IS NOT NULL");
+}
+
+QString Placeholder_Being_Keyed(const QString &alias)
+{
+    const QString p = alias.isEmpty() ? QString() : alias + '.';
+    return QStringLiteral("((%1typetra is null or %1typetra = '') and %2)").arg(p, Placeholder_In_Use(p + QStringLiteral("id")));
 }
 
 void Write_Voucher_Key(db::Connection &conn, qint64 id, const QString &key)

@@ -22,9 +22,10 @@ void Release_Placeholder(db::Connection &conn, qint64 id);
 // The name of the placeholder's lock on the connection's database.
 QString Placeholder_Lock_Name(db::Connection &conn, qint64 id);
 // Whether this connection's session still holds the placeholder's lock and
-// the row is still an unsaved placeholder. A session lost and opened again
-// takes the lock back; when the row was removed meanwhile (another
-// workstation's clean-up found it unlocked) the voucher cannot be saved.
+// the row is still an unsaved placeholder: the rule the clean-up keeps. A
+// session lost and opened again takes the lock back; when the row was
+// removed meanwhile (another workstation's clean-up found it unlocked) the
+// voucher cannot be saved.
 bool Placeholder_Still_Held(db::Connection &conn, qint64 id);
 
 // The placeholders (rows without a type) whose workstation has left them:
@@ -42,6 +43,11 @@ int Remove_Abandoned_Placeholders(db::Connection &conn);
 // An SQL condition that holds while a workstation fills in the placeholder
 // row whose id the expression gives (its server lock is taken).
 QString Placeholder_In_Use(const QString &idExpression);
+// An SQL condition on a mast_tra row (of the alias, when given): a new
+// voucher's place that a workstation is keying now, unsaved and its lock
+// held. The clean-up removes only the unsaved places that fail it, and
+// nothing that clears the books' flags touches one that meets it.
+QString Placeholder_Being_Keyed(const QString &alias = QString());
 // Writes the voucher key of the accepted type into the placeholder.
 void Write_Voucher_Key(db::Connection &conn, qint64 id, const QString &key);
 // Removes this session's placeholder row (Cancel of a new voucher), inside
