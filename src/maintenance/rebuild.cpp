@@ -717,11 +717,19 @@ Settlement_Walk Read_Settlement_Walk(db::Connection &conn, const Posting_Rebuild
     const db::Recordset rs = conn.execute(
         QStringLiteral("SELECT b.bill_no, DATE(b.tr_date), b.party, b.EntryType, CAST(CAST(COALESCE(b.kapatamt,0) AS DECIMAL(30,6)) AS CHAR),"
                        " CAST(CAST(COALESCE(b.tdsamt,0) AS DECIMAL(30,6)) AS CHAR), CAST(%1 AS CHAR), CAST(%2 AS CHAR),"
-                       " COALESCE(b.kapatamt <> 0, 0), COALESCE(b.tdsamt <> 0, 0) FROM b_mast b WHERE ")
+                       " COALESCE(b.kapatamt <> 0, 0), COALESCE(b.tdsamt <> 0, 0)")
             .arg(Exact(QStringLiteral("b.kapatamt")), Exact(QStringLiteral("b.tdsamt")))
-        + Not_Advance
+        + QStringLiteral(", b.Autotrno FROM b_mast b WHERE ") + Not_Advance
         + QStringLiteral(" AND (b.kapatamt <> 0 OR b.tdsamt <> 0) ORDER BY ") + Settlement_Walk_Order
         + (locking ? QStringLiteral(" LOCK IN SHARE MODE") : QString()));
+    // A new voucher's settlements go into the journals when it is saved:
+    // those of a place a workstation is keying post their discount and TDS
+    // to the ledgers, and join no journal yet.
+    QSet<QString> keyed;
+    const db::Recordset places = conn.execute(QStringLiteral("SELECT autotrno FROM mast_tra WHERE autotrno IS NOT NULL AND ")
+                                              + Placeholder_Being_Keyed());
+    for (int row = 0; row < places.recordCount(); ++row)
+        keyed.insert(db::Recordset::toText(places.valueAt(row, 0)));
     // The discount and TDS of a receipt ("C") credit the party and debit the
     // system ledger; of a payment ("D") the opposite; another entry type posts
     // nothing. Each party's signed amounts are summed exactly from the walk's
@@ -742,6 +750,8 @@ Settlement_Walk Read_Settlement_Walk(db::Connection &conn, const Posting_Rebuild
         one.source.entryType = db::Recordset::toText(rs.valueAt(row, 3));
         one.discount = Micro_Units(db::Recordset::toText(rs.valueAt(row, 4)));
         one.tds = Micro_Units(db::Recordset::toText(rs.valueAt(row, 5)));
+        if (!keyed.isEmpty() && keyed.contains(db::Recordset::toText(rs.valueAt(row, 10))))
+            one.discount = one.tds = 0;
         if (one.source.entryType == QLatin1String("C") || one.source.entryType == QLatin1String("D")) {
             Party_Sums &sums = party.isNull() ? noParty : perParty[one.source.party];
             anyNoParty = anyNoParty || party.isNull();
@@ -839,10 +849,14 @@ void Set_Editing_False(db::Connection &conn, const QString &commonDb)
 {
     // Only the rows whose flag is set (or empty) are written: a row written
     // with the value it holds costs almost as much as one that changes.
-    for (const char *sql : {"Update A_Mast set Editing=0 where not (Editing <=> 0)", "Update Master set INEdit=0 where not (INEdit <=> 0)",
-                            "Update R_Mast set Editing=0 where not (Editing <=> 0)", "Update MAST_TRA set InEdit=0 where not (InEdit <=> 0)",
-                            "Update BILLSRNO set InEdit=0 where not (InEdit <=> 0)"})
-        conn.exec(QLatin1String(sql));
+    // A new voucher's place that a workstation is keying keeps its flag:
+    // the job leaves it and its settlements to that workstation's Save.
+    for (const QString &sql : {QStringLiteral("Update A_Mast set Editing=0 where not (Editing <=> 0)"),
+                               QStringLiteral("Update Master set INEdit=0 where not (INEdit <=> 0)"),
+                               QStringLiteral("Update R_Mast set Editing=0 where not (Editing <=> 0)"),
+                               QStringLiteral("Update MAST_TRA set InEdit=0 where not (InEdit <=> 0) and not ") + Placeholder_Being_Keyed(),
+                               QStringLiteral("Update BILLSRNO set InEdit=0 where not (InEdit <=> 0)")})
+        conn.exec(sql);
     // The books are rebuilt from the documents as stored: an unfinished
     // edit of an ended workstation has nothing left to put back.
     conn.exec(QStringLiteral("Delete from edit_holds"));

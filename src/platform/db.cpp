@@ -930,6 +930,25 @@ void Connection::swap(Connection &other) noexcept
     std::swap(m_commitUnanswered, other.m_commitUnanswered);
     std::swap(m_keptLocks, other.m_keptLocks);
     std::swap(m_lostLocks, other.m_lostLocks);
+    std::swap(m_lostSessions, other.m_lostSessions);
+}
+
+void Connection::noteLostSession()
+{
+    // A few are enough: a lost session lingers until the server sees it end.
+    if (m_lostSessions.size() >= 16)
+        m_lostSessions.removeFirst();
+    m_lostSessions.append({quint64(mysql_thread_id(m_mysql)), m_serverStarted});
+}
+
+bool Connection::isLostSession(quint64 id) const
+{
+    if (id == 0 || !m_mysql || m_serverStarted == 0)
+        return false;
+    for (const auto &[lost, started] : m_lostSessions)
+        if (lost == id && started != 0 && qAbs(started - m_serverStarted) <= 1)
+            return true;
+    return false;
 }
 
 quint64 Connection::sessionId() const
@@ -956,6 +975,7 @@ void Connection::close()
     m_lockWait = 0;
     m_keptLocks.clear();
     m_lostLocks.clear();
+    m_lostSessions.clear();
 }
 
 namespace {
@@ -1006,6 +1026,7 @@ bool Connection::dropLostSession()
                                           QStringLiteral("The rows being read did not all arrive."), QString()));
     }
     if (m_mysql) {
+        noteLostSession();
         mysql_close(m_mysql);
         m_mysql = nullptr;
     }
@@ -1677,6 +1698,7 @@ void Connection::rollback()
         m_lost = false;
         // The server rolls back a lost session's transaction itself.
         if (m_mysql && !lost && mysql_real_query(m_mysql, "ROLLBACK", 8) != 0 && Is_Session_Lost(mysql_errno(m_mysql))) {
+            noteLostSession();
             mysql_close(m_mysql);
             m_mysql = nullptr;
             ++m_transactionsLost;

@@ -424,6 +424,12 @@ public:
     // Kept locks that a replacing session could not take back, because
     // another session took them while this one was gone.
     QStringList lostLocks() const { return m_lostLocks; }
+    // Whether the server's session of that id is one this connection lost,
+    // on the run of the server it reaches now. A session lost on this side
+    // only (a cable pulled) stays on the server until the server sees it
+    // end, holding the locks it held; ids are given again only after a
+    // restart, which ends every session.
+    bool isLostSession(quint64 id) const;
 
 private:
     enum class Reopen { Allowed, Never, Same_Session };
@@ -465,7 +471,11 @@ private:
     bool m_commitUnanswered = false;
     QStringList m_keptLocks;
     QStringList m_lostLocks;
+    // The sessions lost lately: their ids, and the start of the server they ran on.
+    QVector<QPair<quint64, qint64>> m_lostSessions;
     void retakeLocks();
+    // Notes which session is being given up, before it is closed.
+    void noteLostSession();
 };
 
 // The server's error for a transaction it chose to roll back in a deadlock.

@@ -2382,7 +2382,7 @@ void FrmTransnew::Adjustment_Place_Lost(bool newVoucher, const QString &document
     if (!Move_To_New_Place())
         return;
     Msg_Box(Sentence(document)
-                + QStringLiteral(" were not stored: the voucher's place was given up while the connection to the server was lost")
+                + QStringLiteral(" were not stored: the voucher's place was ") + m_placeLostCause
                 + (othersLost ? QStringLiteral(", and the bill adjustments confirmed in it before with it") : QString())
                 + QStringLiteral(". It has a new place now, and what was keyed is still on the screen: adjust the line's bills "
                                  "again, then Save."),
@@ -2449,6 +2449,7 @@ void FrmTransnew::BtnAdd_Click()
     Entry_Mode = QStringLiteral("ADD");
     Set_Mode_Buttons(Entry_Mode);
     m_placeholder = id;
+    m_placeSession = Year_Conn.sessionId();
     Current_Id = id;
     Current_Voucher_Key.clear();
     Number_Taken = Taken_Voucher_No();
@@ -2613,12 +2614,11 @@ bool FrmTransnew::BtnSave_Click()
     const QString shownType = Text1[0]->text().trimmed(), number = MyTrno->text().trimmed();
     const QString moved = given.isEmpty() ? QString()
         : Leading_Number(given) == 0 || given == number
-        ? QStringLiteral("Voucher %1 No. %2 was saved in a new place: the place it had was given up while the connection to "
-                         "the server was lost.")
-              .arg(shownType, number)
-        : QStringLiteral("Voucher %1 No. %2 was saved in a new place, under a new number: No. %3 was given up while the "
-                         "connection to the server was lost.")
-              .arg(shownType, number, given);
+        ? QStringLiteral("Voucher %1 No. %2 was saved in a new place: the place it had was %3.")
+              .arg(shownType, number, m_placeLostCause)
+        : QStringLiteral("Voucher %1 No. %2 was saved in a new place, under a new number: the place it had was %4, and "
+                         "No. %3 with it.")
+              .arg(shownType, number, given, m_placeLostCause);
     Saved_Voucher_Shown();
     if (!saved.toldAfterLostConnection.isEmpty())
         Msg_Box(saved.toldAfterLostConnection, vbInformation, Title);
@@ -2687,10 +2687,10 @@ bool FrmTransnew::Place_Kept()
         return false;
     if (m_billsAdjusted) {
         m_billsAdjusted = false;
-        Msg_Box(QStringLiteral("Voucher %1 No. %2 was not saved: its place was given up while the connection to the server was "
-                               "lost, and the bill adjustments of its lines with it. It has a new place now, and what was keyed "
-                               "is still on the screen: adjust the lines' bills again, then Save.")
-                    .arg(Text1[0]->text().trimmed(), MyTrno->text().trimmed()),
+        Msg_Box(QStringLiteral("Voucher %1 No. %2 was not saved: its place was %3, and the bill adjustments of its lines with "
+                               "it. It has a new place now, and what was keyed is still on the screen: adjust the lines' bills "
+                               "again, then Save.")
+                    .arg(Text1[0]->text().trimmed(), MyTrno->text().trimmed(), m_placeLostCause),
                 vbExclamation, Title);
         return false;
     }
@@ -2706,19 +2706,33 @@ bool FrmTransnew::Move_To_New_Place()
     const QString type = Text1[0]->text().trimmed();
     const QString number = MyTrno->text().trimmed();
     const QString wasKeyed = QStringLiteral("What was keyed is still on the screen: press Save again.");
+    // Told of the place as it was lost: the session that held it ended
+    // with the connection, or its row went while this session held it.
+    m_placeLostCause = Year_Conn.sessionId() != m_placeSession
+        ? QStringLiteral("given up while the connection to the server was lost")
+        : QStringLiteral("removed from the books while it was being keyed");
     // Let go first: the new place may be given the same id.
     Give_Up_Placeholder();
+    // The place given up goes now, when nobody holds it, by the clean-up's
+    // own rule and with whatever its lines settled: the voucher never
+    // stands in the books twice, and what the clerk is told it lost is gone.
+    try {
+        Remove_Abandoned_Placeholder(Year_Conn, Current_Id);
+    } catch (const db::DbError &) {
+        // Left for the clean-up of the next voucher window opened.
+    }
     qint64 id = 0;
     try {
         id = Insert_Placeholder(Year_Conn);
     } catch (const db::DbError &e) {
-        Msg_Box(QStringLiteral("The place of this voucher was given up while the connection to the server was lost, and a new "
-                               "one cannot be had now.\r")
+        Msg_Box(QStringLiteral("The place of this voucher was ") + m_placeLostCause
+                    + QStringLiteral(", and a new one cannot be had now.\r")
                     + wasKeyed + '\r' + e.text(),
                 vbCritical, Title);
         return false;
     }
     m_placeholder = id;
+    m_placeSession = Year_Conn.sessionId();
     Current_Id = id;
     try {
         if (!Current_Voucher_Key.isEmpty()) {

@@ -274,6 +274,9 @@ private:
     void Leave_Bill_Tab();
 
     qint64 m_placeholder = 0; // the placeholder row this window holds the lock of
+    quint64 m_placeSession = 0; // the session that took it
+    // How the place given up last was lost, as the clerk is told.
+    QString m_placeLostCause;
     // Bill adjustments were confirmed for this Add's lines.
     bool m_billsAdjusted = false;
     // The number the new voucher had when its place was given up ("0"

@@ -29,6 +29,21 @@ QString Quoted(db::Connection &conn, const QString &text)
 
 const QString Unsaved_Row = QStringLiteral("(typetra is null or typetra = '')");
 
+// Whether the placeholder's lock is this workstation's: held by this
+// session, taken back now, or still held by the session this connection
+// lost, which the server has not seen end (a cable pulled, a network cut
+// on this side only). That session runs nothing more; while it lives no
+// clean-up takes the row, and once it ends the lock is taken back here.
+bool Place_Lock_Ours(db::Connection &conn, const QString &name)
+{
+    if (!conn.lostLocks().contains(name))
+        return conn.holdsLock(name);
+    if (conn.holdLock(name))
+        return true;
+    const QVariant holder = conn.scalar(QStringLiteral("SELECT IS_USED_LOCK(") + Quoted(conn, name) + ')');
+    return !holder.isNull() && conn.isLostSession(holder.toULongLong());
+}
+
 // The keyed placeholder's lines: the adjustments its workstation had open
 // put back first (opening took their settlements out of the bills), then
 // every settlement the lines made taken out and removed.
@@ -94,8 +109,25 @@ qint64 Insert_Placeholder(db::Connection &conn)
             locked = name;
         });
     } catch (...) {
-        if (!locked.isEmpty())
-            conn.releaseLock(locked);
+        // The answer to the commit lost: the row may be in the books all the
+        // same, and the lock its session took is taken back with a new one.
+        // Found there, it is this workstation's place: given up, it would
+        // stand beside the next one with nobody holding it.
+        if (!locked.isEmpty() && conn.commitUnanswered()) {
+            try {
+                if (Placeholder_Still_Held(conn, id))
+                    return id;
+            } catch (const db::DbError &) {
+                // The server cannot be asked now: the clean-up takes a row left.
+            }
+        }
+        if (!locked.isEmpty()) {
+            try {
+                conn.releaseLock(locked);
+            } catch (const db::DbError &) {
+                // Gone with the session.
+            }
+        }
         throw;
     }
     return id;
@@ -113,11 +145,11 @@ void Release_Placeholder(db::Connection &conn, qint64 id)
 
 bool Placeholder_Still_Held(db::Connection &conn, qint64 id)
 {
-    const QString name = Placeholder_Lock_Name(conn, id);
-    if (conn.lostLocks().contains(name) || !conn.holdsLock(name))
+    // Its edit flag is not asked: the lock alone tells a place being keyed,
+    // to the clean-up as here.
+    if (!Place_Lock_Ours(conn, Placeholder_Lock_Name(conn, id)))
         return false;
-    return conn.scalar(QStringLiteral("select count(*) from mast_tra where id = ") + Id(id)
-                       + QStringLiteral(" and InEdit = 1 and ") + Unsaved_Row)
+    return conn.scalar(QStringLiteral("select count(*) from mast_tra where id = ") + Id(id) + QStringLiteral(" and ") + Unsaved_Row)
                .toInt()
         == 1;
 }
@@ -136,40 +168,50 @@ QVector<qint64> Abandoned_Placeholders(db::Connection &conn)
 int Remove_Abandoned_Placeholders(db::Connection &conn)
 {
     int removed = 0;
-    for (const qint64 id : Abandoned_Placeholders(conn)) {
-        // Holding the row's lock while removing it: its session, opened
-        // again meanwhile, cannot take it back and is told its voucher is lost.
-        const QString name = Placeholder_Lock_Name(conn, id);
-        if (conn.scalar(QStringLiteral("SELECT GET_LOCK(") + Quoted(conn, name) + QStringLiteral(", 0)")).toInt() != 1)
-            continue;
-        bool gone = false;
-        try {
-            Run_Action(conn, [&] {
-                gone = false;
-                const db::Recordset row = conn.execute(QStringLiteral("select autotrno from mast_tra where id = ") + Id(id)
-                                                       + QStringLiteral(" and ") + Unsaved_Row + QStringLiteral(" for update"));
-                if (row.isEmpty())
-                    return;
-                const QString key = db::Recordset::toText(row.valueAt(0, 0));
-                if (!key.isEmpty())
-                    Remove_Placeholder_Settlements(conn, key);
-                conn.exec(QStringLiteral("delete from mast_tra where id = ") + Id(id));
-                gone = true;
-            });
-        } catch (...) {
-            conn.scalar(QStringLiteral("SELECT RELEASE_LOCK(") + Quoted(conn, name) + ')');
-            throw;
-        }
-        conn.scalar(QStringLiteral("SELECT RELEASE_LOCK(") + Quoted(conn, name) + ')');
-        if (gone)
+    for (const qint64 id : Abandoned_Placeholders(conn))
+        if (Remove_Abandoned_Placeholder(conn, id))
             ++removed;
-    }
     return removed;
+}
+
+bool Remove_Abandoned_Placeholder(db::Connection &conn, qint64 id)
+{
+    // Holding the row's lock while removing it: its session, opened
+    // again meanwhile, cannot take it back and is told its voucher is lost.
+    const QString name = Placeholder_Lock_Name(conn, id);
+    if (conn.scalar(QStringLiteral("SELECT GET_LOCK(") + Quoted(conn, name) + QStringLiteral(", 0)")).toInt() != 1)
+        return false;
+    bool gone = false;
+    try {
+        Run_Action(conn, [&] {
+            gone = false;
+            const db::Recordset row = conn.execute(QStringLiteral("select autotrno from mast_tra where id = ") + Id(id)
+                                                   + QStringLiteral(" and ") + Unsaved_Row + QStringLiteral(" for update"));
+            if (row.isEmpty())
+                return;
+            const QString key = db::Recordset::toText(row.valueAt(0, 0));
+            if (!key.isEmpty())
+                Remove_Placeholder_Settlements(conn, key);
+            conn.exec(QStringLiteral("delete from mast_tra where id = ") + Id(id));
+            gone = true;
+        });
+    } catch (...) {
+        conn.scalar(QStringLiteral("SELECT RELEASE_LOCK(") + Quoted(conn, name) + ')');
+        throw;
+    }
+    conn.scalar(QStringLiteral("SELECT RELEASE_LOCK(") + Quoted(conn, name) + ')');
+    return gone;
 }
 
 QString Placeholder_In_Use(const QString &idExpression)
 {
     return QStringLiteral("IS_USED_LOCK(") + Placeholder_Lock(idExpression) + QStringLiteral(") IS NOT NULL");
+}
+
+QString Placeholder_Being_Keyed(const QString &alias)
+{
+    const QString p = alias.isEmpty() ? QString() : alias + '.';
+    return QStringLiteral("((%1typetra is null or %1typetra = '') and %2)").arg(p, Placeholder_In_Use(p + QStringLiteral("id")));
 }
 
 void Write_Voucher_Key(db::Connection &conn, qint64 id, const QString &key)
@@ -184,9 +226,9 @@ void Remove_Own_Placeholder(db::Connection &conn, qint64 id)
     // Only while the placeholder is still this session's: one removed while
     // the connection was lost may have given its id to another
     // workstation's new voucher since.
-    const QVariant holder = conn.scalar(QStringLiteral("SELECT IS_USED_LOCK(") + Quoted(conn, Placeholder_Lock_Name(conn, id))
-                                        + QStringLiteral(") = CONNECTION_ID()"));
-    if (!holder.isNull() && holder.toInt() != 1)
+    const QString name = Placeholder_Lock_Name(conn, id);
+    const QVariant holder = conn.scalar(QStringLiteral("SELECT IS_USED_LOCK(") + Quoted(conn, name) + ')');
+    if (!holder.isNull() && !Place_Lock_Ours(conn, name))
         return;
     conn.exec(QStringLiteral("delete from mast_tra where id = ") + Id(id));
 }

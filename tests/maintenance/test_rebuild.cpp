@@ -458,6 +458,18 @@ TEST_F(Rebuild, AVoucherBeingTypedElsewhereKeepsItsPlaceholderAndAnAbandonedOneG
     EXPECT_EQ(Count(QString("SELECT COUNT(*) FROM mast_tra WHERE id = %1").arg(abandoned)), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM mast_tra WHERE autotrno = '19A0000002'"), 0) << "the worked books' placeholder";
     Expect_Balances(Worked_Balances, "placeholders post nothing");
+    EXPECT_EQ(Count(QString("SELECT InEdit FROM mast_tra WHERE id = %1").arg(typing)), 1) << "the place keeps its flag";
+
+    // Its line's bill adjusted with a discount: the settlement stays, and its
+    // discount waits for the voucher's save to join a journal.
+    const QString typingKey = QString("19A%1").arg(typing, 7, 10, QLatin1Char('0'));
+    Write_Voucher_Key(other, typing, typingKey);
+    Settlement({typingKey, typingKey + "001", "19S0000012", "S-12", "P", 20, 200, 30, 0, "2019-07-02", "C"});
+    const QStringList journals = Journals();
+    Run();
+    EXPECT_EQ(Count(QString("SELECT InEdit FROM mast_tra WHERE id = %1").arg(typing)), 1);
+    EXPECT_EQ(Count(QString("SELECT COUNT(*) FROM b_mast WHERE Autotrno = '%1'").arg(typingKey)), 1);
+    EXPECT_EQ(Journals(), journals) << "no journal for a voucher not yet saved";
 }
 
 // Settlements stored for a voucher that is no longer in the books (a new

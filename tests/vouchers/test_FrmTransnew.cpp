@@ -460,6 +460,27 @@ TEST_F(Voucher_Window, ANewVoucherWhosePlaceWasLostWithTheConnectionTakesANewOne
     Expect_Balances({{Cash, 250}, {Party1, -250}}, "saved once");
 }
 
+// A new voucher's place removed from the books while its session held it
+// (no connection was lost): the voucher is saved in a new place, and the
+// clerk is told what happened to the old one, not of a lost connection.
+TEST_F(Voucher_Window, ANewVoucherWhosePlaceWasRemovedIsNotToldOfALostConnection)
+{
+    Stored(10, "19A0000010", "BR", 4);
+    FrmTransnew w;
+    w.Form_Load();
+    w.BtnAdd_Click();
+    Key_Header(w, "CR", "CASH", "05/05/2019");
+    Key_Line(w, 0, "P1", "250");
+    auto other = Other_Workstation();
+    other->exec(QString("delete from mast_tra where id = %1").arg(w.Current_Id));
+    boxes.clear();
+    ASSERT_TRUE(w.BtnSave_Click()) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(boxes.lastPrompt(), "Voucher CR No. 1 was saved in a new place: the place it had was removed from the books while "
+                                  "it was being keyed.");
+    EXPECT_EQ(Count("mast_tra", "typetra = 'CR'"), 1);
+    EXPECT_EQ(Count("mast_tra", "typetra IS NULL OR typetra = ''"), 0);
+}
+
 // The workstation's connection runs through a network that fails during an
 // edit's save: the session killed before the voucher was written, then the
 // answer to the commit lost. Each box says what the server holds.
@@ -608,6 +629,32 @@ TEST_F(Voucher_Window, ASaveWhoseCommitArrivesLateOrThatIsOpenedMeanwhileIsToldS
         }
         Expect_Balances({{Bank, 5000 + 1000 * number}, {Party1, -600 * number}, {Party2, -400 * number}}, "saved once");
     }
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
+// Add whose commit's answer was lost: the new voucher's place is in the
+// books all the same. The window takes it as its own, rather than leaving
+// it for another workstation's clean-up beside a second one: the receipt is
+// keyed and saved in its one place, and no place is left.
+TEST_F(Voucher_Window, AnAddWhoseAnswerWasLostKeysTheVoucherInThePlaceItTook)
+{
+    Failing_Network net;
+    FrmTransnew w;
+    net.Act([&] { w.Form_Load(); });
+    const QString places = "typetra IS NULL OR typetra = ''";
+    net.Lose_Commit_Answer("Insert into mast_tra (id,InEdit)");
+    net.Act([&] { w.BtnAdd_Click(); });
+    ASSERT_TRUE(net.network.cut());
+    EXPECT_EQ(Entry_Mode, "ADD") << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(Count("mast_tra", places), 1);
+    EXPECT_EQ(Count("mast_tra", QString("id = %1 AND InEdit = 1").arg(w.Current_Id)), 1) << "the place taken is the window's";
+    net.Act([&] {
+        Key_Header(w, "BR", "HDFC", "05/05/2019");
+        Key_Line(w, 0, "P1", "600");
+        ASSERT_TRUE(w.BtnSave_Click()) << boxes.lastPrompt().toStdString();
+    });
+    EXPECT_EQ(Count("mast_tra", places), 0) << "no place left";
+    EXPECT_EQ(Count("mast_tra", "typetra = 'BR'"), 1);
     test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 

@@ -1243,6 +1243,70 @@ TEST_F(Bill_Tab, AnOkAfterTheVouchersPlaceWasGivenUpStoresNothingForIt)
     test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 
+// A new receipt's bill tab open when the clerk's cable is pulled as its OK
+// goes out: the server never hears of the cut, and the lost session keeps
+// the receipt's place a while. The OK is told nothing was stored; OK again
+// and Save go on in the receipt's one place, and at no step does a second
+// place (one no session would hold, left for another workstation's
+// clean-up) stand beside it; none is left once the receipt is saved, its
+// bill settled once.
+TEST_F(Bill_Tab, ALostSessionOnTheTabKeepsOnePlaceForTheVoucherAtEveryStep)
+{
+    Add_Bill("19S0000001", "S-1", Customer, 5000, 0);
+    test::Failing_Network net;
+    FrmTransnew w;
+    net.Act([&] {
+        w.Form_Load();
+        Start_Voucher(w, "BR", "HDFC");
+        Key_Line(w, 0, "CUST", "1000");
+        w.TDB1_KeyDown(116, 0);
+        Pick(w, 0, "19S0000001");
+    });
+    ASSERT_TRUE(w.Bill_Tab_Open());
+    const QString places = "typetra IS NULL OR typetra = ''";
+    ASSERT_EQ(Count("mast_tra", places), 1);
+    struct Step {
+        const char *what;
+        std::function<void()> arm;
+        std::function<bool()> act;
+        bool done;       // what the action answers
+        bool tabOpen;
+        int places;      // unsaved places in the books after it
+        double received; // on the bill
+    };
+    const Step steps[] = {
+        {"the cable pulled as the tab's OK goes out",
+         [&] {
+             net.network.serverUnaware = true;
+             net.network.cutBefore("Delete from b_mast where trsubtrno");
+         },
+         [&] { return w.Command1_Click(); }, false, true, 1, 0},
+        {"OK again", [] {}, [&] { return w.Command1_Click(); }, true, false, 1, 1000},
+        {"Save", [] {}, [&] { return w.BtnSave_Click(); }, true, false, 0, 1000},
+    };
+    int most = 1;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.arm();
+        boxes.clear();
+        bool done = false;
+        net.Act([&] { done = step.act(); });
+        for (const Msg_Box_Call &call : boxes.calls())
+            std::printf("[ told ] %s: %s\n", step.what, qPrintable(call.prompt));
+        EXPECT_EQ(done, step.done) << boxes.lastPrompt().toStdString();
+        EXPECT_EQ(w.Bill_Tab_Open(), step.tabOpen);
+        const int now = int(Count("mast_tra", places));
+        if (now > most)
+            most = now;
+        EXPECT_EQ(now, step.places) << "places of new vouchers in the books";
+        EXPECT_DOUBLE_EQ(Received("19S0000001"), step.received);
+    }
+    std::printf("[ count ] most places in the books for the one receipt: %d\n", most);
+    EXPECT_EQ(Count("mast_tra", "typetra = 'BR'"), 1);
+    EXPECT_EQ(Count("b_mast"), 1);
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
 // An edit's bill tab OK whose session ended just before it asked its first
 // question: nothing was stored, and the box says so in the program's words;
 // OK again stores the adjustments once.

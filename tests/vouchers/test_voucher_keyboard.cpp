@@ -8,9 +8,11 @@
 #include "vouchers/FrmTransnew.h"
 
 #include "company/years.h"
+#include "core/entryregister.h"
 #include "core/rightsgate.h"
 #include "core/session.h"
 #include "mainwin/menutree.h"
+#include "maintenance/WaitFrm.h"
 #include "core/settings.h"
 #include "masters/FrmLedgerMas.h"
 #include "platform/maskdate.h"
@@ -37,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -677,6 +680,90 @@ TEST_F(Voucher_Keyboard, AReceiptEditedPastItsSettlementsShowsTheSavedBalanceAnd
     EXPECT_EQ(Value("SELECT COUNT(*) FROM mast_tra WHERE typetra = 'MJ'").toInt(), 0) << "no journal of 0.00 stays";
     EXPECT_EQ(Value("SELECT COUNT(*) FROM mast_trm WHERE typetra = 'MJ'").toInt(), 0);
     EXPECT_EQ(w->Label4->text(), "Total Records : 2");
+}
+
+// A clerk keys a receipt of 20,000 and a kasar of 500 against the bill S-117
+// and confirms the bill tab; the administrator then runs the posting rebuild
+// on another computer, going on past the question about users still in
+// their windows. The receipt's place stays the clerk's: Save stores it once,
+// in that place, its bill settled once and its discount journalled once,
+// and no box speaks of a lost connection. A third workstation opening the
+// voucher window afterwards (its clean-up of places left behind) leaves the
+// bill settled.
+TEST_F(Voucher_Keyboard, AReceiptKeyedWhileThePostingIsRebuiltElsewhereIsSavedOnceWithItsBillSettledOnce)
+{
+    ASSERT_TRUE(Enter_Entry_Form(QStringLiteral("TRANSACTION"))) << "the clerk registered as the menu registers him";
+    auto w = Open_Window();
+    test::Keyboard kb;
+    kb.alt('A').type("BR").enter().type("HB").enter().type("08052026").enter();
+    kb.until([&] { return w->Text1[4]->hasFocus(); }, "the narration box after the date");
+    kb.type("Cheque 402120").enter().type("RAJ01").enter();
+    kb.check([&] { Past_The_Name(*w); });
+    kb.type("20000").enter().key(Qt::Key_F5);
+    kb.until([&] { return w->Bill_Tab_Open() && w->TDB2->hasFocus(); }, "the bill-adjustment tab");
+    kb.f10().waitDialog().enter();
+    kb.enter().type("20000").enter().type("500").enter();
+    kb.alt('B').until([&] { return !w->Bill_Tab_Open(); }, "the settlement confirmed");
+    ASSERT_TRUE(kb.run(60));
+    const qint64 place = w->Current_Id;
+    const QString received = QStringLiteral("SELECT rec_amt FROM a_mast WHERE bill_no = 'S-117'");
+    ASSERT_DOUBLE_EQ(Value(received).toDouble(), 20500);
+
+    db::Connection admin;
+    admin.open(test::Server_Params(Year_Conn.databaseName()));
+    QVector<Msg_Box_Call> posting;
+    test::As_Other_Session(admin, [&] {
+        test::Box_Answers answers;
+        answers.queue(vbYes);
+        Post_Mode = QStringLiteral("All");
+        WaitFrm job;
+        job.Form_Load();
+        job.Command2_Click();
+        posting = answers.calls();
+    });
+    ASSERT_GE(posting.size(), 2);
+    EXPECT_EQ(posting[0].prompt, "Other Users Exists in Entry....Let them Finish !!!! Want to continue");
+    EXPECT_EQ(posting[1].prompt, " Posting Completed..");
+    EXPECT_EQ(Value(QStringLiteral("SELECT InEdit FROM mast_tra WHERE id = %1").arg(place)).toInt(), 1)
+        << "the place being keyed keeps its flag";
+    EXPECT_DOUBLE_EQ(Value(received).toDouble(), 20500) << "the confirmed settlement stays in the bill";
+
+    kb.alt('S').until([&] { return w->BtnAdd->isEnabled() || !test::Open_Box_Text().isEmpty(); }, "the receipt saved");
+    kb.check([&] {
+        // A box the clerk reads and closes with Enter; the checks below say what it should not have said.
+        if (!test::Open_Box_Text().isEmpty()) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QApplication::sendEvent(test::Focus(), &press);
+        }
+    });
+    kb.until([&] { return test::Open_Box_Text().isEmpty(); }, "the box closed");
+    ASSERT_TRUE(kb.run(60));
+    EXPECT_TRUE(kb.boxes().isEmpty()) << kb.boxes().join(" | ").toStdString();
+    EXPECT_EQ(Entry_Mode, "") << "saved";
+    const QString stored = QStringLiteral("typetra = 'BR' AND fd_type = 'HB'");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM mast_tra WHERE " + stored).toInt(), 1) << "stored once";
+    EXPECT_EQ(Value("SELECT id FROM mast_tra WHERE " + stored).toLongLong(), place) << "in the place it was keyed in";
+    const QString key = Value("SELECT autotrno FROM mast_tra WHERE " + stored).toString();
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM b_mast WHERE autotrno = '" + key + "'").toInt(), 1);
+    EXPECT_DOUBLE_EQ(Value("SELECT SUM(rec_amt) FROM b_mast WHERE autotrno = '" + key + "'").toDouble(), 20000);
+    EXPECT_DOUBLE_EQ(Value("SELECT SUM(kapatamt) FROM b_mast WHERE autotrno = '" + key + "'").toDouble(), 500);
+
+    // Another workstation opens the voucher window.
+    db::Connection third;
+    third.open(test::Server_Params(Year_Conn.databaseName()));
+    test::As_Other_Session(third, [&] {
+        FrmTransnew other;
+        other.Form_Load();
+    });
+    const int unsettled = Value(received).toDouble() < 20500 - 0.005 ? 1 : 0;
+    std::printf("[ count ] bills left unsettled by a posting rebuild beside a keying clerk: %d of 1\n", unsettled);
+    EXPECT_DOUBLE_EQ(Value(received).toDouble(), 20500) << "the bill still settled";
+    EXPECT_DOUBLE_EQ(Balance("RAJ01"), 25000 - 20000 - 500);
+    EXPECT_DOUBLE_EQ(Balance("HDFC"), 20000);
+    EXPECT_DOUBLE_EQ(Value("SELECT SUM(amount) FROM mast_tra WHERE tr_des = 'Kapat Auto Entry'").toDouble(), 500)
+        << "the discount journalled once";
+    Leave_Entry_Form(QStringLiteral("TRANSACTION"));
+    test::Expect_Sound_Books(Year_Conn);
 }
 
 // 24,000 received on the bill S-117 of 25,000, with a kasar discount of
