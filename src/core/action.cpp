@@ -766,6 +766,11 @@ struct Kind_Texts {
     const char *laterHappened;
     const char *laterNot;
     const char *gone;      // the mark removed: %1 the document, %2 what to look up
+    // Not happened, known without the books (nothing of it reached them
+    // before the session went, or its steps wrote nothing): no connection
+    // was made again, so nothing is said as found. The not-happened text
+    // when it says nothing found.
+    const char *cutOff;
 };
 
 const Kind_Texts &Texts_Of(Action_Kind kind)
@@ -781,7 +786,8 @@ const Kind_Texts &Texts_Of(Action_Kind kind)
         "%1 was not saved: the server answers again and holds nothing of it. What was keyed is still on the screen.",
         "Whether %1 was saved cannot be told: the server answers, but the mark by which the program tells it has been "
         "removed from the books. Before saving it again, look up %2: if it is there, it was saved; if not, save it again. "
-        "What was keyed is still on the screen."};
+        "What was keyed is still on the screen.",
+        nullptr};
     static const Kind_Texts remove{
         "%1 was being deleted.",
         "%1 was deleted: connected again, the program found it gone from the books.",
@@ -791,7 +797,9 @@ const Kind_Texts &Texts_Of(Action_Kind kind)
         "%1 was deleted: the server answers again and holds nothing of it.",
         "%1 was not deleted: the server answers again and holds it as it was.",
         "Whether %1 was deleted cannot be told: the server answers, but the mark by which the program tells it has been "
-        "removed from the books. Look up %2: if it is there, it was not deleted."};
+        "removed from the books. Look up %2: if it is there, it was not deleted.",
+        "%1 was not deleted: the connection to the server was lost before the delete was finished, and the server keeps "
+        "nothing of an unfinished one. Delete it again if it is to go."};
     static const Kind_Texts cancel{
         "%1 was being cancelled.",
         "%1 was cancelled: connected again, the program found the books as they were before it.",
@@ -803,7 +811,9 @@ const Kind_Texts &Texts_Of(Action_Kind kind)
         "%1 was not cancelled: the server answers again and holds it still open. What was keyed is still on the "
         "screen: press Cancel again to give it up.",
         "Whether %1 was cancelled cannot be told: the server answers, but the mark by which the program tells it has "
-        "been removed from the books. What was keyed is still on the screen."};
+        "been removed from the books. What was keyed is still on the screen.",
+        "%1 was not cancelled: the connection to the server was lost before the cancel was finished, and the server keeps "
+        "nothing of an unfinished one. What was keyed is still on the screen: press Cancel again to give it up."};
     static const Kind_Texts edit{
         "%1 was being opened for editing.",
         "%1 was opened for editing: connected again, the program found it open in this window.",
@@ -813,7 +823,9 @@ const Kind_Texts &Texts_Of(Action_Kind kind)
         "%1 was opened for editing: the server answers again and holds it open in this window.",
         "%1 was not opened for editing: the server answers again and holds it as stored.",
         "Whether %1 was opened for editing cannot be told: the server answers, but the mark by which the program tells "
-        "it has been removed from the books."};
+        "it has been removed from the books.",
+        "%1 was not opened for editing: the connection to the server was lost before the edit's start was finished, and "
+        "the server keeps nothing of an unfinished one. Press Edit again to change it."};
     static const Kind_Texts pieces{
         "%1 were being stored.",
         "%1 were stored: connected again, the program found them stored as keyed.",
@@ -823,7 +835,8 @@ const Kind_Texts &Texts_Of(Action_Kind kind)
         "%1 were stored: the server answers again and holds them as keyed.",
         "%1 were not stored: the server answers again and holds nothing of them. What was keyed is still on the screen.",
         "Whether %1 were stored cannot be told: the server answers, but the mark by which the program tells it has "
-        "been removed from the books. What was keyed is still on the screen."};
+        "been removed from the books. What was keyed is still on the screen.",
+        nullptr};
     static const Kind_Texts adjustments{
         "%1 were being stored.",
         "%1 were stored: connected again, the program found them stored as keyed.",
@@ -833,7 +846,8 @@ const Kind_Texts &Texts_Of(Action_Kind kind)
         "%1 were stored: the server answers again and holds them as keyed.",
         "%1 were not stored: the server answers again and holds nothing of them. What was keyed is still on the screen.",
         "Whether %1 were stored cannot be told: the server answers, but the mark by which the program tells it has "
-        "been removed from the books. What was keyed is still on the screen."};
+        "been removed from the books. What was keyed is still on the screen.",
+        nullptr};
     static const Kind_Texts deleteStart{
         "%1 was being held for deleting.",
         "%1 is held for deleting: connected again, the program found it held in this window.",
@@ -844,7 +858,8 @@ const Kind_Texts &Texts_Of(Action_Kind kind)
         "it is to go.",
         "%1 was not deleted: the server answers again and holds it as it was. Delete it again if it is to go.",
         "Whether %1 was held for deleting cannot be told: the server answers, but the mark by which the program tells it "
-        "has been removed from the books. Nothing of it was deleted; should it stay held, Utility, Open Lock lets it go."};
+        "has been removed from the books. Nothing of it was deleted; should it stay held, Utility, Open Lock lets it go.",
+        nullptr};
     switch (kind) {
     case Action_Kind::Delete_Start: return deleteStart;
     case Action_Kind::Delete: return remove;
@@ -890,6 +905,15 @@ QString Unknown_Text(const Lost_Words &w)
 QString Gone_Text(const Lost_Words &w, db::Server_Seen seen)
 {
     return With_Look_Up(Texts_Of(w.kind).gone, w) + QLatin1Char('\n') + Lost_Text(w, seen);
+}
+
+// Not happened, known without reading the books: only that the server
+// could not be reached, or the session went, is said of it.
+QString Cut_Off_Text(const Lost_Words &w)
+{
+    const Kind_Texts &texts = Texts_Of(w.kind);
+    return QString::fromUtf8(texts.cutOff ? texts.cutOff : texts.notHappened).arg(Sentence(w.document)) + QLatin1Char('\n')
+        + Lost_Text(w, db::Server_Seen::Unknown);
 }
 
 Lost_Words Words_Of(const Told_Action &action, const db::Connection &conn)
@@ -946,7 +970,7 @@ Action_Done Run_Told_Action(db::Connection &conn, const std::function<void()> &s
         if (conn.transactionsLost() == lostBefore) {
             if (!db::Is_Unreachable_Error(e))
                 throw;
-            const QString told = Not_Happened_Text(Words_Of(action, conn), db::Server_Seen::Unknown);
+            const QString told = Cut_Off_Text(Words_Of(action, conn));
             Log_Event(told);
             throw Lost_Action(Action_Fate::Not_Happened, told);
         }
@@ -957,12 +981,12 @@ Action_Done Run_Told_Action(db::Connection &conn, const std::function<void()> &s
     const Lost_Words words = Words_Of(action, conn);
     // Before the commit went out the server rolled the action back itself.
     if (!conn.commitUnanswered())
-        throw Lost_Action(Action_Fate::Not_Happened, Not_Happened_Text(words, db::Server_Seen::Unknown));
+        throw Lost_Action(Action_Fate::Not_Happened, Cut_Off_Text(words));
     // Steps that refused the action wrote nothing: whatever became of the
     // commit, nothing of it is in the books. Its session is let go as any.
     if (mark.token == 0) {
         Let_Lost_Session_Go(conn, mark, true);
-        throw Lost_Action(Action_Fate::Not_Happened, Not_Happened_Text(words, db::Server_Seen::Unknown));
+        throw Lost_Action(Action_Fate::Not_Happened, Cut_Off_Text(words));
     }
     if (mark.unmarked) {
         Log_Event(QStringLiteral("%1: no mark to read (action_marks is missing)").arg(Sentence(words.document)));

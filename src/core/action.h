@@ -151,8 +151,9 @@ private:
 // Run_Action for an action the clerk is told the fate of. When the
 // connection is lost while it runs (however a step reports it): it did not
 // happen when the session went before the commit was sent, or before its
-// transaction began (the server not reached again, say); otherwise its
-// mark is read once the connection is open again, as above. Other failures
+// transaction began (the server not reached again, say), and the clerk is
+// told only that, since the books were not read; otherwise its mark is read
+// once the connection is open again, as above. Other failures
 // are raised as Run_Action raises them. An action whose fate could not be
 // told stays pending for its owner. Inside a caller's transaction the steps
 // simply join it, and the caller's action is the one told.

@@ -570,7 +570,8 @@ TEST_F(Invoice_Faults, EachActionCutMidwayIsToldWhetherItHappened)
              Expect_Balances({{Party, 2 * 40975.50}, {Sales, -2 * 34725}}, "the second saved");
          }},
         {"an edit's start killed before the flag is written", [&] { net.Kill_Before("set InEdit = 1"); }, [&] { w.CmdEdit_Click(); },
-         "Invoice A014 was not opened for editing: connected again, the program found it as stored. Press Edit again to change it.",
+         "Invoice A014 was not opened for editing: the connection to the server was lost before the edit's start was finished, and "
+         "the server keeps nothing of an unfinished one. Press Edit again to change it.",
          [&] {
              EXPECT_FALSE(w.Is_Editing);
              EXPECT_EQ(flagged("A014"), 0);
@@ -584,7 +585,8 @@ TEST_F(Invoice_Faults, EachActionCutMidwayIsToldWhetherItHappened)
              Expect_Balances({{Party, 40975.50}, {Sales, -34725}}, "taken out for the edit");
          }},
         {"the edit's cancel killed before its hold goes", [&] { net.Kill_Before("delete from edit_holds"); }, [&] { EXPECT_FALSE(w.CmdCancel_Click()); },
-         "The edit of invoice A014 was not cancelled: connected again, the program found it still open.",
+         "The edit of invoice A014 was not cancelled: the connection to the server was lost before the cancel was finished, and the "
+         "server keeps nothing of an unfinished one.",
          [&] {
              EXPECT_TRUE(w.Is_Editing) << "what was keyed stays on the screen";
              Expect_Balances({{Party, 40975.50}, {Sales, -34725}}, "still out");
@@ -624,7 +626,8 @@ TEST_F(Invoice_Faults, EachActionCutMidwayIsToldWhetherItHappened)
              boxes.queue(vbYes);
              w.CmdDelete_Click();
          },
-         "Invoice A014 was not deleted: connected again, the program found it in the books as it was. Delete it again if it is to go.",
+         "Invoice A014 was not deleted: the connection to the server was lost before the delete was finished, and the server keeps "
+         "nothing of an unfinished one. Delete it again if it is to go.",
          [&] {
              EXPECT_EQ(Count("Inv_Mast", "BillNo = 'A014'"), 1);
              Expect_Balances({{Party, 2 * 40975.50}, {Sales, -2 * 34725}}, "nothing of the delete");

@@ -117,6 +117,14 @@ void Server_Proxy::cutLate(const QByteArray &text, std::chrono::milliseconds del
     m_answered = false;
 }
 
+void Server_Proxy::down()
+{
+    refuseNew = true;
+    m_downNow = true;
+    while (m_downNow)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
 void Server_Proxy::onlyAfter(const QByteArray &text)
 {
     std::lock_guard<std::mutex> lock(m_guard);
@@ -163,6 +171,14 @@ Server_Proxy::Verdict Server_Proxy::Inspect(Pair &pair, const char *data, size_t
 void Server_Proxy::Run()
 {
     while (!m_stop) {
+        if (m_downNow) {
+            for (Pair &p : m_pairs) {
+                p.cutNow = true;
+                End_Pair(p);
+            }
+            m_pairs.clear();
+            m_downNow = false;
+        }
         const auto now = std::chrono::steady_clock::now();
         for (size_t i = 0; i < m_pairs.size();) {
             Pair &p = m_pairs[i];

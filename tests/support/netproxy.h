@@ -53,6 +53,9 @@ public:
     // `then` runs (in the proxy's thread) and the server's side is closed.
     static constexpr std::chrono::milliseconds Never{-1};
     void cutLate(const QByteArray &text, std::chrono::milliseconds delay, std::function<void()> then = {});
+    // The server goes away now, while no statement is on its way: every
+    // connection is cut and new ones are refused until refuseNew is cleared.
+    void down();
     // The cut armed last applies only once a statement holding `text` has
     // gone by: a cut at one COMMIT among the several an action sends.
     void onlyAfter(const QByteArray &text);
@@ -111,6 +114,7 @@ private:
     std::atomic<bool> m_delivered{false};
     std::atomic<bool> m_answered{false};
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_downNow{false};
     std::thread m_thread;
 };
 

@@ -710,7 +710,8 @@ TEST_F(Voucher_Window, ADeleteAnEditAndACancelCutMidwayAreEachToldWhetherTheyHap
              boxes.queue(vbYes);
              w.BtnDelete_Click();
          },
-         "Voucher BR No. 1 was not deleted: connected again, the program found it in the books as it was. Delete it again if it is to go.",
+         "Voucher BR No. 1 was not deleted: the connection to the server was lost before the delete was finished, and the server "
+         "keeps nothing of an unfinished one. Delete it again if it is to go.",
          [&] {
              EXPECT_EQ(Count("mast_tra", QString("id = %1").arg(first)), 1);
              EXPECT_EQ(flagged(first), 0) << "its flag let go again";
@@ -729,7 +730,8 @@ TEST_F(Voucher_Window, ADeleteAnEditAndACancelCutMidwayAreEachToldWhetherTheyHap
          }},
         {"an edit's start killed before the flag is written", [&] { show(second); },
          [&] { net.Kill_Before("Update mast_tra set InEdit = 1"); }, [&] { w.BtnEdit_Click(); },
-         "Voucher BR No. 2 was not opened for editing: connected again, the program found it as stored. Press Edit again to change it.",
+         "Voucher BR No. 2 was not opened for editing: the connection to the server was lost before the edit's start was finished, "
+         "and the server keeps nothing of an unfinished one. Press Edit again to change it.",
          [&] {
              EXPECT_EQ(Entry_Mode, "");
              EXPECT_EQ(flagged(second), 0);
@@ -745,7 +747,8 @@ TEST_F(Voucher_Window, ADeleteAnEditAndACancelCutMidwayAreEachToldWhetherTheyHap
          }},
         {"the edit's cancel killed before the flag is cleared", [] {}, [&] { net.Kill_Before("UPDATE MAST_TRA SET InEdit = 0"); },
          [&] { w.btnCancel_Click(); },
-         "The edit of voucher BR No. 2 was not cancelled: connected again, the program found it still open.",
+         "The edit of voucher BR No. 2 was not cancelled: the connection to the server was lost before the cancel was finished, and "
+         "the server keeps nothing of an unfinished one.",
          [&] {
              EXPECT_EQ(Entry_Mode, "EDIT") << "what was keyed stays on the screen";
              Expect_Balances({{Bank, 5000}, {Party1, 0}, {Party2, 0}}, "still out");
@@ -759,7 +762,8 @@ TEST_F(Voucher_Window, ADeleteAnEditAndACancelCutMidwayAreEachToldWhetherTheyHap
          }},
         {"a new voucher's cancel killed before its place goes", [&] { net.Act([&] { Key_Bank_Receipt(w, "07/05/2019"); }); },
          [&] { net.Kill_Before("delete from mast_tra where id"); }, [&] { w.btnCancel_Click(); },
-         "The new voucher BR No. 3 was not cancelled: connected again, the program found it still open.",
+         "The new voucher BR No. 3 was not cancelled: the connection to the server was lost before the cancel was finished, and the "
+         "server keeps nothing of an unfinished one.",
          [&] {
              EXPECT_EQ(Entry_Mode, "ADD");
              EXPECT_EQ(Count("mast_tra", QString("id = %1").arg(w.Current_Id)), 1);

@@ -17,6 +17,7 @@
 #include "platform/msgbox.h"
 #include "support/chooseryear.h"
 #include "support/deadlock.h"
+#include "support/failingnet.h"
 #include "support/invariants.h"
 #include "support/keyboard.h"
 #include "support/testdb.h"
@@ -720,6 +721,83 @@ TEST_F(Voucher_Keyboard, AnAmountAndDiscountPastTheBillsPendingAreRefusedByNameA
     EXPECT_DOUBLE_EQ(Value("SELECT kapatamt FROM b_mast").toDouble(), 1500);
     EXPECT_DOUBLE_EQ(Value("SELECT rec_amt FROM a_mast WHERE bill_no = 'S-117'").toDouble(), 25000);
     EXPECT_DOUBLE_EQ(Balance("RAJ01"), 25000 - 24000 - 1500);
+}
+
+// Waits until `done` holds with no box on top, each box that comes
+// meanwhile answered with Enter whatever it says, its text kept in `seen`
+// for the test to read afterwards.
+void Answer_Boxes_Until(test::Keyboard &kb, QStringList &seen, std::function<bool()> done, const QString &what)
+{
+    kb.until(
+        [&seen, done] {
+            const QString box = test::Open_Box_Text();
+            if (box.isEmpty())
+                return done();
+            seen << box;
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QApplication::sendEvent(test::Focus(), &press);
+            return false;
+        },
+        what, 30000);
+}
+
+// Whether a box said `words`; else every box, for the failure.
+testing::AssertionResult Box_Said(const QStringList &seen, const QString &words)
+{
+    for (const QString &box : seen)
+        if (box.contains(words))
+            return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "no box said \"" << words.toStdString() << "\"; shown: " << seen.join(" | ").toStdString();
+}
+
+// A Cancel pressed while the server restarts reaches nothing: no connection
+// is made, and the clerk is told that the cancel was not finished and that
+// the server could not be reached, never that the program connected again
+// and found anything. Once it answers, Cancel gives the entry up.
+TEST_F(Voucher_Keyboard, ACancelWhileTheServerRestartsSaysOnlyWhatWasSeen)
+{
+    test::Failing_Network net;
+    std::unique_ptr<FrmTransnew> w;
+    net.Act([&] { w = Open_Window(); });
+    struct Case {
+        const char *what;
+        std::function<void(test::Keyboard &)> keys;
+        const char *told;
+        const char *mode; // the entry the window stays in
+    };
+    const std::vector<Case> cases = {
+        {"the cancel of a new receipt",
+         [&](test::Keyboard &kb) {
+             kb.alt('A').type("BR").enter().type("HB").enter().type("08052026").enter();
+             kb.until([&] { return w->Text1[4]->hasFocus(); }, "the narration box after the date");
+             kb.type("Cheque 5512").enter().type("RAJ01").enter().check([&] { Past_The_Name(*w); }).type("1000").enter();
+         },
+         "was not cancelled: the connection to the server was lost before the cancel was finished", "ADD"},
+        {"the cancel of an edit",
+         [&](test::Keyboard &kb) { kb.alt('E').until([&] { return Entry_Mode == "EDIT"; }, "the receipt in edit"); },
+         "The edit of voucher BR No. 1 was not cancelled: the connection to the server was lost before the cancel was finished",
+         "EDIT"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList seen;
+        test::Keyboard kb;
+        c.keys(kb);
+        kb.check([&] { net.network.down(); }).alt('C');
+        Answer_Boxes_Until(kb, seen, [&] { return !seen.isEmpty(); }, "the cancel's box");
+        kb.check([&] {
+            EXPECT_TRUE(Box_Said(seen, c.told));
+            for (const QString &box : seen)
+                EXPECT_FALSE(box.contains("onnected again")) << box.toStdString();
+            EXPECT_EQ(Entry_Mode, c.mode) << "what was keyed stays on the screen";
+        });
+        kb.check([&] { net.network.refuseNew = false; }).alt('C');
+        Answer_Boxes_Until(kb, seen, [&] { return Entry_Mode.isEmpty(); }, "the entry given up");
+        net.Act([&] { EXPECT_TRUE(kb.run(120)); });
+    }
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM mast_tra").toInt(), 1) << "the earlier receipt alone";
+    EXPECT_DOUBLE_EQ(Balance("SBI"), 1500);
+    test::Expect_Sound_Books(Year_Conn);
 }
 
 // Two programs run on one computer, ACCOUNTS-PC, by the same clerk: the
