@@ -14,6 +14,7 @@
 #include "support/deadlock.h"
 #include "support/failingnet.h"
 #include "support/invariants.h"
+#include "support/keyboard.h"
 #include "support/netproxy.h"
 #include "records/posting.h"
 #include "vouchers/billadjust.h"
@@ -507,6 +508,46 @@ TEST_F(Invoice_Faults, ASaveThatLostItsConnectionSaysWhetherTheInvoiceWasSaved)
     EXPECT_EQ(w.txt[0]->text(), "A015");
     EXPECT_EQ(Count("Inv_Mast", "BillNo = 'A015'"), 1);
     Expect_Balances({{Party, 3 * 40975.50}, {Sales, -3 * 34725}}, "found saved when asked again");
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
+// The server goes away right after it has answered the save's COMMIT
+// (killed, restarted, its network gone): the invoice is in the books, and
+// showing it again cannot reach the server. The clerk is told it was saved
+// under its number and cannot be shown now, never that nothing was stored;
+// the window leaves Add, and Alt+S pressed again once the server answers
+// stores nothing a second time.
+TEST_F(Invoice_Faults, ASaveWhoseServerWentRightAfterItsCommitIsToldSavedAndStoredOnce)
+{
+    test::Failing_Network net;
+    frmInvoiceGST14 w;
+    net.Act([&] {
+        w.Form_Load();
+        Key_Worked_Invoice(w);
+    });
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.txt[5]->setFocus();
+    QApplication::processEvents();
+    net.network.downAfter("COMMIT");
+    net.network.onlyAfter("SET token = "); // the save's, the first told action from here
+    test::Keyboard kb;
+    kb.alt('s').check([&] {
+        EXPECT_TRUE(net.network.cut());
+        EXPECT_FALSE(w.Is_Adding) << "a second Save would store it twice";
+        net.network.refuseNew = false;
+    });
+    kb.alt('s'); // Save pressed again, the server answering
+    net.Act([&] { EXPECT_TRUE(kb.run(60)); });
+    bool told = false;
+    for (const Msg_Box_Call &call : boxes.calls()) {
+        told = told || call.prompt.startsWith("Invoice A013 was saved under that number, and cannot be shown now");
+        EXPECT_FALSE(call.prompt.contains("Nothing was stored")) << call.prompt.toStdString();
+    }
+    EXPECT_TRUE(told) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(Count("Inv_Mast", "BillNo = 'A013'"), 1);
+    EXPECT_EQ(Count("Inv_Mast"), 1) << "stored once";
+    Expect_Balances({{Party, 40975.50}, {Sales, -34725}}, "saved once");
     test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 

@@ -611,6 +611,46 @@ TEST_F(Voucher_Window, ASaveWhoseCommitArrivesLateOrThatIsOpenedMeanwhileIsToldS
     test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 
+// A save whose commit's answer was lost while the server could not be
+// asked, and whose mark was removed from the books before it could be: its
+// fate cannot be told, and the clerk is told to look it up. Save pressed
+// again finds the voucher stored in its place and stores nothing a second
+// time: the clerk is told so, and the window shows it as saved. Before,
+// that Save took a new place and stored the voucher twice.
+TEST_F(Voucher_Window, SaveAgainOfAVoucherFoundStoredInItsPlaceStoresNothingTwice)
+{
+    Failing_Network net;
+    FrmTransnew w;
+    net.Act([&] {
+        w.Form_Load();
+        Key_Bank_Receipt(w);
+    });
+    const qint64 id = w.Current_Id;
+    net.network.cutAfter("COMMIT");
+    net.network.onlyAfter("SET token = ");
+    net.network.refuseNew = true;
+    net.Act([&] { EXPECT_FALSE(w.BtnSave_Click()); });
+    ASSERT_TRUE(net.network.cut());
+    EXPECT_TRUE(Told_So(boxes, "Whether voucher BR No. 1 was saved cannot be told now: the server cannot be asked."));
+    // The marks removed meanwhile, as an administrator's clean-up might.
+    Year_Conn.exec("DELETE FROM action_marks");
+    net.network.refuseNew = false;
+    boxes.clear();
+    net.Act([&] { EXPECT_FALSE(w.BtnSave_Click()); });
+    EXPECT_TRUE(Told_So(boxes, "Whether voucher BR No. 1 was saved cannot be told: the server answers, but the mark"));
+    EXPECT_EQ(Entry_Mode, "ADD");
+    boxes.clear();
+    net.Act([&] { EXPECT_TRUE(w.BtnSave_Click()); });
+    EXPECT_TRUE(Told_So(boxes, "Voucher BR No. 1 is in the books: its save reached the server after all, so Save does not store it "
+                               "again."));
+    EXPECT_EQ(Entry_Mode, "") << "shown as saved";
+    EXPECT_EQ(w.Current_Id, id);
+    EXPECT_EQ(Count("mast_tra", "typetra = 'BR'"), 1);
+    EXPECT_EQ(Count("mast_trm"), 2);
+    Expect_Balances({{Bank, 6000}, {Party1, -600}, {Party2, -400}}, "saved once");
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
 // A new voucher whose save reached the server after the window was told it
 // had not (or was stored by any other way) stays whole when the clerk
 // presses Cancel: its header, its lines and its settlement, with its number.
