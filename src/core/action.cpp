@@ -766,6 +766,15 @@ struct Kind_Texts {
     const char *laterHappened;
     const char *laterNot;
     const char *gone;      // the mark removed: %1 the document, %2 what to look up
+    // Not happened, known without the books (nothing of it reached them
+    // before the session went, or its steps wrote nothing): no connection
+    // was made again, so nothing is said as found. The not-happened text
+    // when it says nothing found.
+    const char *cutOff;
+    // Happened, its window's steps after it unable to run.
+    const char *unshown;
+    // Found in the books before it ran: not done a second time.
+    const char *foundBefore;
 };
 
 const Kind_Texts &Texts_Of(Action_Kind kind)
@@ -781,7 +790,11 @@ const Kind_Texts &Texts_Of(Action_Kind kind)
         "%1 was not saved: the server answers again and holds nothing of it. What was keyed is still on the screen.",
         "Whether %1 was saved cannot be told: the server answers, but the mark by which the program tells it has been "
         "removed from the books. Before saving it again, look up %2: if it is there, it was saved; if not, save it again. "
-        "What was keyed is still on the screen."};
+        "What was keyed is still on the screen.",
+        nullptr,
+        "%1 was saved under that number, and cannot be shown now: the connection to the server went right after it was "
+        "stored. Save stores it no second time; once the server answers, the window shows it as any stored one.",
+        "%1 is in the books: its save reached the server after all, so Save does not store it again."};
     static const Kind_Texts remove{
         "%1 was being deleted.",
         "%1 was deleted: connected again, the program found it gone from the books.",
@@ -791,7 +804,12 @@ const Kind_Texts &Texts_Of(Action_Kind kind)
         "%1 was deleted: the server answers again and holds nothing of it.",
         "%1 was not deleted: the server answers again and holds it as it was.",
         "Whether %1 was deleted cannot be told: the server answers, but the mark by which the program tells it has been "
-        "removed from the books. Look up %2: if it is there, it was not deleted."};
+        "removed from the books. Look up %2: if it is there, it was not deleted.",
+        "%1 was not deleted: the connection to the server was lost before the delete was finished, and the server keeps "
+        "nothing of an unfinished one. Delete it again if it is to go.",
+        "%1 was deleted, and the window cannot show the books now: the connection to the server went right after the "
+        "delete was stored.",
+        "%1 is gone from the books already: nothing more was deleted."};
     static const Kind_Texts cancel{
         "%1 was being cancelled.",
         "%1 was cancelled: connected again, the program found the books as they were before it.",
@@ -803,7 +821,12 @@ const Kind_Texts &Texts_Of(Action_Kind kind)
         "%1 was not cancelled: the server answers again and holds it still open. What was keyed is still on the "
         "screen: press Cancel again to give it up.",
         "Whether %1 was cancelled cannot be told: the server answers, but the mark by which the program tells it has "
-        "been removed from the books. What was keyed is still on the screen."};
+        "been removed from the books. What was keyed is still on the screen.",
+        "%1 was not cancelled: the connection to the server was lost before the cancel was finished, and the server keeps "
+        "nothing of an unfinished one. What was keyed is still on the screen: press Cancel again to give it up.",
+        "%1 was cancelled, and the window cannot show the books now: the connection to the server went right after the "
+        "cancel was stored.",
+        "%1 is cancelled already: nothing more was removed."};
     static const Kind_Texts edit{
         "%1 was being opened for editing.",
         "%1 was opened for editing: connected again, the program found it open in this window.",
@@ -813,7 +836,12 @@ const Kind_Texts &Texts_Of(Action_Kind kind)
         "%1 was opened for editing: the server answers again and holds it open in this window.",
         "%1 was not opened for editing: the server answers again and holds it as stored.",
         "Whether %1 was opened for editing cannot be told: the server answers, but the mark by which the program tells "
-        "it has been removed from the books."};
+        "it has been removed from the books.",
+        "%1 was not opened for editing: the connection to the server was lost before the edit's start was finished, and "
+        "the server keeps nothing of an unfinished one. Press Edit again to change it.",
+        "%1 was opened for editing, and cannot be shown now: the connection to the server went right after it was "
+        "opened. The window asks the server again before its next change.",
+        "%1 is open for editing in this window already."};
     static const Kind_Texts pieces{
         "%1 were being stored.",
         "%1 were stored: connected again, the program found them stored as keyed.",
@@ -823,7 +851,10 @@ const Kind_Texts &Texts_Of(Action_Kind kind)
         "%1 were stored: the server answers again and holds them as keyed.",
         "%1 were not stored: the server answers again and holds nothing of them. What was keyed is still on the screen.",
         "Whether %1 were stored cannot be told: the server answers, but the mark by which the program tells it has "
-        "been removed from the books. What was keyed is still on the screen."};
+        "been removed from the books. What was keyed is still on the screen.",
+        nullptr,
+        "%1 were stored, and cannot be shown now: the connection to the server went right after they were stored.",
+        "%1 are in the books: they reached the server after all, so OK does not store them again."};
     static const Kind_Texts adjustments{
         "%1 were being stored.",
         "%1 were stored: connected again, the program found them stored as keyed.",
@@ -833,7 +864,11 @@ const Kind_Texts &Texts_Of(Action_Kind kind)
         "%1 were stored: the server answers again and holds them as keyed.",
         "%1 were not stored: the server answers again and holds nothing of them. What was keyed is still on the screen.",
         "Whether %1 were stored cannot be told: the server answers, but the mark by which the program tells it has "
-        "been removed from the books. What was keyed is still on the screen."};
+        "been removed from the books. What was keyed is still on the screen.",
+        nullptr,
+        "%1 were stored, and cannot be shown now: the connection to the server went right after they were stored. The "
+        "line's bills are settled as keyed: Save the voucher once the server answers.",
+        "%1 are in the books: they reached the server after all, so they are not stored again."};
     static const Kind_Texts deleteStart{
         "%1 was being held for deleting.",
         "%1 is held for deleting: connected again, the program found it held in this window.",
@@ -844,7 +879,11 @@ const Kind_Texts &Texts_Of(Action_Kind kind)
         "it is to go.",
         "%1 was not deleted: the server answers again and holds it as it was. Delete it again if it is to go.",
         "Whether %1 was held for deleting cannot be told: the server answers, but the mark by which the program tells it "
-        "has been removed from the books. Nothing of it was deleted; should it stay held, Utility, Open Lock lets it go."};
+        "has been removed from the books. Nothing of it was deleted; should it stay held, Utility, Open Lock lets it go.",
+        nullptr,
+        "%1 is held for deleting, and cannot be shown now: the connection to the server went right after. The window "
+        "asks the server again before its next change.",
+        "%1 is held for deleting in this window already."};
     switch (kind) {
     case Action_Kind::Delete_Start: return deleteStart;
     case Action_Kind::Delete: return remove;
@@ -892,14 +931,62 @@ QString Gone_Text(const Lost_Words &w, db::Server_Seen seen)
     return With_Look_Up(Texts_Of(w.kind).gone, w) + QLatin1Char('\n') + Lost_Text(w, seen);
 }
 
-Lost_Words Words_Of(const Told_Action &action, const db::Connection &conn)
+// Not happened, known without reading the books: only that the server
+// could not be reached, or the session went, is said of it.
+QString Cut_Off_Text(const Lost_Words &w)
+{
+    const Kind_Texts &texts = Texts_Of(w.kind);
+    return QString::fromUtf8(texts.cutOff ? texts.cutOff : texts.notHappened).arg(Sentence(w.document)) + QLatin1Char('\n')
+        + Lost_Text(w, db::Server_Seen::Unknown);
+}
+
+Lost_Words Words_Of(const Told_Action &action, const db::ConnectionParams &server)
 {
     Lost_Words words;
     words.kind = action.kind;
     words.document = action.document ? action.document() : QStringLiteral("this entry");
     words.lookUp = action.lookUp ? action.lookUp() : words.document;
-    words.server = conn.params();
+    words.server = server;
     return words;
+}
+
+Lost_Words Words_Of(const Told_Action &action, const db::Connection &conn)
+{
+    return Words_Of(action, conn.params());
+}
+
+// The one place where an action that happened is held to it: once its
+// commit was answered, or the books were found holding it, it is done,
+// whatever the window's steps after it meet. Those steps read the server
+// again (the document shown anew, its marks let go), and a server gone a
+// moment after its answer fails them in words that say nothing was stored,
+// true of the read and not of the action: the clerk is told instead that
+// it is stored and cannot be shown now, and the window leaves its entry
+// without the server, so that nothing keyed is stored a second time.
+Action_Done Shown_Stored(const Told_Action &action, const Lost_Words &words, Action_Done done)
+{
+    if (!action.shown)
+        return done;
+    QString why;
+    try {
+        action.shown();
+        return done;
+    } catch (const db::DbError &e) {
+        Log_Event(QStringLiteral("%1 is stored and cannot be shown: %2").arg(Sentence(words.document), e.text()));
+        why = db::Is_Unreachable_Error(e)
+            ? db::Lost_Connection_Text(words.server, QStringLiteral("the window was reading %1 back.").arg(words.document),
+                                       db::Server_Seen::Unknown)
+            : QStringLiteral("The window could not read it back: %1").arg(e.text());
+    } catch (const std::exception &e) {
+        Log_Event(QStringLiteral("%1 is stored and cannot be shown: %2").arg(Sentence(words.document), QString::fromUtf8(e.what())));
+        why = QStringLiteral("The window could not read it back: %1").arg(QString::fromUtf8(e.what()));
+    }
+    if (action.unshown)
+        action.unshown();
+    done.unshown = true;
+    done.told = QString::fromUtf8(Texts_Of(words.kind).unshown).arg(Sentence(words.document)) + QLatin1Char('\n') + why;
+    Log_Event(done.told);
+    return done;
 }
 
 // An action whose fate the server could not tell, by the window that ran it.
@@ -907,6 +994,7 @@ struct Pending_Action {
     Lost_Words words;
     Action_Mark mark;
     std::function<void(bool)> settled;
+    std::function<void()> shown, unshown;
 };
 
 QHash<const void *, Pending_Action> &Pending_Actions()
@@ -931,14 +1019,18 @@ Action_Done Run_Told_Action(db::Connection &conn, const std::function<void()> &s
                             int attempts)
 {
     if (conn.transactionDepth() > 0) {
+        // The caller's transaction decides; its own action is the one told.
         Run_Action(conn, steps, attempts);
+        if (action.shown && (!action.carriedOut || action.carriedOut()))
+            action.shown();
         return {};
     }
     const quint64 lostBefore = conn.transactionsLost();
     Action_Mark mark;
+    bool committed = false;
     try {
         Run_Marked(conn, steps, attempts, &action, &mark);
-        return {};
+        committed = true;
     } catch (const db::DbError &e) {
         // The connection lost, or not to be had again, before the action's
         // transaction began: nothing of it reached the server, and the
@@ -946,7 +1038,7 @@ Action_Done Run_Told_Action(db::Connection &conn, const std::function<void()> &s
         if (conn.transactionsLost() == lostBefore) {
             if (!db::Is_Unreachable_Error(e))
                 throw;
-            const QString told = Not_Happened_Text(Words_Of(action, conn), db::Server_Seen::Unknown);
+            const QString told = Cut_Off_Text(Words_Of(action, conn));
             Log_Event(told);
             throw Lost_Action(Action_Fate::Not_Happened, told);
         }
@@ -954,15 +1046,21 @@ Action_Done Run_Told_Action(db::Connection &conn, const std::function<void()> &s
         if (conn.transactionsLost() == lostBefore)
             throw;
     }
+    // Its commit answered: stored, whatever the steps after it meet.
+    if (committed) {
+        if (action.carriedOut && !action.carriedOut())
+            return {};
+        return Shown_Stored(action, Words_Of(action, conn), {});
+    }
     const Lost_Words words = Words_Of(action, conn);
     // Before the commit went out the server rolled the action back itself.
     if (!conn.commitUnanswered())
-        throw Lost_Action(Action_Fate::Not_Happened, Not_Happened_Text(words, db::Server_Seen::Unknown));
+        throw Lost_Action(Action_Fate::Not_Happened, Cut_Off_Text(words));
     // Steps that refused the action wrote nothing: whatever became of the
     // commit, nothing of it is in the books. Its session is let go as any.
     if (mark.token == 0) {
         Let_Lost_Session_Go(conn, mark, true);
-        throw Lost_Action(Action_Fate::Not_Happened, Not_Happened_Text(words, db::Server_Seen::Unknown));
+        throw Lost_Action(Action_Fate::Not_Happened, Cut_Off_Text(words));
     }
     if (mark.unmarked) {
         Log_Event(QStringLiteral("%1: no mark to read (action_marks is missing)").arg(Sentence(words.document)));
@@ -975,7 +1073,7 @@ Action_Done Run_Told_Action(db::Connection &conn, const std::function<void()> &s
         done.foundAfterLostConnection = true;
         done.told = Happened_Text(words, read.seen);
         Log_Event(done.told);
-        return done;
+        return Shown_Stored(action, words, done);
     }
     case Action_Fate::Not_Happened: {
         const QString told = Not_Happened_Text(words, read.seen);
@@ -994,7 +1092,7 @@ Action_Done Run_Told_Action(db::Connection &conn, const std::function<void()> &s
     }
     // Only a window asks again; an action run for no window is told once.
     if (action.owner)
-        Pending_Actions().insert(action.owner, Pending_Action{words, mark, action.settled});
+        Pending_Actions().insert(action.owner, Pending_Action{words, mark, action.settled, action.shown, action.unshown});
     throw Lost_Action(Action_Fate::Unknown, Unknown_Text(words));
 }
 
@@ -1019,12 +1117,31 @@ Action_Fate Settle_Lost_Action(db::Connection &conn, const void *owner)
     Drop_Mark(conn, pending.mark);
     const Kind_Texts &texts = Texts_Of(pending.words.kind);
     const bool happened = read.fate == Action_Fate::Happened;
-    const QString told = QString::fromUtf8(happened ? texts.laterHappened : texts.laterNot).arg(Sentence(pending.words.document));
+    QString told = QString::fromUtf8(happened ? texts.laterHappened : texts.laterNot).arg(Sentence(pending.words.document));
+    if (happened) {
+        Told_Action stored;
+        stored.shown = pending.shown;
+        stored.unshown = pending.unshown;
+        const Action_Done done = Shown_Stored(stored, pending.words, {});
+        if (done.unshown)
+            told = done.told;
+    }
     Log_Event(told);
     Msg_Box(told, happened ? vbInformation : vbExclamation);
     if (pending.settled)
         pending.settled(happened);
     return read.fate;
+}
+
+Action_Done Stored_Before(const Told_Action &action, const db::ConnectionParams &server)
+{
+    const Lost_Words words = Words_Of(action, server);
+    const Kind_Texts &texts = Texts_Of(action.kind);
+    Action_Done done;
+    done.storedBefore = true;
+    done.told = QString::fromUtf8(texts.foundBefore).arg(Sentence(words.document));
+    Log_Event(done.told);
+    return Shown_Stored(action, words, done);
 }
 
 void Forget_Lost_Action(const void *owner)

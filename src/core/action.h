@@ -24,6 +24,16 @@
 // workstation's. Nothing of the document itself is compared: other
 // workstations may have opened or changed it meanwhile.
 //
+// An action whose commit was answered, or that its mark shows happened, is
+// done whatever comes after it. The window's steps after a save (the
+// document shown anew, its marks let go) read the server again, and a
+// server gone a moment after its answer fails them in words true of that
+// read alone ("Nothing was stored"); told so, a clerk keys the document
+// again and it is stored twice. So those steps are handed to the action
+// (Told_Action::shown), which alone decides what the clerk is told of a
+// store, for every window; and a Save that finds its document stored
+// already stores nothing (Stored_Before).
+//
 // Every action also writes who runs it (user, computer, program, what, since
 // when) into its slot as its first statement, which keeps the slot's row
 // locked until the action ends, and takes the slot's action lock (a server
@@ -107,6 +117,16 @@ struct Told_Action {
     // wrote nothing to tell, and such an action never counts as happened.
     // Carried out when not given.
     std::function<bool()> carriedOut;
+    // A store's steps once it is in the books: the window leaves its entry
+    // and shows the stored document again (reads it back, lets its marks
+    // go). Run once its commit is answered, or once the books are found
+    // holding it, now or later (Settle_Lost_Action). When they cannot run
+    // (the server gone again a moment after its answer), the store is
+    // stored all the same: `unshown` brings the window out of its entry
+    // without asking the server, and the clerk is told it was stored and
+    // cannot be shown now, never that nothing was stored.
+    std::function<void()> shown;
+    std::function<void()> unshown;
 };
 
 // A window's action on the document named ("invoice A013"): its kind, the
@@ -124,6 +144,11 @@ struct Action_Done {
     // action was found to have happened: `told` says so to the clerk, and
     // the action counts as done.
     bool foundAfterLostConnection = false;
+    // Its `shown` could not run: `told` says it is stored and cannot be
+    // shown now (the window is out of its entry, by `unshown`).
+    bool unshown = false;
+    // Found in the books before it ran (Stored_Before): nothing was stored again.
+    bool storedBefore = false;
     QString told;
 };
 
@@ -151,13 +176,23 @@ private:
 // Run_Action for an action the clerk is told the fate of. When the
 // connection is lost while it runs (however a step reports it): it did not
 // happen when the session went before the commit was sent, or before its
-// transaction began (the server not reached again, say); otherwise its
-// mark is read once the connection is open again, as above. Other failures
-// are raised as Run_Action raises them. An action whose fate could not be
-// told stays pending for its owner. Inside a caller's transaction the steps
-// simply join it, and the caller's action is the one told.
+// transaction began (the server not reached again, say), and the clerk is
+// told only that, since the books were not read; otherwise its mark is read
+// once the connection is open again, as above. Other failures are raised as
+// Run_Action raises them. An action whose fate could not be told stays
+// pending for its owner. Once it happened (its commit answered, or found
+// so), it is done whatever its `shown` meets: this is the one place that
+// decides an action stored. Inside a caller's transaction the steps simply
+// join it, and the caller's action is the one told.
 Action_Done Run_Told_Action(db::Connection &conn, const std::function<void()> &steps, const Told_Action &action,
                             int attempts = 5);
+
+// A store that finds, before it writes anything, that what it would store
+// is in the books already (a save told lost, or whose fate could not be
+// told, that reached the server after all): it is never stored a second
+// time. The window is brought to it by the action's `shown` (`unshown` when
+// that cannot run), and `told` says so.
+Action_Done Stored_Before(const Told_Action &action, const db::ConnectionParams &server);
 
 // The action of owner's whose fate the server could not tell, asked again on
 // conn: the window asks before its next change, since that change could

@@ -436,6 +436,7 @@ void Document_Window::CmdAdd_Click()
 {
     Kept_Id = Record_Id;
     Record_Id = 0;
+    m_unsettledSaveId = 0;
     Set_Button_State(this, false, false, 0);
     Is_Adding = true;
     Is_Editing = false;
@@ -559,13 +560,20 @@ Told_Action Document_Window::Told(Action_Kind kind, const QString &document, std
 // The entry done: the stored document shown as a Save leaves it.
 void Document_Window::Saved_Entry_Shown(qint32 id)
 {
+    Saved_Entry_Left(id);
+    Show_Record(Record_Id);
+    Show_Record_Count();
+    CmdAdd->setFocus();
+}
+
+void Document_Window::Saved_Entry_Left(qint32 id)
+{
+    if (!In_Entry())
+        return;
     Record_Id = id;
     Set_Form_Controls(this, false, false, false);
     Set_Button_State(this, true, false, 0);
     Entry_Ended();
-    Show_Record(Record_Id);
-    Show_Record_Count();
-    CmdAdd->setFocus();
 }
 
 bool Document_Window::CmdSave_Click()
@@ -585,9 +593,15 @@ bool Document_Window::CmdSave_Click()
     Told_Action told;
     told.kind = Action_Kind::Save;
     told.owner = this;
-    told.settled = [this, savedId](bool stored) {
-        if (stored && In_Entry())
+    // Once stored, the entry ends: shown again, or left as keyed when the
+    // server cannot show it now.
+    told.shown = [this, savedId] {
+        if (In_Entry())
             Saved_Entry_Shown(*savedId);
+    };
+    told.unshown = [this, savedId] {
+        Saved_Entry_Left(*savedId);
+        CmdAdd->setFocus();
     };
     told.document = [&] {
         return number.isEmpty() ? QStringLiteral("this ") + m_document.documentName : m_document.documentName + QLatin1Char(' ') + number;
@@ -597,6 +611,26 @@ bool Document_Window::CmdSave_Click()
                            : QStringLiteral("%1 %2 (View): whether it shows what was keyed").arg(m_document.documentName, number);
     };
     Action_Done done;
+    // A save of this add whose fate could not be told may have stored it:
+    // found in the books, it is shown, and never stored a second time.
+    if (newDocument && m_unsettledSaveId != 0) {
+        const qint32 id = m_unsettledSaveId;
+        try {
+            if (Entry_Stored(id)) {
+                m_unsettledSaveId = 0;
+                *savedId = id;
+                number = shownNo;
+                done = Stored_Before(told, Year_Conn.params());
+                Msg_Box(done.told, done.unshown ? vbExclamation : vbInformation,
+                        m_document.saveErrorsTitled ? m_document.messageTitle : QString());
+                return true;
+            }
+        } catch (const db::DbError &e) {
+            Msg_Box(e.text(), vbCritical, m_document.saveErrorsTitled ? m_document.messageTitle : QString());
+            return false;
+        }
+        m_unsettledSaveId = 0;
+    }
     try {
         // Run again from the start when the server breaks a deadlock with it.
         done = Run_Told_Action(
@@ -639,6 +673,9 @@ bool Document_Window::CmdSave_Click()
             txt[0]->setText(shownNo);
         // Nothing was written: the document stays on screen to be saved again or cancelled.
         if (const auto *lost = dynamic_cast<const Lost_Action *>(&e)) {
+            // What it wrote, asked for at the next Save should its fate stay untold.
+            if (lost->unknown() && newDocument)
+                m_unsettledSaveId = *savedId;
             Msg_Box(lost->text(), vbCritical, m_document.saveErrorsTitled ? m_document.messageTitle : QString());
             return false;
         }
@@ -665,14 +702,20 @@ bool Document_Window::CmdSave_Click()
     if (number != shownNo)
         Show_Bill_No_Moved(shownNo, number);
     Saved();
-    Saved_Entry_Shown(saved);
-    if (done.foundAfterLostConnection)
-        Msg_Box(done.told, vbInformation, m_document.saveErrorsTitled ? m_document.messageTitle : QString());
+    if (!done.told.isEmpty())
+        Msg_Box(done.told, done.unshown ? vbExclamation : vbInformation,
+                m_document.saveErrorsTitled ? m_document.messageTitle : QString());
     return true;
+}
+
+bool Document_Window::Entry_Stored(qint32 id)
+{
+    return Year_Conn.scalar(QStringLiteral("select count(*) from %1 where autotrno = %2").arg(m_document.table).arg(id)).toInt() > 0;
 }
 
 void Document_Window::Entry_Ended()
 {
+    m_unsettledSaveId = 0;
     Is_Adding = false;
     Is_Editing = false;
     Add_Series.clear();

@@ -79,6 +79,9 @@ public:
     // shown).
     bool Lost_Action_Resolved();
     void Saved_Entry_Shown(qint32 id);
+    // The entry of the document stored under id ended, nothing asked of the
+    // server: what was keyed stays on the screen as it was stored.
+    void Saved_Entry_Left(qint32 id);
     bool CmdCancel_Click(); // false: the stored document could not be put back
     void CmdDelete_Click();
     virtual void CmdPrint_Click() {}
@@ -159,6 +162,10 @@ protected:
     virtual qint32 Save_Target() const { return Is_Adding ? 0 : Record_Id; }
     virtual void Store_With_Header(qint32 id) { Q_UNUSED(id) }
     virtual void Saved() {} // after the transaction: warnings only
+    // Whether the document under id is stored as a save leaves it: what a
+    // save whose fate was not told is looked for by. Its row, unless the
+    // window writes the row before its Save.
+    virtual bool Entry_Stored(qint32 id);
 
     // Cancel: what the add or edit left stored is undone, inside the
     // Cancel's action (raises). A document found saved is left as it is:
@@ -221,6 +228,9 @@ private:
     bool m_wideSpans = false;
     QWidget *m_lastHeaderControl = nullptr;
     QString m_dateName; // the first date box's caption, which a refused date is named by
+    // The document a save of this add wrote whose fate could not be told:
+    // the next Save looks for it before it stores anything.
+    qint32 m_unsettledSaveId = 0;
 };
 
 // Whether the focus has just gone into the combo box's own open list: the

@@ -511,6 +511,11 @@ void Invoice_Form::Post_Saved(qint32 id)
     m_creditOver = Credit_Limit_Over(qint32(Value_Of(lblPartyAuto)));
 }
 
+bool Invoice_Form::Entry_Stored(qint32 id)
+{
+    return Invoice_Saved(id);
+}
+
 void Invoice_Form::Saved()
 {
     // A warning only, once the invoice is safely stored.

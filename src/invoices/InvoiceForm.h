@@ -71,6 +71,7 @@ protected:
     void Edit_Started() override;
     bool Save_Checks() override;
     qint32 Save_Target() const override { return Record_Id; } // the pieces' OK may have stored the header already
+    bool Entry_Stored(qint32 id) override; // the header is written before the Save: stored once its account is
     void Post_Saved(qint32 id) override;
     void Saved() override;
     Entry_Undo Undo_Entry() override;

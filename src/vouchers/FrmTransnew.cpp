@@ -44,6 +44,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -2315,14 +2316,21 @@ bool FrmTransnew::Command1_Click()
     const QString document = QStringLiteral("the bill adjustments of the line of %1 in %2")
                                  .arg(account.isEmpty() ? QStringLiteral("no account") : account,
                                       QStringLiteral("voucher %1 No. %2").arg(Text1[0]->text().trimmed(), MyTrno->text().trimmed()));
-    Told_Action told = Told_For(this, Action_Kind::Bill_Adjustments, document, [this](bool stored) {
-        if (stored)
-            m_billsAdjusted = Entry_Mode == QLatin1String("ADD");
-        if (stored && m_billTabOpen) {
+    Told_Action told = Told_For(this, Action_Kind::Bill_Adjustments, document, nullptr);
+    // Once stored, the tab is left and the lines' balances read again; left
+    // as it stands when the server cannot be read now.
+    told.shown = [this] {
+        if (Entry_Mode == QLatin1String("ADD"))
+            m_billsAdjusted = true;
+        if (m_billTabOpen) {
             Leave_Bill_Tab();
             Settlements_Changed();
         }
-    });
+    };
+    told.unshown = [this] {
+        if (m_billTabOpen)
+            Leave_Bill_Tab();
+    };
     Action_Done done;
     try {
         done = Confirm_Line_Adjustment(Year_Conn, adjustment, told);
@@ -2356,12 +2364,8 @@ bool FrmTransnew::Command1_Click()
         Show_Error(e);
         return false;
     }
-    if (Entry_Mode == QLatin1String("ADD"))
-        m_billsAdjusted = true;
-    Leave_Bill_Tab();
-    Settlements_Changed();
-    if (done.foundAfterLostConnection)
-        Msg_Box(done.told, vbInformation, Title);
+    if (!done.told.isEmpty())
+        Msg_Box(done.told, done.unshown ? vbExclamation : vbInformation, Title);
     return true;
 }
 
@@ -2406,6 +2410,7 @@ bool FrmTransnew::Command2_Click()
 
 void FrmTransnew::Leave_Bill_Tab()
 {
+    const QScopedValueRollback<bool> leaving(m_leavingBillTab, true);
     m_billTabOpen = false;
     Opened_Settlements.clear();
     Adjusted_Line_Key.clear();
@@ -2582,13 +2587,21 @@ bool FrmTransnew::BtnSave_Click()
     save.lines = &Lines_Array;
     save.ledgers = &Ledgers;
     save.owner = this;
-    save.settled = [this](bool stored) {
-        if (stored)
-            Saved_Voucher_Shown();
+    // Once stored, the entry ends: the voucher shown as stored, or left as
+    // keyed when the server cannot show it now.
+    Voucher_Shown after;
+    after.shown = [this](const Saved_Voucher &stored) {
+        if (Entry_Mode.isEmpty())
+            return;
+        if (stored.headerPosted)
+            Label9->setText(Two_Places(stored.headerBalance));
+        Saved_Voucher_Shown();
     };
+    after.unshown = [this] { Saved_Voucher_Left(); };
+    const QString shownType = Text1[0]->text().trimmed(), number = MyTrno->text().trimmed();
     Saved_Voucher saved;
     try {
-        saved = Save_Voucher(Year_Conn, save);
+        saved = Save_Voucher(Year_Conn, save, after);
     } catch (const Bill_In_Use &) {
         // A bill line others have settled stays as it is stored.
         Inform(Bill_Received_Message);
@@ -2608,10 +2621,7 @@ bool FrmTransnew::BtnSave_Click()
         Msg_Box(QStringLiteral("Cannot Save Record !!! ") + QStringLiteral("\r") + e.text(), vbCritical, Title);
         return false;
     }
-    if (saved.headerPosted)
-        Label9->setText(Two_Places(saved.headerBalance));
     const QString given = std::exchange(m_placeMoved, QString());
-    const QString shownType = Text1[0]->text().trimmed(), number = MyTrno->text().trimmed();
     const QString moved = given.isEmpty() ? QString()
         : Leading_Number(given) == 0 || given == number
         ? QStringLiteral("Voucher %1 No. %2 was saved in a new place: the place it had was %3.")
@@ -2619,9 +2629,8 @@ bool FrmTransnew::BtnSave_Click()
         : QStringLiteral("Voucher %1 No. %2 was saved in a new place, under a new number: the place it had was %4, and "
                          "No. %3 with it.")
               .arg(shownType, number, given, m_placeLostCause);
-    Saved_Voucher_Shown();
     if (!saved.toldAfterLostConnection.isEmpty())
-        Msg_Box(saved.toldAfterLostConnection, vbInformation, Title);
+        Msg_Box(saved.toldAfterLostConnection, saved.unshown ? vbExclamation : vbInformation, Title);
     if (!moved.isEmpty())
         Msg_Box(moved, vbInformation, Title);
     return true;
@@ -2672,11 +2681,32 @@ void FrmTransnew::Saved_Voucher_Shown()
     BtnAdd->setFocus();
 }
 
+void FrmTransnew::Saved_Voucher_Left()
+{
+    Give_Up_Placeholder();
+    Number_Taken = Taken_Voucher_No();
+    Ledgers.Forget_Balances();
+    Entry_Mode.clear();
+    SSTab1->setTabEnabled(1, false);
+    Shown_Voucher_Id = Current_Id;
+    Can_Add = Can_Edit = Can_Delete = Can_View = Can_List = Can_Exit = true;
+    Can_Save = Can_Cancel = false;
+    Entry_NotAllow();
+    for (QPushButton *b : {BtnRefresh, BtnPrint, BtnEdit, BtnAdd, BtnDelete, btnView, BtnList, BtnExit})
+        b->setEnabled(true);
+    BtnSave->setEnabled(false);
+    btnCancel->setEnabled(false);
+    BtnAdd->setFocus();
+}
+
 bool FrmTransnew::Place_Kept()
 {
     bool held = true;
     try {
-        held = Placeholder_Still_Held(Year_Conn, Current_Id);
+        // A place that holds the voucher stored already is kept: the save
+        // finds it there and stores nothing again.
+        held = Placeholder_Still_Held(Year_Conn, Current_Id)
+            || Voucher_Stored_In_Place(Year_Conn, Current_Id, Text1[0]->text(), MyTrno->text());
     } catch (const db::DbError &e) {
         Show_Error(e);
         return false;
@@ -3517,7 +3547,7 @@ bool FrmTransnew::eventFilter(QObject *watched, QEvent *event)
                 Text1[2]->setEnabled(false);
         } else if (index >= 0) {
             Focus_Colour(Text1[index], false);
-            if (index <= 4 && !Entry_Mode.isEmpty())
+            if (index <= 4 && !Entry_Mode.isEmpty() && !m_leavingBillTab)
                 Run_Leave_Check(Text1[index], leaving, [this, index] {
                     Chk_Field_Condition(index, Field_Checks_On);
                     return true;

@@ -198,6 +198,10 @@ public:
     // pressed must not go on (still unknown, or found done and shown).
     bool Lost_Action_Resolved();
     void Saved_Voucher_Shown();
+    // The entry of a voucher stored that the server cannot show now: out of
+    // Add or Edit, what was keyed left on the screen as it was stored,
+    // nothing asked of the server.
+    void Saved_Voucher_Left();
     void btnCancel_Click();
     void BtnDelete_Click();
     void BtnList_Click();
@@ -284,6 +288,9 @@ private:
     // saved. Empty while its first place is kept.
     QString m_placeMoved;
     bool m_switchingTab = false;
+    // The bill tab being left: a header box the focus passes through on
+    // its way back to the lines was not keyed, and is not checked.
+    bool m_leavingBillTab = false;
     bool m_leaving = false;
     bool m_billTabOpen = false;
     bool m_picking = false;

@@ -82,10 +82,23 @@ struct Clearing {
 
 // ---- save ---------------------------------------------------------------------
 
-Saved_Voucher Save_Voucher(db::Connection &conn, const Voucher_Save &save)
+bool Voucher_Stored_In_Place(db::Connection &conn, qint64 id, const QString &type, const QString &number)
 {
-    Saved_Voucher out;
+    return conn.scalar(QStringLiteral("select count(*) from mast_tra where id = ") + Id(id)
+                       + QStringLiteral(" and InEdit = 0 and typetra = ") + Quoted(conn, type.trimmed())
+                       + QStringLiteral(" and tr_no = ") + QString::number(number.trimmed().toLongLong()))
+               .toInt()
+        > 0;
+}
+
+Saved_Voucher Save_Voucher(db::Connection &conn, const Voucher_Save &save, const Voucher_Shown &after)
+{
+    // Kept apart from this call: a save whose fate is told only later is
+    // shown with what its steps wrote.
+    const auto saved = std::make_shared<Saved_Voucher>();
+    Saved_Voucher &out = *saved;
     const bool editing = save.mode != QLatin1String("ADD");
+    bool storedBefore = false;
     const QString document = QStringLiteral("voucher %1 No. %2").arg(save.header.type.trimmed(), save.header.number.trimmed());
     Told_Action told;
     told.kind = Action_Kind::Save;
@@ -96,9 +109,23 @@ Saved_Voucher Save_Voucher(db::Connection &conn, const Voucher_Save &save)
         return editing ? document + QStringLiteral(" (View): whether it shows what was keyed")
                        : document + QStringLiteral(" in the window's List");
     };
-    const Action_Done done = Run_Told_Action(conn, [&] {
-        if (Locked_Header(conn, save.id).isEmpty())
+    if (after.shown)
+        told.shown = [saved, shown = after.shown] { shown(*saved); };
+    told.unshown = after.unshown;
+    told.carriedOut = [&] { return !storedBefore; };
+    Action_Done done = Run_Told_Action(conn, [&] {
+        storedBefore = false;
+        const db::Recordset header = Locked_Header(conn, save.id);
+        if (header.isEmpty())
             Voucher_Gone();
+        // A new voucher's place that holds it stored already: its save
+        // reached the server after all, and is not stored a second time.
+        if (!editing && header.value(QStringLiteral("InEdit")).toInt() == 0 && Text(header, "typetra") == save.header.type.trimmed()
+            && header.value(QStringLiteral("tr_no")).toLongLong() == save.header.number.trimmed().toLongLong()) {
+            storedBefore = true;
+            out.key = Text(header, "autotrno");
+            return;
+        }
         // An edit put back meanwhile as a dead workstation's has its postings
         // in again: saving over it would post the voucher twice.
         if (editing && !Edit_Still_Held(conn, QStringLiteral("mast_tra"), save.id))
@@ -113,7 +140,10 @@ Saved_Voucher Save_Voucher(db::Connection &conn, const Voucher_Save &save)
         if (editing)
             Release_Edit(conn, QStringLiteral("mast_tra"), save.id);
     }, told);
+    if (storedBefore)
+        done = Stored_Before(told, conn.params());
     out.toldAfterLostConnection = done.told;
+    out.unshown = done.unshown;
     return out;
 }
 

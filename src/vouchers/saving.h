@@ -37,16 +37,33 @@ struct Saved_Voucher {
     QString key;
     bool headerPosted = false; // an MJ voucher posts no header balance
     double headerBalance = 0;
-    // The connection was lost during the save and the voucher was then
-    // found stored: what the clerk is told ("" otherwise).
+    // What the clerk is told beside the window's own ("" when nothing): the
+    // connection was lost during the save and the voucher then found
+    // stored, the save found stored before it ran, or a stored save that
+    // cannot be shown now (`unshown`).
     QString toldAfterLostConnection;
+    bool unshown = false;
 };
 
-// Checks nothing: the window has run the checks. Raises db::DbError (all
-// undone) when the row is gone or a statement fails; Lost_Action
-// (core/action.h) when the connection was lost and the voucher is not
-// stored, or the server cannot tell.
-Saved_Voucher Save_Voucher(db::Connection &conn, const Voucher_Save &save);
+// Once it is stored, the window's steps after it (core/action.h): the
+// stored voucher shown, with what its save wrote; or, when the server
+// cannot show it now, the entry left without it.
+struct Voucher_Shown {
+    std::function<void(const Saved_Voucher &)> shown;
+    std::function<void()> unshown;
+};
+
+// Checks nothing: the window has run the checks. A new voucher whose place
+// holds it stored already (a save told lost that reached the server after
+// all) is not stored again: it is shown, and `toldAfterLostConnection` says
+// so. Raises db::DbError (all undone) when the row is gone or a statement
+// fails; Lost_Action (core/action.h) when the connection was lost and the
+// voucher is not stored, or the server cannot tell.
+Saved_Voucher Save_Voucher(db::Connection &conn, const Voucher_Save &save, const Voucher_Shown &after = {});
+
+// Whether the new voucher's place holds it stored, under its type and
+// number: its save reached the server.
+bool Voucher_Stored_In_Place(db::Connection &conn, qint64 id, const QString &type, const QString &number);
 
 // A line whose code was changed after it was settled against the old
 // party's bills: its settlements would stay on that party's bills while the

@@ -14,6 +14,7 @@
 #include "support/deadlock.h"
 #include "support/failingnet.h"
 #include "support/invariants.h"
+#include "support/keyboard.h"
 #include "support/netproxy.h"
 #include "records/posting.h"
 #include "vouchers/billadjust.h"
@@ -510,6 +511,46 @@ TEST_F(Invoice_Faults, ASaveThatLostItsConnectionSaysWhetherTheInvoiceWasSaved)
     test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 
+// The server goes away right after it has answered the save's COMMIT
+// (killed, restarted, its network gone): the invoice is in the books, and
+// showing it again cannot reach the server. The clerk is told it was saved
+// under its number and cannot be shown now, never that nothing was stored;
+// the window leaves Add, and Alt+S pressed again once the server answers
+// stores nothing a second time.
+TEST_F(Invoice_Faults, ASaveWhoseServerWentRightAfterItsCommitIsToldSavedAndStoredOnce)
+{
+    test::Failing_Network net;
+    frmInvoiceGST14 w;
+    net.Act([&] {
+        w.Form_Load();
+        Key_Worked_Invoice(w);
+    });
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.txt[5]->setFocus();
+    QApplication::processEvents();
+    net.network.downAfter("COMMIT");
+    net.network.onlyAfter("SET token = "); // the save's, the first told action from here
+    test::Keyboard kb;
+    kb.alt('s').check([&] {
+        EXPECT_TRUE(net.network.cut());
+        EXPECT_FALSE(w.Is_Adding) << "a second Save would store it twice";
+        net.network.refuseNew = false;
+    });
+    kb.alt('s'); // Save pressed again, the server answering
+    net.Act([&] { EXPECT_TRUE(kb.run(60)); });
+    bool told = false;
+    for (const Msg_Box_Call &call : boxes.calls()) {
+        told = told || call.prompt.startsWith("Invoice A013 was saved under that number, and cannot be shown now");
+        EXPECT_FALSE(call.prompt.contains("Nothing was stored")) << call.prompt.toStdString();
+    }
+    EXPECT_TRUE(told) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(Count("Inv_Mast", "BillNo = 'A013'"), 1);
+    EXPECT_EQ(Count("Inv_Mast"), 1) << "stored once";
+    Expect_Balances({{Party, 40975.50}, {Sales, -34725}}, "saved once");
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
 // Each writing action of the invoice window through a network that fails
 // in the middle of its transaction, and again with the answer to its commit
 // lost (or the commit reaching the server late): the clerk is told whether
@@ -570,7 +611,8 @@ TEST_F(Invoice_Faults, EachActionCutMidwayIsToldWhetherItHappened)
              Expect_Balances({{Party, 2 * 40975.50}, {Sales, -2 * 34725}}, "the second saved");
          }},
         {"an edit's start killed before the flag is written", [&] { net.Kill_Before("set InEdit = 1"); }, [&] { w.CmdEdit_Click(); },
-         "Invoice A014 was not opened for editing: connected again, the program found it as stored. Press Edit again to change it.",
+         "Invoice A014 was not opened for editing: the connection to the server was lost before the edit's start was finished, and "
+         "the server keeps nothing of an unfinished one. Press Edit again to change it.",
          [&] {
              EXPECT_FALSE(w.Is_Editing);
              EXPECT_EQ(flagged("A014"), 0);
@@ -584,7 +626,8 @@ TEST_F(Invoice_Faults, EachActionCutMidwayIsToldWhetherItHappened)
              Expect_Balances({{Party, 40975.50}, {Sales, -34725}}, "taken out for the edit");
          }},
         {"the edit's cancel killed before its hold goes", [&] { net.Kill_Before("delete from edit_holds"); }, [&] { EXPECT_FALSE(w.CmdCancel_Click()); },
-         "The edit of invoice A014 was not cancelled: connected again, the program found it still open.",
+         "The edit of invoice A014 was not cancelled: the connection to the server was lost before the cancel was finished, and the "
+         "server keeps nothing of an unfinished one.",
          [&] {
              EXPECT_TRUE(w.Is_Editing) << "what was keyed stays on the screen";
              Expect_Balances({{Party, 40975.50}, {Sales, -34725}}, "still out");
@@ -624,7 +667,8 @@ TEST_F(Invoice_Faults, EachActionCutMidwayIsToldWhetherItHappened)
              boxes.queue(vbYes);
              w.CmdDelete_Click();
          },
-         "Invoice A014 was not deleted: connected again, the program found it in the books as it was. Delete it again if it is to go.",
+         "Invoice A014 was not deleted: the connection to the server was lost before the delete was finished, and the server keeps "
+         "nothing of an unfinished one. Delete it again if it is to go.",
          [&] {
              EXPECT_EQ(Count("Inv_Mast", "BillNo = 'A014'"), 1);
              Expect_Balances({{Party, 2 * 40975.50}, {Sales, -2 * 34725}}, "nothing of the delete");

@@ -10,9 +10,12 @@
 #include "masters/editlock.h"
 #include "records/posting.h"
 #include "support/deadlock.h"
+#include "support/failingnet.h"
 #include "support/invariants.h"
+#include "support/keyboard.h"
 #include "vouchers/billadjust.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 
@@ -65,6 +68,40 @@ TEST_F(Purchase_Faults, AFailedSaveWritesNothingAndKeepsTheBillOnScreen)
     ASSERT_TRUE(w.CmdSave_Click());
     EXPECT_EQ(Number("SELECT LastNo FROM billsrno WHERE srno='UR'"), 12);
     Expect_Balances({{Supplier, -1000}, {Purchase, 1000}}, "after saving again");
+}
+
+// The server goes away right after it has answered the save's COMMIT: the
+// bill is in the books, and showing it again cannot reach the server. The
+// clerk is told it was saved under its number and cannot be shown now,
+// never that nothing was stored; Alt+S pressed again once the server
+// answers stores nothing a second time.
+TEST_F(Purchase_Faults, ASaveWhoseServerWentRightAfterItsCommitIsToldSavedAndStoredOnce)
+{
+    test::Failing_Network net;
+    frmPurchaseGST2 w;
+    net.Act([&] { Keyed_Gst_Bill(w); });
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
+    net.network.downAfter("COMMIT");
+    net.network.onlyAfter("SET token = "); // the save's, the first told action from here
+    test::Keyboard kb;
+    kb.alt('s').check([&] {
+        EXPECT_TRUE(net.network.cut());
+        EXPECT_FALSE(w.Is_Adding) << "a second Save would store it twice";
+        net.network.refuseNew = false;
+    });
+    kb.alt('s'); // Save pressed again, the server answering
+    net.Act([&] { EXPECT_TRUE(kb.run(60)); });
+    bool told = false;
+    for (const Msg_Box_Call &call : boxes.calls()) {
+        told = told || call.prompt.startsWith("Purchase bill UR012 was saved under that number, and cannot be shown now");
+        EXPECT_FALSE(call.prompt.contains("Nothing was stored")) << call.prompt.toStdString();
+    }
+    EXPECT_TRUE(told) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(Count("PurMast"), 1) << "stored once";
+    EXPECT_EQ(Count("PurSub"), 2);
+    EXPECT_EQ(Number("SELECT LastNo FROM billsrno WHERE srno='UR'"), 12);
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 
 TEST_F(Purchase_Faults, TwoVouchersAddedInOneSeriesAtOnceSaveUnderDifferentNumbers)

@@ -1,5 +1,6 @@
 #include "support/keyboard.h"
 
+#include "platform/application.h"
 #include "platform/leavecheck.h"
 
 #include <QAbstractButton>
@@ -495,7 +496,13 @@ bool Keyboard::run(int seconds)
         current = step.what;
         stepClock.restart();
         ++depth;
-        step.act(); // may open a box: the next steps then run inside its loop
+        // May open a box: the next steps then run inside its loop. An error
+        // that escapes the program's handler is shown as the program's
+        // application shows it, and the keys go on.
+        Deliver_Guarded([&step] {
+            step.act();
+            return true;
+        });
         --depth;
         stepClock.restart();
     };

@@ -79,6 +79,7 @@ void Server_Proxy::Arm(const QByteArray &text)
     m_gate.clear();
     m_after = false;
     m_late = false;
+    m_down = false;
     m_kill = nullptr;
     m_then = nullptr;
     m_cut = false;
@@ -117,6 +118,21 @@ void Server_Proxy::cutLate(const QByteArray &text, std::chrono::milliseconds del
     m_answered = false;
 }
 
+void Server_Proxy::downAfter(const QByteArray &text)
+{
+    std::lock_guard<std::mutex> lock(m_guard);
+    Arm(text);
+    m_down = true;
+}
+
+void Server_Proxy::down()
+{
+    refuseNew = true;
+    m_downNow = true;
+    while (m_downNow)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
 void Server_Proxy::onlyAfter(const QByteArray &text)
 {
     std::lock_guard<std::mutex> lock(m_guard);
@@ -143,6 +159,10 @@ Server_Proxy::Verdict Server_Proxy::Inspect(Pair &pair, const char *data, size_t
         m_kill = nullptr;
         return Verdict::Pass;
     }
+    if (m_down) {
+        pair.downAfter = true;
+        return Verdict::Pass;
+    }
     if (m_late) {
         pair.held = QByteArray(data, qsizetype(size));
         pair.never = m_pause < std::chrono::milliseconds(0);
@@ -163,6 +183,14 @@ Server_Proxy::Verdict Server_Proxy::Inspect(Pair &pair, const char *data, size_t
 void Server_Proxy::Run()
 {
     while (!m_stop) {
+        if (m_downNow) {
+            for (Pair &p : m_pairs) {
+                p.cutNow = true;
+                End_Pair(p);
+            }
+            m_pairs.clear();
+            m_downNow = false;
+        }
         const auto now = std::chrono::steady_clock::now();
         for (size_t i = 0; i < m_pairs.size();) {
             Pair &p = m_pairs[i];
@@ -191,6 +219,7 @@ void Server_Proxy::Run()
         if (fds[0].revents & POLLIN)
             Accept();
         std::vector<size_t> ended;
+        bool down = false;
         for (size_t i = 1; i < fds.size(); ++i) {
             if (!fds[i].revents)
                 continue;
@@ -231,8 +260,21 @@ void Server_Proxy::Run()
             }
             if (!end && !(p.muted && !fromClient) && p.client >= 0)
                 end = ::write(fromClient ? p.server : p.client, buf, size_t(n)) != n;
+            if (!end && !fromClient && p.downAfter) {
+                // Answered: the server goes, with every session it had.
+                refuseNew = true;
+                down = true;
+            }
             if (end && (ended.empty() || ended.back() != index))
                 ended.push_back(index);
+        }
+        if (down) {
+            for (Pair &p : m_pairs) {
+                p.cutNow = true;
+                End_Pair(p);
+            }
+            m_pairs.clear();
+            continue;
         }
         for (auto it = ended.rbegin(); it != ended.rend(); ++it) {
             End_Pair(m_pairs[*it]);

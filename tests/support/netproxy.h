@@ -53,6 +53,14 @@ public:
     // `then` runs (in the proxy's thread) and the server's side is closed.
     static constexpr std::chrono::milliseconds Never{-1};
     void cutLate(const QByteArray &text, std::chrono::milliseconds delay, std::function<void()> then = {});
+    // The server goes away as soon as it has answered the next statement
+    // holding `text`: the answer reaches the client, then every connection
+    // is cut and new ones are refused (refuseNew, until the test clears it),
+    // as when the server is killed or restarts right after a COMMIT.
+    void downAfter(const QByteArray &text);
+    // The server goes away now, while no statement is on its way: every
+    // connection is cut and new ones are refused until refuseNew is cleared.
+    void down();
     // The cut armed last applies only once a statement holding `text` has
     // gone by: a cut at one COMMIT among the several an action sends.
     void onlyAfter(const QByteArray &text);
@@ -79,6 +87,7 @@ private:
         bool never = false;         // ... that never arrives
         bool awaiting = false;      // ... that has arrived, its answer awaited
         bool cutNow = false;        // ends as a cut, not as the client's own close
+        bool downAfter = false;     // the server goes once this pair's answer has passed
         std::chrono::steady_clock::time_point sendAt{};
     };
     enum class Verdict { Pass, Cut, Held };
@@ -104,6 +113,7 @@ private:
     QByteArray m_gate; // onlyAfter's
     bool m_after = false;
     bool m_late = false;
+    bool m_down = false;
     std::function<void()> m_kill;
     std::function<void()> m_then;
     std::chrono::milliseconds m_pause{0};
@@ -111,6 +121,7 @@ private:
     std::atomic<bool> m_delivered{false};
     std::atomic<bool> m_answered{false};
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_downNow{false};
     std::thread m_thread;
 };
 

@@ -658,6 +658,46 @@ TEST_F(Voucher_Window, AnAddWhoseAnswerWasLostKeysTheVoucherInThePlaceItTook)
     test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 
+// A save whose commit's answer was lost while the server could not be
+// asked, and whose mark was removed from the books before it could be: its
+// fate cannot be told, and the clerk is told to look it up. Save pressed
+// again finds the voucher stored in its place and stores nothing a second
+// time: the clerk is told so, and the window shows it as saved. Before,
+// that Save took a new place and stored the voucher twice.
+TEST_F(Voucher_Window, SaveAgainOfAVoucherFoundStoredInItsPlaceStoresNothingTwice)
+{
+    Failing_Network net;
+    FrmTransnew w;
+    net.Act([&] {
+        w.Form_Load();
+        Key_Bank_Receipt(w);
+    });
+    const qint64 id = w.Current_Id;
+    net.network.cutAfter("COMMIT");
+    net.network.onlyAfter("SET token = ");
+    net.network.refuseNew = true;
+    net.Act([&] { EXPECT_FALSE(w.BtnSave_Click()); });
+    ASSERT_TRUE(net.network.cut());
+    EXPECT_TRUE(Told_So(boxes, "Whether voucher BR No. 1 was saved cannot be told now: the server cannot be asked."));
+    // The marks removed meanwhile, as an administrator's clean-up might.
+    Year_Conn.exec("DELETE FROM action_marks");
+    net.network.refuseNew = false;
+    boxes.clear();
+    net.Act([&] { EXPECT_FALSE(w.BtnSave_Click()); });
+    EXPECT_TRUE(Told_So(boxes, "Whether voucher BR No. 1 was saved cannot be told: the server answers, but the mark"));
+    EXPECT_EQ(Entry_Mode, "ADD");
+    boxes.clear();
+    net.Act([&] { EXPECT_TRUE(w.BtnSave_Click()); });
+    EXPECT_TRUE(Told_So(boxes, "Voucher BR No. 1 is in the books: its save reached the server after all, so Save does not store it "
+                               "again."));
+    EXPECT_EQ(Entry_Mode, "") << "shown as saved";
+    EXPECT_EQ(w.Current_Id, id);
+    EXPECT_EQ(Count("mast_tra", "typetra = 'BR'"), 1);
+    EXPECT_EQ(Count("mast_trm"), 2);
+    Expect_Balances({{Bank, 6000}, {Party1, -600}, {Party2, -400}}, "saved once");
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
 // A new voucher whose save reached the server after the window was told it
 // had not (or was stored by any other way) stays whole when the clerk
 // presses Cancel: its header, its lines and its settlement, with its number.
@@ -757,7 +797,8 @@ TEST_F(Voucher_Window, ADeleteAnEditAndACancelCutMidwayAreEachToldWhetherTheyHap
              boxes.queue(vbYes);
              w.BtnDelete_Click();
          },
-         "Voucher BR No. 1 was not deleted: connected again, the program found it in the books as it was. Delete it again if it is to go.",
+         "Voucher BR No. 1 was not deleted: the connection to the server was lost before the delete was finished, and the server "
+         "keeps nothing of an unfinished one. Delete it again if it is to go.",
          [&] {
              EXPECT_EQ(Count("mast_tra", QString("id = %1").arg(first)), 1);
              EXPECT_EQ(flagged(first), 0) << "its flag let go again";
@@ -776,7 +817,8 @@ TEST_F(Voucher_Window, ADeleteAnEditAndACancelCutMidwayAreEachToldWhetherTheyHap
          }},
         {"an edit's start killed before the flag is written", [&] { show(second); },
          [&] { net.Kill_Before("Update mast_tra set InEdit = 1"); }, [&] { w.BtnEdit_Click(); },
-         "Voucher BR No. 2 was not opened for editing: connected again, the program found it as stored. Press Edit again to change it.",
+         "Voucher BR No. 2 was not opened for editing: the connection to the server was lost before the edit's start was finished, "
+         "and the server keeps nothing of an unfinished one. Press Edit again to change it.",
          [&] {
              EXPECT_EQ(Entry_Mode, "");
              EXPECT_EQ(flagged(second), 0);
@@ -792,7 +834,8 @@ TEST_F(Voucher_Window, ADeleteAnEditAndACancelCutMidwayAreEachToldWhetherTheyHap
          }},
         {"the edit's cancel killed before the flag is cleared", [] {}, [&] { net.Kill_Before("UPDATE MAST_TRA SET InEdit = 0"); },
          [&] { w.btnCancel_Click(); },
-         "The edit of voucher BR No. 2 was not cancelled: connected again, the program found it still open.",
+         "The edit of voucher BR No. 2 was not cancelled: the connection to the server was lost before the cancel was finished, and "
+         "the server keeps nothing of an unfinished one.",
          [&] {
              EXPECT_EQ(Entry_Mode, "EDIT") << "what was keyed stays on the screen";
              Expect_Balances({{Bank, 5000}, {Party1, 0}, {Party2, 0}}, "still out");
@@ -806,7 +849,8 @@ TEST_F(Voucher_Window, ADeleteAnEditAndACancelCutMidwayAreEachToldWhetherTheyHap
          }},
         {"a new voucher's cancel killed before its place goes", [&] { net.Act([&] { Key_Bank_Receipt(w, "07/05/2019"); }); },
          [&] { net.Kill_Before("delete from mast_tra where id"); }, [&] { w.btnCancel_Click(); },
-         "The new voucher BR No. 3 was not cancelled: connected again, the program found it still open.",
+         "The new voucher BR No. 3 was not cancelled: the connection to the server was lost before the cancel was finished, and the "
+         "server keeps nothing of an unfinished one.",
          [&] {
              EXPECT_EQ(Entry_Mode, "ADD");
              EXPECT_EQ(Count("mast_tra", QString("id = %1").arg(w.Current_Id)), 1);

@@ -19,6 +19,7 @@
 #include "platform/msgbox.h"
 #include "support/chooseryear.h"
 #include "support/deadlock.h"
+#include "support/failingnet.h"
 #include "support/invariants.h"
 #include "support/keyboard.h"
 #include "support/testdb.h"
@@ -807,6 +808,216 @@ TEST_F(Voucher_Keyboard, AnAmountAndDiscountPastTheBillsPendingAreRefusedByNameA
     EXPECT_DOUBLE_EQ(Value("SELECT kapatamt FROM b_mast").toDouble(), 1500);
     EXPECT_DOUBLE_EQ(Value("SELECT rec_amt FROM a_mast WHERE bill_no = 'S-117'").toDouble(), 25000);
     EXPECT_DOUBLE_EQ(Balance("RAJ01"), 25000 - 24000 - 1500);
+}
+
+// Waits until `done` holds with no box on top, each box that comes
+// meanwhile answered with Enter whatever it says, its text kept in `seen`
+// for the test to read afterwards.
+void Answer_Boxes_Until(test::Keyboard &kb, QStringList &seen, std::function<bool()> done, const QString &what)
+{
+    kb.until(
+        [&seen, done] {
+            const QString box = test::Open_Box_Text();
+            if (box.isEmpty())
+                return done();
+            seen << box;
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QApplication::sendEvent(test::Focus(), &press);
+            return false;
+        },
+        what, 30000);
+}
+
+// Whether a box said `words`; else every box, for the failure.
+testing::AssertionResult Box_Said(const QStringList &seen, const QString &words)
+{
+    for (const QString &box : seen)
+        if (box.contains(words))
+            return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "no box said \"" << words.toStdString() << "\"; shown: " << seen.join(" | ").toStdString();
+}
+
+// The server goes away right after it has answered the COMMIT of a store
+// (killed, restarted, its network gone): the store is in the books, and the
+// window's next step, showing it again, cannot reach the server. The clerk
+// is told it was stored and the window leaves the entry; Alt+S pressed
+// again once the server answers stores nothing a second time. A new bank
+// receipt, the Save of its edit, a cash payment, and the bill tab's OK
+// followed by its receipt's Save. Before, each was told "Nothing was
+// stored" and Save again stored the voucher a second time in a new place.
+TEST_F(Voucher_Keyboard, AStoreWhoseServerWentRightAfterItsCommitIsToldStoredAndSaveAgainStoresNothingTwice)
+{
+    test::Failing_Network net;
+    std::unique_ptr<FrmTransnew> w;
+    // The next told store's COMMIT: its answer reaches the window, then the server goes.
+    auto serverGoesAfterTheCommit = [&] {
+        net.network.downAfter("COMMIT");
+        net.network.onlyAfter("SET token = ");
+    };
+    auto lines = [&](const char *code, double amount) {
+        return Value(QStringLiteral("SELECT COUNT(*) FROM mast_trm WHERE code = %1 AND amount = %2").arg(Id(code)).arg(amount)).toInt();
+    };
+    struct Case {
+        const char *what;
+        bool newWindow;                             // keyed in a window opened for it
+        std::function<void(test::Keyboard &)> keys; // up to the store, the server still there
+        char store;                                 // the letter that stores
+        const char *told;                           // what the box of the store says
+        bool entryLeft;                             // the voucher's entry ends with the store
+        std::function<void()> check;                // once Save was pressed again
+    };
+    // Vouchers that Save pressed again stored a second time.
+    int duplicates = 0;
+    auto stored = [&](const char *code, double amount) {
+        duplicates += qMax(0, lines(code, amount) - 1);
+        EXPECT_EQ(lines(code, amount), 1) << "stored once";
+    };
+    const std::vector<Case> cases = {
+        {"a new bank receipt", true,
+         [&](test::Keyboard &kb) {
+             kb.alt('A').type("BR").enter().type("HB").enter().type("08052026").enter();
+             kb.until([&] { return w->Text1[4]->hasFocus(); }, "the narration box after the date");
+             kb.type("Cheque 5512").enter().type("RAJ01").enter().check([&] { Past_The_Name(*w); }).type("1000").enter();
+         },
+         'S', "was saved under that number, and cannot be shown now", true,
+         [&] {
+             stored("RAJ01", 1000);
+             EXPECT_EQ(Value("SELECT COUNT(*) FROM mast_tra WHERE typetra = 'BR' AND fd_type = 'HB'").toInt(), 1);
+         }},
+        {"the Save of that receipt's edit", false,
+         [&](test::Keyboard &kb) {
+             kb.alt('E').until([&] { return Entry_Mode == "EDIT"; }, "the receipt in edit");
+             kb.until([&] { return w->MaskEdBox1[0]->hasFocus(); }, "the date of the receipt in edit");
+             for (int box = 0; box < 6; ++box)
+                 kb.check([&] {
+                     if (!w->TDB1->hasFocus()) {
+                         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                         QApplication::sendEvent(test::Focus(), &press);
+                     }
+                 });
+             kb.until([&] { return w->TDB1->hasFocus() && w->TDB1->row() == 0; }, "the receipt's line");
+             kb.enter().until([&] { return w->TDB1->col() == Col_Amount; }, "the line's amount").type("1500").enter();
+         },
+         'S', "was saved under that number, and cannot be shown now", true,
+         [&] {
+             EXPECT_EQ(lines("RAJ01", 1500), 1) << "the edit stored once";
+             EXPECT_EQ(lines("RAJ01", 1000), 0);
+             EXPECT_DOUBLE_EQ(Balance("HDFC"), 1500);
+         }},
+        {"a cash payment", true,
+         [&](test::Keyboard &kb) {
+             kb.alt('A').type("CP").enter().type("CA").enter().type("09052026").enter();
+             kb.until([&] { return w->Text1[4]->hasFocus(); }, "the narration box after the date");
+             kb.type("Part payment").enter().type("MOHAN").enter().type("12000").enter();
+         },
+         'S', "was saved under that number, and cannot be shown now", true,
+         [&] {
+             stored("MOHAN", 12000);
+             EXPECT_DOUBLE_EQ(Balance("MOHAN"), 12000);
+         }},
+        {"the bill tab's OK, then the receipt's Save", true,
+         [&](test::Keyboard &kb) {
+             kb.alt('A').type("BR").enter().type("HB").enter().type("10052026").enter();
+             kb.until([&] { return w->Text1[4]->hasFocus(); }, "the narration box after the date");
+             kb.type("Cheque 402117").enter().type("RAJ01").enter().check([&] { Past_The_Name(*w); });
+             kb.type("20000").enter().key(Qt::Key_F5);
+             kb.until([&] { return w->Bill_Tab_Open() && w->TDB2->hasFocus(); }, "the bill-adjustment tab");
+             kb.f10().waitDialog().enter();
+         },
+         'B', "were stored, and cannot be shown now", false,
+         [&] {
+             stored("RAJ01", 20000);
+             const QString key = Value("SELECT autotrno FROM mast_trm WHERE amount = 20000").toString();
+             EXPECT_EQ(Value("SELECT COUNT(*) FROM b_mast WHERE autotrno = '" + key + "'").toInt(), 1) << "settled once";
+             EXPECT_DOUBLE_EQ(Value("SELECT rec_amt FROM a_mast WHERE bill_no = 'S-117'").toDouble(), 20000);
+             EXPECT_DOUBLE_EQ(Balance("RAJ01"), 25000 - 1500 - 20000);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.newWindow)
+            net.Act([&] {
+                if (w)
+                    w->close();
+                w = Open_Window();
+            });
+        QStringList seen;
+        test::Keyboard kb;
+        c.keys(kb);
+        kb.check(serverGoesAfterTheCommit).alt(c.store);
+        Answer_Boxes_Until(kb, seen, [&] { return !seen.isEmpty(); }, "the store's box");
+        kb.check([&] {
+            EXPECT_TRUE(net.network.cut());
+            EXPECT_TRUE(Box_Said(seen, c.told));
+            for (const QString &box : seen)
+                EXPECT_FALSE(box.contains("Nothing was stored")) << seen.join("\n | ").toStdString();
+            if (c.entryLeft) {
+                EXPECT_EQ(Entry_Mode, "") << "a second Save would store it twice";
+                EXPECT_FALSE(w->BtnSave->isEnabled());
+            } else {
+                EXPECT_FALSE(w->Bill_Tab_Open());
+                EXPECT_EQ(Entry_Mode, "ADD") << "the receipt still being keyed";
+            }
+        });
+        // The server answers again; the clerk presses Save.
+        kb.check([&] { net.network.refuseNew = false; }).alt('S');
+        Answer_Boxes_Until(kb, seen, [&] { return Entry_Mode.isEmpty(); }, "Save pressed again");
+        net.Act([&] { EXPECT_TRUE(kb.run(120)); });
+        c.check();
+    }
+    std::printf("[ count ] Save again after an answered COMMIT stored %d duplicates\n", duplicates);
+    net.Act([&] { w->close(); });
+    test::Expect_Sound_Books(Year_Conn);
+}
+
+// A Cancel pressed while the server restarts reaches nothing: no connection
+// is made, and the clerk is told that the cancel was not finished and that
+// the server could not be reached, never that the program connected again
+// and found anything. Once it answers, Cancel gives the entry up.
+TEST_F(Voucher_Keyboard, ACancelWhileTheServerRestartsSaysOnlyWhatWasSeen)
+{
+    test::Failing_Network net;
+    std::unique_ptr<FrmTransnew> w;
+    net.Act([&] { w = Open_Window(); });
+    struct Case {
+        const char *what;
+        std::function<void(test::Keyboard &)> keys;
+        const char *told;
+        const char *mode; // the entry the window stays in
+    };
+    const std::vector<Case> cases = {
+        {"the cancel of a new receipt",
+         [&](test::Keyboard &kb) {
+             kb.alt('A').type("BR").enter().type("HB").enter().type("08052026").enter();
+             kb.until([&] { return w->Text1[4]->hasFocus(); }, "the narration box after the date");
+             kb.type("Cheque 5512").enter().type("RAJ01").enter().check([&] { Past_The_Name(*w); }).type("1000").enter();
+         },
+         "was not cancelled: the connection to the server was lost before the cancel was finished", "ADD"},
+        {"the cancel of an edit",
+         [&](test::Keyboard &kb) { kb.alt('E').until([&] { return Entry_Mode == "EDIT"; }, "the receipt in edit"); },
+         "The edit of voucher BR No. 1 was not cancelled: the connection to the server was lost before the cancel was finished",
+         "EDIT"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList seen;
+        test::Keyboard kb;
+        c.keys(kb);
+        kb.check([&] { net.network.down(); }).alt('C');
+        Answer_Boxes_Until(kb, seen, [&] { return !seen.isEmpty(); }, "the cancel's box");
+        kb.check([&] {
+            EXPECT_TRUE(Box_Said(seen, c.told));
+            for (const QString &box : seen)
+                EXPECT_FALSE(box.contains("onnected again")) << box.toStdString();
+            EXPECT_EQ(Entry_Mode, c.mode) << "what was keyed stays on the screen";
+        });
+        kb.check([&] { net.network.refuseNew = false; }).alt('C');
+        Answer_Boxes_Until(kb, seen, [&] { return Entry_Mode.isEmpty(); }, "the entry given up");
+        net.Act([&] { EXPECT_TRUE(kb.run(120)); });
+    }
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM mast_tra").toInt(), 1) << "the earlier receipt alone";
+    EXPECT_DOUBLE_EQ(Balance("SBI"), 1500);
+    test::Expect_Sound_Books(Year_Conn);
 }
 
 // Two programs run on one computer, ACCOUNTS-PC, by the same clerk: the
