@@ -717,12 +717,13 @@ TEST_F(Db_Script, ConnectionsThatBreakOffBeforeTheirLoginShutNoAddressOut)
 }
 
 // A books' server whose administrator cannot log in through its socket
-// (its login changed to a password) or lacks its rights (and the right to
-// let others act as it) is given them back by the next start, which says
-// so in its own words alone: the client's "ERROR 1045" or "ERROR 1142",
-// with the statement it ran, stood in about one start of five, from a
-// second login that raced the first one's statements. Eight times, by
-// turns.
+// (its login changed to a password, or the account locked alone) or lacks
+// its rights (and the right to let others act as it) is given them back by
+// the next start, which says so in its own words alone: the client's
+// "ERROR 1045" or "ERROR 1142", with the statement it ran, stood in about
+// one start of five, from a second login that raced the first one's
+// statements; a locked account was not given back at all ("ERROR 4151"
+// four times, rc 1). Eight times, by turns.
 TEST_F(Db_Script, AnAdministratorGivenBackItsLoginAndRightsIsToldInTheScriptsOwnWords)
 {
     ASSERT_NO_FATAL_FAILURE(Clerk_Checkout());
@@ -735,9 +736,10 @@ TEST_F(Db_Script, AnAdministratorGivenBackItsLoginAndRightsIsToldInTheScriptsOwn
         QStringLiteral("REVOKE ALL PRIVILEGES, GRANT OPTION FROM %1").arg(admin),
         QStringLiteral("DELETE FROM mysql.proxies_priv WHERE User = '%1'; FLUSH PRIVILEGES; REVOKE ALL PRIVILEGES, GRANT OPTION FROM %2")
             .arg(Clerk_Name(), admin),
+        QStringLiteral("ALTER USER %1 ACCOUNT LOCK").arg(admin),
     };
     for (int round = 0; round < 8; ++round) {
-        const QString &statement = takenAway[round % 3];
+        const QString &statement = takenAway[round % std::size(takenAway)];
         SCOPED_TRACE(statement.toStdString());
         const Ran taken = Clerk_Sql(place.server(), statement);
         ASSERT_EQ(taken.exitCode, 0) << taken.output.toStdString();
