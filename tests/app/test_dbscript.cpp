@@ -37,6 +37,7 @@
 #include <future>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -473,6 +474,18 @@ TEST_F(Db_Script, StartedAndStoppedThirtyTimesEveryStartAnswersAndEveryStopLeave
                 EXPECT_TRUE(Answers(place)) << "the start returned 0 without a server that answers\n" << Log_From(place, logFrom).toStdString();
                 EXPECT_EQ(Servers_Of(place).size(), 1) << List(Servers_Of(place)).toStdString();
                 EXPECT_FALSE(Watches_Of(place).isEmpty()) << "the server runs without its watch";
+                if (cycle == 1) {
+                    // The README's client command for the server's
+                    // administrator, its folder this place's: it named the
+                    // socket in the folder, where a deep folder's is not.
+                    const QString readme = File_Text(QStringLiteral(VELMORA_README));
+                    const QString command = QStringLiteral("mariadb --defaults-file=build/testdb/my.cnf");
+                    ASSERT_TRUE(readme.contains(command));
+                    const Ran said = Run_Program(QStringLiteral("mariadb"), {QStringLiteral("--defaults-file=") + place.server() + QStringLiteral("/my.cnf"),
+                                                                            QStringLiteral("-N"), QStringLiteral("-e"), QStringLiteral("SELECT CURRENT_USER()")});
+                    EXPECT_EQ(said.output.trimmed(), QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name) + QStringLiteral("@localhost"))
+                        << said.output.toStdString();
+                }
                 const test::Script_Run stop = Db(place, QStringLiteral("stop"));
                 ASSERT_TRUE(stop.returned);
                 EXPECT_EQ(stop.exitCode, 0) << stop.output.toStdString();
