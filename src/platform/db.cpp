@@ -301,22 +301,68 @@ namespace {
 // The account's sessions all in use (its MAX_USER_CONNECTIONS, or the
 // server's max_user_connections): every workstation logs in with the one
 // account, so one that holds too many keeps all the others out.
-QString Sessions_Taken_Text(const QString &where, const QString &port, const QString &account, const QString &held)
+QString Sessions_Taken_Text(const QString &where, const QString &port, const QString &account, const QString &held,
+                            bool one = false)
 {
     return QStringLiteral("The database server %1, port %2, takes no more sessions of the account %3: %4 that the server "
-                          "allows it at once are in use, by this program on the firm's workstations (each keeps three "
+                          "allows it at once %5 in use, by this program on the firm's workstations (each keeps three "
                           "and opens a few more for a moment) or by other programs with the same account. Close the "
                           "program where it is not needed (its other windows on this machine, the workstations not in "
                           "use) and start it again. Should it happen again, the server's administrator finds which "
                           "machines hold them (the account's sessions in information_schema.PROCESSLIST, by HOST) and, "
                           "for a firm of more workstations, raises the bound (ALTER USER ... WITH MAX_USER_CONNECTIONS "
                           "...).")
-        .arg(where, port, account, held);
+        .arg(where, port, account, held, one ? QStringLiteral("is") : QStringLiteral("are"));
 }
 
 // The login methods a session accepts (the connector's names): those that
-// never hand over the password itself.
+// send only a scramble of the password, which the server checks against
+// the hash it keeps.
 const char *const Hashed_Login_Methods = "mysql_native_password,client_ed25519";
+
+// What a login method the program does not take would send of the password,
+// by its name as the server asks for it; "" for a method not known here.
+QString Sent_By_Method(const QString &method)
+{
+    static const struct {
+        const char *method;
+        const char *sends;
+    } methods[] = {
+        {"mysql_clear_password", "the password itself, in clear"},
+        {"dialog", "the password itself, as the answer to the prompt that the answering side shows"},
+        {"sha256_password", "the password itself, encrypted with a key that the answering side gives, so that it reads it"},
+        {"caching_sha2_password",
+         "a scramble of the password's SHA-256 hash, and then, as soon as the answering side asks for it, the password "
+         "itself, encrypted with a key that it gives"},
+        {"mysql_old_password",
+         "a scramble by the method of before MySQL 4.1, whose hash is so weak that the password is found from it in "
+         "moments"},
+    };
+    for (const auto &m : methods)
+        if (method == QLatin1String(m.method))
+            return QLatin1String(m.sends);
+    return QString();
+}
+
+// The method the server asked for in the request to switch methods that the
+// session refused (the connector's own words name it wrongly): the last
+// packet read, 0xFE, the method's name and a NUL. "" when not to be read.
+QString Asked_Login_Method(MYSQL *m)
+{
+    const unsigned char *p = m->net.read_pos;
+    const unsigned char *end = m->net.buff_end;
+    if (!p || !end || p < m->net.buff || p + 1 >= end || p[0] != 0xfe)
+        return QString();
+    const unsigned char *name = p + 1;
+    qsizetype n = 0;
+    while (name + n < end && name[n] != 0 && n < 64)
+        ++n;
+    if (name + n >= end || name[n] != 0)
+        return QString();
+    const QString method = QString::fromLatin1(reinterpret_cast<const char *>(name), n);
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
+    return plain.match(method).hasMatch() ? method : QString();
+}
 
 } // namespace
 
@@ -326,19 +372,24 @@ QString Connection_Refusal_Text(const ConnectionParams &params, unsigned code, c
     const QString port = Shown_Port(params);
     const QString account = Shown_Value(params.user.trimmed());
     switch (code) {
-    case CR_PLUGIN_NOT_ALLOWED:
-        // The connector's words name the method wrongly (a piece of another
-        // name), so the method is not named.
-        return QStringLiteral("The database server %1, port %2, asked for the password of the account %3 by a login method "
-                              "that hands over the password itself (as mysql_clear_password and dialog do): the program "
-                              "logs in only with the server's hashed methods (mysql_native_password, ed25519) and sent no "
-                              "password. The books' server does not ask for one: either another program answers on that "
-                              "port (anyone on that machine can take the port while the server is stopped or starting "
-                              "again, and anyone on the network can stand in for a server reached without encryption), or "
-                              "the account was given such a method. Tell the server's administrator, who gives the account "
-                              "a hashed password (ALTER USER ... IDENTIFIED BY '<password>') and checks what listens on "
-                              "the port.")
-            .arg(where, port, account);
+    case CR_PLUGIN_NOT_ALLOWED: {
+        // serverText: the method asked for, "" when it could not be read.
+        const QString method = serverText.trimmed();
+        const QString sends = Sent_By_Method(method);
+        const QString asked = method.isEmpty()
+            ? QStringLiteral("by a login method other than the server's hashed ones")
+            : sends.isEmpty() ? QStringLiteral("by the login method %1, which the program does not use").arg(Shown_Value(method))
+                              : QStringLiteral("by the login method %1, which would send %2").arg(method, sends);
+        return QStringLiteral("The database server %1, port %2, asked for the password of the account %3 %4: the program "
+                              "logs in only with the server's hashed methods (mysql_native_password, ed25519), which send "
+                              "only a scramble of the password, and sent no password. The books' server does not ask so: "
+                              "either another program answers on that port (anyone on that machine can take the port while "
+                              "the server is stopped or starting again, and anyone on the network can stand in for a server "
+                              "reached without encryption), or the account was given such a method. Tell the server's "
+                              "administrator, who gives the account a hashed password (ALTER USER ... IDENTIFIED BY "
+                              "'<password>') and checks what listens on the port.")
+            .arg(where, port, account, asked);
+    }
     case 1226: { // ER_USER_LIMIT_REACHED: a bound set on the account
         static const QRegularExpression bound(QStringLiteral("'([a-z_]+)' resource \\(current value: (\\d+)\\)"));
         const QRegularExpressionMatch match = bound.match(serverText);
@@ -356,7 +407,7 @@ QString Connection_Refusal_Text(const ConnectionParams &params, unsigned code, c
                                   "with ALTER USER.")
                 .arg(where, port, account, resource.toUpper(), value);
         if (value == QLatin1String("1"))
-            return Sessions_Taken_Text(where, port, account, QStringLiteral("the one session"));
+            return Sessions_Taken_Text(where, port, account, QStringLiteral("the one session"), true);
         return Sessions_Taken_Text(where, port, account,
                                    value.isEmpty() ? QStringLiteral("all the sessions") : QStringLiteral("all %1 sessions").arg(value));
     }
@@ -774,7 +825,8 @@ void Connection::connectSession()
     // Whatever answers on the server's port chooses the login method, and
     // the connector would hand the password itself to one that asks for it
     // (mysql_clear_password, dialog; sha256_password encrypts it with a key
-    // the answering side gives). Only the hashed methods are taken: a
+    // the answering side gives), and a weak scramble of it to one that asks
+    // by mysql_old_password. Only the hashed methods are taken: a
     // stand-in for a stopped server learns no password. A connector that
     // cannot be so bound is not used at all.
     const my_bool clearText = 0;
@@ -817,11 +869,12 @@ void Connection::connectSession()
                             portOk ? port : 0, nullptr, CLIENT_FOUND_ROWS)) {
         unsigned code = mysql_errno(m);
         QString text = QString::fromUtf8(mysql_error(m));
+        const QString askedMethod = code == CR_PLUGIN_NOT_ALLOWED ? Asked_Login_Method(m) : QString();
         mysql_close(m);
         Unwrap_Refusal_Before_Tls(code, text);
         if (Is_Server_Unreachable(code))
             Raise_Not_Connected(m_params, code, text);
-        QString refusal = Connection_Refusal_Text(m_params, code, text);
+        QString refusal = Connection_Refusal_Text(m_params, code, code == CR_PLUGIN_NOT_ALLOWED ? askedMethod : text);
         const DbError failure(Kind_Of(code), code, text);
         if (refusal.isEmpty())
             refusal = Told_Login_Refusal(failure, m_params);
