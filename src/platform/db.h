@@ -102,9 +102,11 @@ struct ConnectionParams {
     int connectTimeout = Connect_Timeout_Seconds;
     int readTimeout = Read_Timeout_Seconds;
     int writeTimeout = Write_Timeout_Seconds;
-    // Lets the server ask for a workstation file (LOAD DATA LOCAL INFILE);
-    // only the connections of the table restore turn it on.
-    bool localInfile = false;
+    // The one workstation file the server may read (LOAD DATA LOCAL INFILE),
+    // by the path its statement names; empty, none. Only the table restore
+    // names one. The server chooses the file it asks for, whatever the
+    // statement named, so every session refuses any other name.
+    QString localFile;
     // Encrypts the session and verifies the server's certificate (its name
     // too) against tlsCa, a PEM file, or the system's authorities when it is
     // empty; a server that cannot be verified is refused.
@@ -321,6 +323,8 @@ private:
     unsigned m_failureCode = 0;
 };
 
+struct Local_File_Grant;
+
 // A connection whose session the server has ended (a restart, a kill, its
 // idle timeout) is opened again, set up as open() set it up, before the next
 // statement. It is never opened again inside a transaction: the statements
@@ -428,6 +432,7 @@ public:
 private:
     enum class Reopen { Allowed, Never, Same_Session };
     void connectSession();
+    void answerFileRequests(MYSQL *m);
     void noteSession(MYSQL *m);
     void prepare(Reopen reopen);
     bool dropLostSession();
@@ -465,6 +470,9 @@ private:
     bool m_commitUnanswered = false;
     QStringList m_keptLocks;
     QStringList m_lostLocks;
+    // What the session's answer to a request for a workstation file knows
+    // (see ConnectionParams::localFile); moves with the session.
+    std::shared_ptr<Local_File_Grant> m_localFileGrant;
     void retakeLocks();
 };
 
