@@ -309,11 +309,12 @@ QString Sessions_Taken_Text(const QString &where, const QString &port, const QSt
                           "allows it at once %5 in use, by this program on the firm's workstations (each keeps three "
                           "and opens a few more for a moment) or by other programs with the same account. Close the "
                           "program where it is not needed (its other windows on this machine, the workstations not in "
-                          "use) and start it again. Should it happen again, the server's administrator finds which "
-                          "machines hold them (the account's sessions in information_schema.PROCESSLIST, by HOST) and, "
+                          "use) and start it again. Should it happen again, the server's administrator finds %6 "
+                          "(the account's sessions in information_schema.PROCESSLIST, by HOST) and, "
                           "for a firm of more workstations, raises the bound (ALTER USER ... WITH MAX_USER_CONNECTIONS "
                           "...).")
-        .arg(where, port, account, held, one ? QStringLiteral("is") : QStringLiteral("are"));
+        .arg(where, port, account, held, one ? QStringLiteral("is") : QStringLiteral("are"),
+             one ? QStringLiteral("which machine holds it") : QStringLiteral("which machines hold them"));
 }
 
 // The login methods a session accepts (the connector's names): those that

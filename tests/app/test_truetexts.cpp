@@ -131,7 +131,7 @@ TEST(True_Texts, EachTextSaysWhatIsTrueOfItsCaseAndTheWaitingNoteHidesNoFigure)
          QStringLiteral("Create a New User")},
         {"the account's one session in use", sessionsTaken("1"),
          sessionsBegin + QStringLiteral("the one session that the server allows it at once is in use, by this program"),
-         QStringLiteral("are in use")},
+         QStringLiteral("hold them")},
         {"the account's three sessions in use", sessionsTaken("3"),
          sessionsBegin + QStringLiteral("all 3 sessions that the server allows it at once are in use, by this program"),
          QStringLiteral("is in use")},
