@@ -322,50 +322,6 @@ QString Sessions_Taken_Text(const QString &where, const QString &port, const QSt
 // the hash it keeps.
 const char *const Hashed_Login_Methods = "mysql_native_password,client_ed25519";
 
-// What a login method the program does not take would send of the password,
-// by its name as the server asks for it; "" for a method not known here.
-QString Sent_By_Method(const QString &method)
-{
-    static const struct {
-        const char *method;
-        const char *sends;
-    } methods[] = {
-        {"mysql_clear_password", "the password itself, in clear"},
-        {"dialog", "the password itself, as the answer to the prompt that the answering side shows"},
-        {"sha256_password", "the password itself, encrypted with a key that the answering side gives, so that it reads it"},
-        {"caching_sha2_password",
-         "a scramble of the password's SHA-256 hash, and then, as soon as the answering side asks for it, the password "
-         "itself, encrypted with a key that it gives"},
-        {"mysql_old_password",
-         "a scramble by the method of before MySQL 4.1, whose hash is so weak that the password is found from it in "
-         "moments"},
-    };
-    for (const auto &m : methods)
-        if (method == QLatin1String(m.method))
-            return QLatin1String(m.sends);
-    return QString();
-}
-
-// The method the server asked for in the request to switch methods that the
-// session refused (the connector's own words name it wrongly): the last
-// packet read, 0xFE, the method's name and a NUL. "" when not to be read.
-QString Asked_Login_Method(MYSQL *m)
-{
-    const unsigned char *p = m->net.read_pos;
-    const unsigned char *end = m->net.buff_end;
-    if (!p || !end || p < m->net.buff || p + 1 >= end || p[0] != 0xfe)
-        return QString();
-    const unsigned char *name = p + 1;
-    qsizetype n = 0;
-    while (name + n < end && name[n] != 0 && n < 64)
-        ++n;
-    if (name + n >= end || name[n] != 0)
-        return QString();
-    const QString method = QString::fromLatin1(reinterpret_cast<const char *>(name), n);
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
-    return plain.match(method).hasMatch() ? method : QString();
-}
-
 } // namespace
 
 QString Connection_Refusal_Text(const ConnectionParams &params, unsigned code, const QString &serverText)
@@ -374,24 +330,23 @@ QString Connection_Refusal_Text(const ConnectionParams &params, unsigned code, c
     const QString port = Shown_Port(params);
     const QString account = Shown_Value(params.user.trimmed());
     switch (code) {
-    case CR_PLUGIN_NOT_ALLOWED: {
-        // serverText: the method asked for, "" when it could not be read.
-        const QString method = serverText.trimmed();
-        const QString sends = Sent_By_Method(method);
-        const QString asked = method.isEmpty()
-            ? QStringLiteral("by a login method other than the server's hashed ones")
-            : sends.isEmpty() ? QStringLiteral("by the login method %1, which the program does not use").arg(Shown_Value(method))
-                              : QStringLiteral("by the login method %1, which would send %2").arg(method, sends);
-        return QStringLiteral("The database server %1, port %2, asked for the password of the account %3 %4: the program "
-                              "logs in only with the server's hashed methods (mysql_native_password, ed25519), which send "
-                              "only a scramble of the password, and sent no password. The books' server does not ask so: "
-                              "either another program answers on that port (anyone on that machine can take the port while "
-                              "the server is stopped or starting again, and anyone on the network can stand in for a server "
-                              "reached without encryption), or the account was given such a method. Tell the server's "
+    case CR_PLUGIN_NOT_ALLOWED:
+        // The connector does not say which method was asked for (its words
+        // name a piece of another), so each is said with what it sends.
+        return QStringLiteral("The database server %1, port %2, asked for the password of the account %3 by a login method "
+                              "other than the server's hashed ones (mysql_native_password, ed25519, which send only a "
+                              "scramble of the password that the server checks against the hash it keeps), and the "
+                              "program sent no password. The other methods would let whoever answers learn it: "
+                              "mysql_clear_password and dialog send the password itself; sha256_password sends it "
+                              "encrypted with a key that the answering side gives, and caching_sha2_password does so as "
+                              "soon as the answering side asks; mysql_old_password sends a scramble so weak that the "
+                              "password is found from it in moments. The books' server does not ask so: either another "
+                              "program answers on that port (anyone on that machine can take the port while the server is "
+                              "stopped or starting again, and anyone on the network can stand in for a server reached "
+                              "without encryption), or the account was given such a method. Tell the server's "
                               "administrator, who gives the account a hashed password (ALTER USER ... IDENTIFIED BY "
                               "'<password>') and checks what listens on the port.")
-            .arg(where, port, account, asked);
-    }
+            .arg(where, port, account);
     case 1226: { // ER_USER_LIMIT_REACHED: a bound set on the account
         static const QRegularExpression bound(QStringLiteral("'([a-z_]+)' resource \\(current value: (\\d+)\\)"));
         const QRegularExpressionMatch match = bound.match(serverText);
@@ -988,12 +943,11 @@ void Connection::connectSession()
                             portOk ? port : 0, nullptr, CLIENT_FOUND_ROWS)) {
         unsigned code = mysql_errno(m);
         QString text = QString::fromUtf8(mysql_error(m));
-        const QString askedMethod = code == CR_PLUGIN_NOT_ALLOWED ? Asked_Login_Method(m) : QString();
         mysql_close(m);
         Unwrap_Refusal_Before_Tls(code, text);
         if (Is_Server_Unreachable(code))
             Raise_Not_Connected(m_params, code, text);
-        QString refusal = Connection_Refusal_Text(m_params, code, code == CR_PLUGIN_NOT_ALLOWED ? askedMethod : text);
+        QString refusal = Connection_Refusal_Text(m_params, code, text);
         const DbError failure(Kind_Of(code), code, text);
         if (refusal.isEmpty())
             refusal = Told_Login_Refusal(failure, m_params);

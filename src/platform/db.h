@@ -545,8 +545,8 @@ bool Is_Unreachable_Code(unsigned code);
 // when whatever answers on the port asks for a login method that would hand
 // it the password (CR_PLUGIN_NOT_ALLOWED): the server, its port and what to
 // do; "" for other codes. serverText is the server's or the connector's
-// words (the bound an account reached); for CR_PLUGIN_NOT_ALLOWED, the
-// method asked for ("" when not known), whose sentence says what it sends.
+// words (the bound an account reached); for CR_PLUGIN_NOT_ALLOWED they are
+// not used, as they name the method wrongly.
 QString Connection_Refusal_Text(const ConnectionParams &params, unsigned code, const QString &serverText);
 
 // The server and the port of params as messages name them: "localhost" and
