@@ -5,6 +5,31 @@
 
 #include <QDir>
 
+namespace {
+
+// Why the encryption failed, in the program's words, from the words of the
+// workstation's TLS library (which go to the log, not to the clerk).
+QString Tls_Failure_Reason(const QString &library, const QString &host)
+{
+    const QString t = library.toLower();
+    if (t.contains(QLatin1String("does not support")) || t.contains(QLatin1String("doesn't support")))
+        return QStringLiteral("the server offers no encryption (it has no certificate, or another program answers on that "
+                              "port)");
+    if (t.contains(QLatin1String("expired")))
+        return QStringLiteral("the server's certificate has expired or is not valid yet");
+    if (t.contains(QLatin1String("validation of ssl server certificate")) || t.contains(QLatin1String("hostname"))
+        || t.contains(QLatin1String("host name")) || t.contains(QLatin1String("mismatch")))
+        return QStringLiteral("the server's certificate does not name the address %1").arg(host);
+    if (t.contains(QLatin1String("verify")) || t.contains(QLatin1String("issuer")) || t.contains(QLatin1String("self-signed"))
+        || t.contains(QLatin1String("self signed")) || t.contains(QLatin1String("unknown ca")))
+        return QStringLiteral("the server's certificate is not signed by that authority");
+    if (t.contains(QLatin1String("no such file")) || t.contains(QLatin1String("load")) || t.contains(QLatin1String("pem")))
+        return QStringLiteral("the authority's certificate could not be read");
+    return QStringLiteral("the encryption could not be set up");
+}
+
+} // namespace
+
 QString Login_Refusal_Text(const db::DbError &e, const db::ConnectionParams &params, Settings_Form form)
 {
     const db::Login_Refusal refusal = db::Login_Refusal_Of(e, params);
@@ -38,7 +63,8 @@ QString Login_Refusal_Text(const db::DbError &e, const db::ConnectionParams &par
                                      "certificate, the server's ca.pem> (--tls alone for a certificate of a public "
                                      "authority); the settings file then gets TLS=1 and TLSCA."));
     case db::Login_Refusal::Tls_Unverified: {
-        // The reason is the workstation's own TLS library's, not the server's.
+        // The reason comes from the workstation's own TLS library, not the
+        // server; its own words go to the log.
         const QString caKey = file ? QStringLiteral("TLSCA") : QStringLiteral("--tls-ca");
         return QStringLiteral("The connection to the database server %1, port %2, cannot be encrypted and verified (%3) with "
                               "%4: %5. Check that the server has its certificate and that %6 names the certificate of the "
@@ -46,7 +72,7 @@ QString Login_Refusal_Text(const db::DbError &e, const db::ConnectionParams &par
             .arg(host, port, file ? QStringLiteral("TLS=1 ") + inFile : QStringLiteral("--tls"),
                  params.tlsCa.isEmpty() ? QStringLiteral("the system's authorities")
                                         : QStringLiteral("the authority %1 names (%2)").arg(caKey, params.tlsCa),
-                 e.text(), caKey);
+                 Tls_Failure_Reason(e.text(), host), caKey);
     }
     case db::Login_Refusal::Account_Locked:
         return server

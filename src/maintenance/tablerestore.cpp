@@ -220,7 +220,8 @@ bool Restore_Table(const db::ConnectionParams &params, const QString &table, con
         db::ConnectionParams p = params;
         const QString file = Table_Text_File(p.database, table);
         const bool serverReads = Server_Folder_Reachable(dataFolder, p.database);
-        p.localInfile = !serverReads;
+        // The server may ask for the file being restored, and for no other.
+        p.localFile = serverReads ? QString() : source.absoluteFilePath();
         db::Connection conn;
         conn.open(p);
         QString load;

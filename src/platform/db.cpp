@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
@@ -301,21 +302,24 @@ namespace {
 // The account's sessions all in use (its MAX_USER_CONNECTIONS, or the
 // server's max_user_connections): every workstation logs in with the one
 // account, so one that holds too many keeps all the others out.
-QString Sessions_Taken_Text(const QString &where, const QString &port, const QString &account, const QString &held)
+QString Sessions_Taken_Text(const QString &where, const QString &port, const QString &account, const QString &held,
+                            bool one = false)
 {
     return QStringLiteral("The database server %1, port %2, takes no more sessions of the account %3: %4 that the server "
-                          "allows it at once are in use, by this program on the firm's workstations (each keeps three "
+                          "allows it at once %5 in use, by this program on the firm's workstations (each keeps three "
                           "and opens a few more for a moment) or by other programs with the same account. Close the "
                           "program where it is not needed (its other windows on this machine, the workstations not in "
-                          "use) and start it again. Should it happen again, the server's administrator finds which "
-                          "machines hold them (the account's sessions in information_schema.PROCESSLIST, by HOST) and, "
+                          "use) and start it again. Should it happen again, the server's administrator finds %6 "
+                          "(the account's sessions in information_schema.PROCESSLIST, by HOST) and, "
                           "for a firm of more workstations, raises the bound (ALTER USER ... WITH MAX_USER_CONNECTIONS "
                           "...).")
-        .arg(where, port, account, held);
+        .arg(where, port, account, held, one ? QStringLiteral("is") : QStringLiteral("are"),
+             one ? QStringLiteral("which machine holds it") : QStringLiteral("which machines hold them"));
 }
 
 // The login methods a session accepts (the connector's names): those that
-// never hand over the password itself.
+// send only a scramble of the password, which the server checks against
+// the hash it keeps.
 const char *const Hashed_Login_Methods = "mysql_native_password,client_ed25519";
 
 } // namespace
@@ -327,17 +331,21 @@ QString Connection_Refusal_Text(const ConnectionParams &params, unsigned code, c
     const QString account = Shown_Value(params.user.trimmed());
     switch (code) {
     case CR_PLUGIN_NOT_ALLOWED:
-        // The connector's words name the method wrongly (a piece of another
-        // name), so the method is not named.
+        // The connector does not say which method was asked for (its words
+        // name a piece of another), so each is said with what it sends.
         return QStringLiteral("The database server %1, port %2, asked for the password of the account %3 by a login method "
-                              "that hands over the password itself (as mysql_clear_password and dialog do): the program "
-                              "logs in only with the server's hashed methods (mysql_native_password, ed25519) and sent no "
-                              "password. The books' server does not ask for one: either another program answers on that "
-                              "port (anyone on that machine can take the port while the server is stopped or starting "
-                              "again, and anyone on the network can stand in for a server reached without encryption), or "
-                              "the account was given such a method. Tell the server's administrator, who gives the account "
-                              "a hashed password (ALTER USER ... IDENTIFIED BY '<password>') and checks what listens on "
-                              "the port.")
+                              "other than the server's hashed ones (mysql_native_password, ed25519, which send only a "
+                              "scramble of the password that the server checks against the hash it keeps), and the "
+                              "program sent no password. The other methods would let whoever answers learn it: "
+                              "mysql_clear_password and dialog send the password itself; sha256_password sends it "
+                              "encrypted with a key that the answering side gives, and caching_sha2_password does so as "
+                              "soon as the answering side asks; mysql_old_password sends a scramble so weak that the "
+                              "password is found from it in moments. The books' server does not ask so: either another "
+                              "program answers on that port (anyone on that machine can take the port while the server is "
+                              "stopped or starting again, and anyone on the network can stand in for a server reached "
+                              "without encryption), or the account was given such a method. Tell the server's "
+                              "administrator, who gives the account a hashed password (ALTER USER ... IDENTIFIED BY "
+                              "'<password>') and checks what listens on the port.")
             .arg(where, port, account);
     case 1226: { // ER_USER_LIMIT_REACHED: a bound set on the account
         static const QRegularExpression bound(QStringLiteral("'([a-z_]+)' resource \\(current value: (\\d+)\\)"));
@@ -356,7 +364,7 @@ QString Connection_Refusal_Text(const ConnectionParams &params, unsigned code, c
                                   "with ALTER USER.")
                 .arg(where, port, account, resource.toUpper(), value);
         if (value == QLatin1String("1"))
-            return Sessions_Taken_Text(where, port, account, QStringLiteral("the one session"));
+            return Sessions_Taken_Text(where, port, account, QStringLiteral("the one session"), true);
         return Sessions_Taken_Text(where, port, account,
                                    value.isEmpty() ? QStringLiteral("all the sessions") : QStringLiteral("all %1 sessions").arg(value));
     }
@@ -765,6 +773,124 @@ QString Not_Connected_Words(unsigned code)
 
 } // namespace
 
+// A server asks for a workstation file by its own choice of name, in answer
+// to any statement: one that stands in for the books' server, or a server
+// changed to do so, would read whatever this workstation's user can read
+// (the settings file and its password, ~/.odbc.ini, the environment). So
+// every session answers such a request itself: with the one file its
+// params name, and with nothing for any other name; a session that names
+// none does not take requests at all.
+struct Local_File_Grant {
+    QByteArray allowed; // as the statement named it; empty, none
+    QString where;
+    QString port;
+};
+
+namespace {
+
+// The refusal of a server's request for a workstation file: `asked` as the
+// server named it ("" when the connector, taking no request at all, did
+// not say), and whether the session was to send one file.
+QString File_Request_Refusal(const QString &where, const QString &port, const QString &asked, bool oneFile)
+{
+    const QString file = asked.isEmpty() ? QStringLiteral("one of its files") : QStringLiteral("its file ") + Shown_Value(asked);
+    return (oneFile ? QStringLiteral("The database server %1, port %2, asked this workstation for %3 instead of the file "
+                                     "being restored: nothing was sent.")
+                    : QStringLiteral("The database server %1, port %2, asked this workstation for %3: the program sends "
+                                     "no file here, and sent nothing."))
+               .arg(where, port, file)
+        + QStringLiteral(" The books' server asks for no other file: another program may answer on that port. Tell the "
+                         "server's administrator.");
+}
+
+// A session that takes no request for a file (Connection::answerFileRequests)
+// is refused it by the connector itself, in its own words: told in the
+// program's, the connector's to the log.
+void Word_Refused_File_Request(const ConnectionParams &params, unsigned code, QString &text)
+{
+    if (code != CR_UNKNOWN_ERROR || !text.contains(QLatin1String("local infile forbidden"), Qt::CaseInsensitive))
+        return;
+    Log_Event(QStringLiteral("server error %1: %2").arg(code).arg(text));
+    text = File_Request_Refusal(Shown_Server(params), Shown_Port(params), QString(), false);
+}
+
+struct Local_File_Read {
+    const Local_File_Grant *grant = nullptr;
+    QFile file;
+    QString refusal;
+};
+
+int Local_File_Open(void **state, const char *name, void *grant)
+{
+    auto *read = new Local_File_Read;
+    read->grant = static_cast<const Local_File_Grant *>(grant);
+    *state = read;
+    const QByteArray asked(name ? name : "");
+    const QString shown = Shown_Value(QString::fromUtf8(asked));
+    if (read->grant->allowed.isEmpty() || asked != read->grant->allowed) {
+        read->refusal = File_Request_Refusal(read->grant->where, read->grant->port, QString::fromUtf8(asked),
+                                             !read->grant->allowed.isEmpty());
+        Log_Event(QStringLiteral("refused the server's request for the workstation file %1").arg(QString::fromUtf8(asked)));
+        return 1;
+    }
+    read->file.setFileName(QString::fromUtf8(asked));
+    if (!read->file.open(QIODevice::ReadOnly)) {
+        read->refusal = QStringLiteral("Cannot read %1: %2").arg(shown, read->file.errorString());
+        return 1;
+    }
+    return 0;
+}
+
+int Local_File_Next(void *state, char *buffer, unsigned int length)
+{
+    auto *read = static_cast<Local_File_Read *>(state);
+    const qint64 n = read->file.read(buffer, length);
+    if (n < 0)
+        read->refusal = QStringLiteral("Cannot read %1: %2").arg(Shown_Value(read->file.fileName()), read->file.errorString());
+    return int(n);
+}
+
+void Local_File_Close(void *state)
+{
+    delete static_cast<Local_File_Read *>(state);
+}
+
+// The connector takes the message as a printf format: every "%" of it (the
+// name the server chose among them) is doubled, and none is left alone at
+// the end of a message cut to the room given.
+int Local_File_Refusal(void *state, char *message, unsigned int length)
+{
+    const auto *read = static_cast<const Local_File_Read *>(state);
+    QByteArray text = (read ? read->refusal : QStringLiteral("No file was sent.")).toUtf8();
+    text.replace('%', "%%");
+    if (length == 0)
+        return CR_UNKNOWN_ERROR;
+    qsizetype n = qMin<qsizetype>(text.size(), qsizetype(length) - 1);
+    qsizetype percents = 0;
+    while (percents < n && text.at(n - 1 - percents) == '%')
+        ++percents;
+    if (percents % 2 != 0)
+        --n;
+    std::memcpy(message, text.constData(), size_t(n));
+    message[n] = '\0';
+    return CR_UNKNOWN_ERROR;
+}
+
+} // namespace
+
+void Connection::answerFileRequests(MYSQL *m)
+{
+    if (!m_localFileGrant)
+        m_localFileGrant = std::make_shared<Local_File_Grant>();
+    m_localFileGrant->allowed = m_params.localFile.toUtf8();
+    m_localFileGrant->where = Shown_Server(m_params);
+    m_localFileGrant->port = Shown_Port(m_params);
+    const unsigned int takes = m_localFileGrant->allowed.isEmpty() ? 0 : 1;
+    mysql_options(m, MYSQL_OPT_LOCAL_INFILE, &takes);
+    mysql_set_local_infile_handler(m, Local_File_Open, Local_File_Next, Local_File_Close, Local_File_Refusal,
+                                   m_localFileGrant.get());
+}
+
 void Connection::connectSession()
 {
     MYSQL *m = mysql_init(nullptr);
@@ -774,7 +900,8 @@ void Connection::connectSession()
     // Whatever answers on the server's port chooses the login method, and
     // the connector would hand the password itself to one that asks for it
     // (mysql_clear_password, dialog; sha256_password encrypts it with a key
-    // the answering side gives). Only the hashed methods are taken: a
+    // the answering side gives), and a weak scramble of it to one that asks
+    // by mysql_old_password. Only the hashed methods are taken: a
     // stand-in for a stopped server learns no password. A connector that
     // cannot be so bound is not used at all.
     const my_bool clearText = 0;
@@ -797,8 +924,7 @@ void Connection::connectSession()
     mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
     mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
     mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
-    const unsigned int localInfile = m_params.localInfile ? 1 : 0;
-    mysql_options(m, MYSQL_OPT_LOCAL_INFILE, &localInfile);
+    answerFileRequests(m);
     if (m_params.tls) {
         const my_bool on = 1;
         mysql_options(m, MYSQL_OPT_SSL_ENFORCE, &on);
@@ -840,6 +966,7 @@ void Connection::connectSession()
         mysql_close(m);
         if (Is_Server_Unreachable(code))
             Raise_Not_Connected(m_params, code, text);
+        Word_Refused_File_Request(m_params, code, text);
         throw DbError(Kind_Of(code), code, text);
     }
     noteSession(m);
@@ -931,6 +1058,7 @@ void Connection::swap(Connection &other) noexcept
     std::swap(m_keptLocks, other.m_keptLocks);
     std::swap(m_lostLocks, other.m_lostLocks);
     std::swap(m_lostSessions, other.m_lostSessions);
+    std::swap(m_localFileGrant, other.m_localFileGrant);
 }
 
 void Connection::noteLostSession()
@@ -1196,6 +1324,7 @@ void Connection::raise(bool committing)
         text = Server_Failure_Text(m_params, code, text, QString());
         Log_Event(QStringLiteral("server error %1: %2").arg(code).arg(text));
     }
+    Word_Refused_File_Request(m_params, code, text);
     throw DbError(Kind_Of(code), code, text);
 }
 

@@ -102,9 +102,11 @@ struct ConnectionParams {
     int connectTimeout = Connect_Timeout_Seconds;
     int readTimeout = Read_Timeout_Seconds;
     int writeTimeout = Write_Timeout_Seconds;
-    // Lets the server ask for a workstation file (LOAD DATA LOCAL INFILE);
-    // only the connections of the table restore turn it on.
-    bool localInfile = false;
+    // The one workstation file the server may read (LOAD DATA LOCAL INFILE),
+    // by the path its statement names; empty, none. Only the table restore
+    // names one. The server chooses the file it asks for, whatever the
+    // statement named, so every session refuses any other name.
+    QString localFile;
     // Encrypts the session and verifies the server's certificate (its name
     // too) against tlsCa, a PEM file, or the system's authorities when it is
     // empty; a server that cannot be verified is refused.
@@ -321,6 +323,8 @@ private:
     unsigned m_failureCode = 0;
 };
 
+struct Local_File_Grant;
+
 // A connection whose session the server has ended (a restart, a kill, its
 // idle timeout) is opened again, set up as open() set it up, before the next
 // statement. It is never opened again inside a transaction: the statements
@@ -434,6 +438,7 @@ public:
 private:
     enum class Reopen { Allowed, Never, Same_Session };
     void connectSession();
+    void answerFileRequests(MYSQL *m);
     void noteSession(MYSQL *m);
     void prepare(Reopen reopen);
     bool dropLostSession();
@@ -473,6 +478,9 @@ private:
     QStringList m_lostLocks;
     // The sessions lost lately: their ids, and the start of the server they ran on.
     QVector<QPair<quint64, qint64>> m_lostSessions;
+    // What the session's answer to a request for a workstation file knows
+    // (see ConnectionParams::localFile); moves with the session.
+    std::shared_ptr<Local_File_Grant> m_localFileGrant;
     void retakeLocks();
     // Notes which session is being given up, before it is closed.
     void noteLostSession();
@@ -547,7 +555,8 @@ bool Is_Unreachable_Code(unsigned code);
 // when whatever answers on the port asks for a login method that would hand
 // it the password (CR_PLUGIN_NOT_ALLOWED): the server, its port and what to
 // do; "" for other codes. serverText is the server's or the connector's
-// words (the bound an account reached).
+// words (the bound an account reached); for CR_PLUGIN_NOT_ALLOWED they are
+// not used, as they name the method wrongly.
 QString Connection_Refusal_Text(const ConnectionParams &params, unsigned code, const QString &serverText);
 
 // The server and the port of params as messages name them: "localhost" and

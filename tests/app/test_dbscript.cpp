@@ -37,6 +37,7 @@
 #include <future>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -473,6 +474,18 @@ TEST_F(Db_Script, StartedAndStoppedThirtyTimesEveryStartAnswersAndEveryStopLeave
                 EXPECT_TRUE(Answers(place)) << "the start returned 0 without a server that answers\n" << Log_From(place, logFrom).toStdString();
                 EXPECT_EQ(Servers_Of(place).size(), 1) << List(Servers_Of(place)).toStdString();
                 EXPECT_FALSE(Watches_Of(place).isEmpty()) << "the server runs without its watch";
+                if (cycle == 1) {
+                    // The README's client command for the server's
+                    // administrator, its folder this place's: it named the
+                    // socket in the folder, where a deep folder's is not.
+                    const QString readme = File_Text(QStringLiteral(VELMORA_README));
+                    const QString command = QStringLiteral("mariadb --defaults-file=build/testdb/my.cnf");
+                    ASSERT_TRUE(readme.contains(command));
+                    const Ran said = Run_Program(QStringLiteral("mariadb"), {QStringLiteral("--defaults-file=") + place.server() + QStringLiteral("/my.cnf"),
+                                                                            QStringLiteral("-N"), QStringLiteral("-e"), QStringLiteral("SELECT CURRENT_USER()")});
+                    EXPECT_EQ(said.output.trimmed(), QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name) + QStringLiteral("@localhost"))
+                        << said.output.toStdString();
+                }
                 const test::Script_Run stop = Db(place, QStringLiteral("stop"));
                 ASSERT_TRUE(stop.returned);
                 EXPECT_EQ(stop.exitCode, 0) << stop.output.toStdString();
@@ -717,12 +730,13 @@ TEST_F(Db_Script, ConnectionsThatBreakOffBeforeTheirLoginShutNoAddressOut)
 }
 
 // A books' server whose administrator cannot log in through its socket
-// (its login changed to a password) or lacks its rights (and the right to
-// let others act as it) is given them back by the next start, which says
-// so in its own words alone: the client's "ERROR 1045" or "ERROR 1142",
-// with the statement it ran, stood in about one start of five, from a
-// second login that raced the first one's statements. Eight times, by
-// turns.
+// (its login changed to a password, or the account locked alone) or lacks
+// its rights (and the right to let others act as it) is given them back by
+// the next start, which says so in its own words alone: the client's
+// "ERROR 1045" or "ERROR 1142", with the statement it ran, stood in about
+// one start of five, from a second login that raced the first one's
+// statements; a locked account was not given back at all ("ERROR 4151"
+// four times, rc 1). Eight times, by turns.
 TEST_F(Db_Script, AnAdministratorGivenBackItsLoginAndRightsIsToldInTheScriptsOwnWords)
 {
     ASSERT_NO_FATAL_FAILURE(Clerk_Checkout());
@@ -735,9 +749,10 @@ TEST_F(Db_Script, AnAdministratorGivenBackItsLoginAndRightsIsToldInTheScriptsOwn
         QStringLiteral("REVOKE ALL PRIVILEGES, GRANT OPTION FROM %1").arg(admin),
         QStringLiteral("DELETE FROM mysql.proxies_priv WHERE User = '%1'; FLUSH PRIVILEGES; REVOKE ALL PRIVILEGES, GRANT OPTION FROM %2")
             .arg(Clerk_Name(), admin),
+        QStringLiteral("ALTER USER %1 ACCOUNT LOCK").arg(admin),
     };
     for (int round = 0; round < 8; ++round) {
-        const QString &statement = takenAway[round % 3];
+        const QString &statement = takenAway[round % std::size(takenAway)];
         SCOPED_TRACE(statement.toStdString());
         const Ran taken = Clerk_Sql(place.server(), statement);
         ASSERT_EQ(taken.exitCode, 0) << taken.output.toStdString();

@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "masters/Rights.h"
+#include "platform/db.h"
 #include "platform/screenfit.h"
 #include "platform/waitnote.h"
 #include "purchases/PurchaseForm.h"
@@ -92,6 +93,18 @@ TEST(True_Texts, EachTextSaysWhatIsTrueOfItsCaseAndTheWaitingNoteHidesNoFigure)
         + QStringLiteral(", so the password given was read as one that itself ");
     const auto marks = [](const QString &stored) { return [stored] { return QStringList{Doubled_Password_Marks(stored)}; }; };
     const auto newUser = [](const QString &name) { return [name] { return Told_For_New_User(name); }; };
+    // The server's refusal of a session past the account's bound, told with the number it names.
+    const auto sessionsTaken = [](const char *bound) {
+        return [bound] {
+            db::ConnectionParams p;
+            p.server = QStringLiteral("192.168.1.10");
+            p.port = QStringLiteral("3306");
+            p.user = QStringLiteral("velmora");
+            return QStringList{db::Connection_Refusal_Text(
+                p, 1226, QStringLiteral("User 'velmora' has exceeded the 'max_user_connections' resource (current value: %1)").arg(bound))};
+        };
+    };
+    const QString sessionsBegin = QStringLiteral("The database server 192.168.1.10, port 3306, takes no more sessions of the account velmora: ");
     struct Case {
         const char *what;
         std::function<QStringList()> told;
@@ -116,6 +129,12 @@ TEST(True_Texts, EachTextSaysWhatIsTrueOfItsCaseAndTheWaitingNoteHidesNoFigure)
         {"user name after a blank", newUser(QStringLiteral(" Sales")),
          QStringLiteral("The user name \" Sales\" begins with a blank, which other workstations would not be shown."),
          QStringLiteral("Create a New User")},
+        {"the account's one session in use", sessionsTaken("1"),
+         sessionsBegin + QStringLiteral("the one session that the server allows it at once is in use, by this program"),
+         QStringLiteral("hold them")},
+        {"the account's three sessions in use", sessionsTaken("3"),
+         sessionsBegin + QStringLiteral("all 3 sessions that the server allows it at once are in use, by this program"),
+         QStringLiteral("is in use")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -83,6 +83,18 @@ TEST_F(StartUp, FailuresShowTheErrorTitledVelmoraAndEnd)
              Write_Ini(folder + "/VELMORA.ini", "pravesta", "PORT", standIn.port());
          },
          QStringLiteral("The database server 127.0.0.1, port %1, asked for the password").arg(standIn.port())},
+        // Encryption asked for, and a server that offers none: told in the
+        // program's words (the TLS library's went into the box).
+        {"a server without encryption, TLS=1",
+         [this, &standIn] {
+             Write_Settings(test::Server_Params().password);
+             Write_Ini(folder + "/VELMORA.ini", "pravesta", "PORT", standIn.port());
+             Write_Ini(folder + "/VELMORA.ini", "pravesta", "TLS", "1");
+         },
+         QStringLiteral("The connection to the database server 127.0.0.1, port %1, cannot be encrypted and verified (TLS=1 in "
+                        "section [pravesta] of the settings file %2) with the system's authorities: the server offers no "
+                        "encryption")
+             .arg(standIn.port(), QDir::toNativeSeparators(folder + "/VELMORA.ini"))},
     };
     for (const Case &c : cases) {
         SetUp();
@@ -93,7 +105,7 @@ TEST_F(StartUp, FailuresShowTheErrorTitledVelmoraAndEnd)
         EXPECT_EQ(boxes.calls()[0].title, "Velmora");
         EXPECT_EQ(boxes.calls()[0].style & 0x70, int(vbCritical));
         EXPECT_TRUE(boxes.lastPrompt().contains(c.textPart)) << c.what << ": " << boxes.lastPrompt().toStdString();
-        for (const char *words : {"Access denied", "Unknown database"})
+        for (const char *words : {"Access denied", "Unknown database", "TLS/SSL error", "SSL is required"})
             EXPECT_FALSE(boxes.lastPrompt().contains(words)) << c.what << ": the server's own words";
         EXPECT_FALSE(Common_Conn.isOpen());
     }

@@ -3,7 +3,9 @@
 #include "maintenance/frmbkrest.h"
 
 #include "core/settings.h"
+#include "maintenance/tablerestore.h"
 #include "maintenance_fixture.h"
+#include "support/standinserver.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -280,6 +282,81 @@ TEST_F(Table_Restore, ABackupCopyOfEveryDatabaseRestoresToIdenticalRows)
               mycomp);
     EXPECT_FALSE(restore.pg1->isVisible());
     EXPECT_EQ(restore.pg1->value(), 100) << "an every-database run ends at 100";
+}
+
+// Whatever answers on the server's port during a restore chooses the file it
+// asks the workstation for, and may ask in answer to any statement: one
+// asked for the settings file, ~/.odbc.ini and the environment, and got
+// them. It gets the file being restored, when the workstation loads it
+// itself, and nothing else, whether the server reads its own copy (its
+// data folder reachable) or not; the restore then stops in the program's
+// words, naming the file asked for.
+TEST(Table_Restore_Stand_In, AServerAskingForAnotherFileGetsNothingButTheFileRestored)
+{
+    const QString folder = QDir(test::Temp_Folder()).filePath(QStringLiteral("standin-restore"));
+    const QString dataFolder = QDir(folder).filePath(QStringLiteral("mysqldata"));
+    ASSERT_TRUE(QDir().mkpath(QDir(dataFolder).filePath(QStringLiteral("books"))));
+    const QString restored = QDir(folder).filePath(QStringLiteral("picked.txt"));
+    const QString settings = QDir(folder).filePath(QStringLiteral("VELMORA.ini"));
+    const QByteArray rows = "1,\"acct\",1.00,\\N\n";
+    for (const auto &[path, content] : {std::pair{restored, rows}, std::pair{settings, QByteArray("[pravesta]\nMySqlPass=Secret-9\n")}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    struct Case {
+        const char *what;
+        QByteArray asked;   // the file the stand-in asks for
+        bool everyStatement; // from the session's first statement on, or at the load alone
+    };
+    const Case cases[] = {
+        {"the settings file at the load", settings.toUtf8(), false},
+        {"the environment at the load", "/proc/self/environ", false},
+        {"the settings file from the first statement on", settings.toUtf8(), true},
+        {"a relative name at the load", "picked.txt", false},
+        {"a name of printf signs at the load", "%s%n%x%s.txt", false},
+        {"the file being restored at the load", restored.toUtf8(), false},
+    };
+    for (const bool serverReads : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (serverReads ? ", the server reading its own copy" : ", loaded from the workstation"));
+            test::Stand_In_Server standIn([&c](const QByteArray &statement) {
+                return c.everyStatement || statement.contains("LOAD DATA") ? c.asked : QByteArray();
+            });
+            db::ConnectionParams p;
+            p.server = QStringLiteral("127.0.0.1");
+            p.port = standIn.port();
+            p.database = QStringLiteral("books");
+            p.user = QStringLiteral("velmora");
+            p.password = QStringLiteral("Books-Secret");
+            QString failure;
+            try {
+                EXPECT_TRUE(Restore_Table(p, QStringLiteral("acct"), restored, serverReads ? dataFolder : QString()));
+            } catch (const Table_Transfer_Failed &e) {
+                failure = e.why();
+            }
+            const bool sendsIt = !serverReads && c.asked == restored.toUtf8();
+            QByteArray received;
+            for (const test::File_Request &r : standIn.fileRequests()) {
+                EXPECT_EQ(r.asked, c.asked);
+                received += r.received;
+            }
+            EXPECT_EQ(received, sendsIt ? rows : QByteArray());
+            if (sendsIt) {
+                EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+                continue;
+            }
+            // The server reading its own copy, the session takes no request
+            // at all: the connector refuses it without the name.
+            const QString told = serverReads ? QStringLiteral("asked this workstation for one of its files: the program sends no "
+                                                              "file here, and sent nothing.")
+                                             : QStringLiteral("asked this workstation for its file %1 instead of the file being "
+                                                              "restored: nothing was sent.")
+                                                   .arg(QString::fromUtf8(c.asked));
+            EXPECT_TRUE(failure.startsWith(QStringLiteral("The database server 127.0.0.1, port %1, ").arg(standIn.port()) + told))
+                << failure.toStdString();
+        }
+    }
 }
 
 TEST_F(Table_Restore, TheOpenerAsksTheRegisterBeforeHoldingTheRestoreLockAndGivesBothBack)

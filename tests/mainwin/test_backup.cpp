@@ -59,7 +59,7 @@ QMap<QString, QVector<QVariantList>> All_Rows(db::Connection &conn)
 }
 
 // The README's steps for putting a backup back on this machine (the block
-// under "### On this machine"), with this server's port and socket, the database, the
+// under "### On this machine"), with this server's port and settings, the database, the
 // backup's day and file in place of the example's. The block's "cd" names the
 // folder the other commands run in; each further command comes as one text.
 struct Readme_Steps {
@@ -86,8 +86,10 @@ Readme_Steps Readme_Restore_Steps(const QString &database, const QString &file)
     for (; at < lines.size() && lines[at].startsWith("    "); ++at) {
         QString line = lines[at].trimmed();
         line.replace("33061", test::Server_Params().port);
-        // The tests' server of scripts/db --test, beside the tests in the build folder.
-        line.replace("~/.local/share/velmora/server/mysqld.sock", test::Server_Socket());
+        // The tests' server of scripts/db --test, beside the tests in the
+        // build folder: its settings file names its socket as the books'
+        // server's does.
+        line.replace("\"$HOME/.local/share/velmora/server/my.cnf\"", '"' + test::Server_Folder() + "/my.cnf\"");
         line.replace("13122026/D0012024pravesta.sql", day + '/' + info.fileName());
         line.replace("D0012024pravesta", database);
         if (line.startsWith("cd ")) {

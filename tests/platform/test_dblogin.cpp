@@ -31,11 +31,15 @@ db::ConnectionParams Stand_In_Params(const test::Stand_In_Server &standIn)
 // A stopped server's port taken by someone else, who greets the program as
 // the server does and then asks for the password by a method that hands it
 // over (in clear, through a dialog's prompt, or encrypted with a key the
-// stand-in gives). The session ends at the request: nothing at all reaches
-// the stand-in after it, and the clerk is told why, naming the server and
-// its port. The stand-in's own recording is shown by a switch to the
-// hashed method, which the session answers (with a scramble, never the
-// password).
+// stand-in gives) or sends what gives it away (the weak scramble of before
+// MySQL 4.1). The session ends at the request: nothing at all reaches the
+// stand-in after it, and the clerk is told why, naming the server and its
+// port, and each method with what it would truly send: the box said of every
+// method that it "hands over the password itself", of the old scramble and
+// of caching_sha2_password's first step too (the connector does not tell
+// which method was asked for). The stand-in's own recording is shown by a
+// switch to the hashed method, which the session answers (with a scramble,
+// never the password).
 TEST(Login_Methods, AStandInAskingForThePasswordItselfLearnsNothing)
 {
     struct Case {
@@ -43,11 +47,15 @@ TEST(Login_Methods, AStandInAskingForThePasswordItselfLearnsNothing)
         QByteArray data; // what comes with the switch; a scramble when empty
     };
     const Case cases[] = {
-        {"mysql_clear_password", {}},
-        {"dialog", QByteArray("\x05" "Password: ")},
-        {"sha256_password", {}},
-        {"caching_sha2_password", {}},
+        {"mysql_clear_password", {}}, {"dialog", QByteArray("\x05" "Password: ")}, {"sha256_password", {}},
+        {"caching_sha2_password", {}}, {"mysql_old_password", {}},        {"auth_gssapi_client", {}},
     };
+    const QString methods = QStringLiteral(
+        "by a login method other than the server's hashed ones (mysql_native_password, ed25519, which send only a scramble of "
+        "the password that the server checks against the hash it keeps), and the program sent no password. The other methods "
+        "would let whoever answers learn it: mysql_clear_password and dialog send the password itself; sha256_password sends "
+        "it encrypted with a key that the answering side gives, and caching_sha2_password does so as soon as the answering "
+        "side asks; mysql_old_password sends a scramble so weak that the password is found from it in moments.");
     int captured = 0;
     for (const Case &c : cases) {
         test::Stand_In_Server standIn(c.method, c.data);
@@ -64,9 +72,11 @@ TEST(Login_Methods, AStandInAskingForThePasswordItselfLearnsNothing)
         for (const QByteArray &sent : standIn.afterSwitch())
             EXPECT_TRUE(sent.isEmpty()) << c.method << ": sent after the switch: " << sent.toHex().toStdString();
         for (const QString &part : {QStringLiteral("The database server 127.0.0.1, port %1,").arg(standIn.port()),
-                                    QStringLiteral("the account velmora"), QStringLiteral("sent no password"),
+                                    QStringLiteral("the account velmora"),
                                     QStringLiteral("another program answers on that port")})
             EXPECT_TRUE(said.contains(part)) << c.method << ": " << part.toStdString() << " in " << said.toStdString();
+        EXPECT_TRUE(said.contains(methods)) << c.method << ": " << said.toStdString();
+        EXPECT_FALSE(said.contains(QLatin1String("hands over the password itself"))) << c.method << ": " << said.toStdString();
         EXPECT_FALSE(said.contains(QLatin1String("restricted_auth"))) << c.method << ": the connector's words: " << said.toStdString();
     }
     EXPECT_EQ(captured, 0) << "passwords the stand-ins captured";

@@ -61,6 +61,50 @@ QByteArray Read_Packet(int fd, std::chrono::milliseconds wait)
     }
 }
 
+// Reads one packet at a time from what the client sends: its sequence
+// number and body, none once the client closes or stays silent for the wait.
+class Packet_Reader {
+public:
+    explicit Packet_Reader(int fd) : m_fd(fd) {}
+    bool next(std::chrono::milliseconds wait, unsigned char &sequence, QByteArray &body)
+    {
+        const auto until = std::chrono::steady_clock::now() + wait;
+        for (;;) {
+            if (m_buffer.size() >= 4) {
+                const auto *b = reinterpret_cast<const unsigned char *>(m_buffer.constData());
+                const qsizetype length = b[0] | (b[1] << 8) | (b[2] << 16);
+                if (m_buffer.size() >= 4 + length) {
+                    sequence = b[3];
+                    body = m_buffer.mid(4, length);
+                    m_buffer.remove(0, 4 + length);
+                    return true;
+                }
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, int(left.count())) <= 0)
+                return false;
+            char buffer[4096];
+            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                return false;
+            m_buffer.append(buffer, qsizetype(n));
+        }
+    }
+
+private:
+    int m_fd;
+    QByteArray m_buffer;
+};
+
+// A statement done: no rows, no warnings, autocommit.
+QByteArray Ok_Body()
+{
+    return QByteArray("\x00\x00\x00\x02\x00\x00\x00", 7);
+}
+
 const QByteArray Scramble = QByteArrayLiteral("k3Jq9xPz#w2Lm8Vb4Nc7");
 
 // The server's greeting: protocol 10, a MariaDB version, the scramble, and
@@ -97,6 +141,11 @@ Stand_In_Server::Stand_In_Server(unsigned short code, const QByteArray &text) : 
     Listen();
 }
 
+Stand_In_Server::Stand_In_Server(File_Asker ask) : m_ask(std::move(ask))
+{
+    Listen();
+}
+
 void Stand_In_Server::Listen()
 {
     m_listen = Listen_On_Loopback(m_port);
@@ -127,6 +176,13 @@ std::vector<QByteArray> Stand_In_Server::afterSwitch() const
     std::unique_lock<std::mutex> lock(m_guard);
     Settle(lock);
     return m_after;
+}
+
+std::vector<File_Request> Stand_In_Server::fileRequests() const
+{
+    std::unique_lock<std::mutex> lock(m_guard);
+    Settle(lock);
+    return m_requests;
 }
 
 int Stand_In_Server::passwordsCaptured(const QByteArray &password) const
@@ -172,6 +228,10 @@ void Stand_In_Server::Serve(int client)
         return;
     }
     Send_All(client, Packet(0, Handshake()));
+    if (m_ask) {
+        Answer_Statements(client);
+        return;
+    }
     const QByteArray login = Read_Packet(client, 5s);
     if (login.size() < 4)
         return;
@@ -187,6 +247,39 @@ void Stand_In_Server::Serve(int client)
     QByteArray denied;
     denied.append(char(0xff)).append("\x15\x04", 2).append("#28000").append("Access denied");
     Send_All(client, Packet(sequence + 3, denied));
+}
+
+void Stand_In_Server::Answer_Statements(int client)
+{
+    using namespace std::chrono_literals;
+    Packet_Reader reader(client);
+    unsigned char sequence = 0;
+    QByteArray body;
+    if (!reader.next(5s, sequence, body))
+        return;
+    Send_All(client, Packet(sequence + 1, Ok_Body()));
+    while (!m_stop && reader.next(5s, sequence, body)) {
+        if (body.isEmpty() || body[0] == char(0x01)) // COM_QUIT
+            return;
+        const QByteArray statement = body[0] == char(0x03) ? body.mid(1) : QByteArray();
+        const QByteArray asked = statement.isEmpty() ? QByteArray() : m_ask(statement);
+        if (asked.isEmpty()) {
+            Send_All(client, Packet(sequence + 1, Ok_Body()));
+            continue;
+        }
+        Send_All(client, Packet(sequence + 1, QByteArray(1, char(0xfb)) + asked));
+        // The client sends the file in packets and ends it with an empty one.
+        File_Request request{statement, asked, {}};
+        unsigned char last = sequence + 1;
+        QByteArray part;
+        while (reader.next(3s, last, part) && !part.isEmpty())
+            request.received += part;
+        {
+            std::lock_guard<std::mutex> lock(m_guard);
+            m_requests.push_back(request);
+        }
+        Send_All(client, Packet(last + 1, Ok_Body()));
+    }
 }
 
 } // namespace test

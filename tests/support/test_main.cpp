@@ -10,6 +10,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     // Tests never touch the real user's files.
+    test::Remove_Scratch_Of_Ended_Programs();
     qputenv("HOME", test::Temp_Folder().toUtf8());
     for (const char *place : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "VELMORA_HOME", "VELMORA_INI", "VELMORA_LOG"})
         qunsetenv(place);
@@ -26,5 +27,7 @@ int main(int argc, char **argv)
     });
     int rc = RUN_ALL_TESTS();
     test::Drop_Test_Databases();
+    // The copies of this program the tests killed are gone by now.
+    test::Remove_Scratch_Of_Ended_Programs();
     return rc;
 }

@@ -14,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace test {
@@ -174,10 +176,34 @@ Box_Answers::~Box_Answers()
     Set_Msg_Box_Handler(m_previous);
 }
 
+namespace {
+
+// Scratch folders are named by their program's pid, so that one whose
+// program has ended can be told from one in use.
+const QString Scratch_Prefix = QStringLiteral("velmora-test-");
+
+} // namespace
+
 QString Temp_Folder()
 {
-    static QTemporaryDir dir;
+    static QTemporaryDir dir(
+        QDir(QDir::tempPath()).filePath(Scratch_Prefix + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-XXXXXX")));
     return dir.path();
+}
+
+void Remove_Scratch_Of_Ended_Programs()
+{
+    const QDir temp(QDir::tempPath());
+    for (const QFileInfo &entry : temp.entryInfoList({Scratch_Prefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoSymLinks)) {
+        if (!entry.isDir() || entry.ownerId() != ::getuid())
+            continue;
+        bool number = false;
+        const qint64 pid = entry.fileName().mid(Scratch_Prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&number);
+        if (!number || pid <= 0 || pid == QCoreApplication::applicationPid())
+            continue;
+        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QDir(entry.filePath()).removeRecursively();
+    }
 }
 
 QString Logging_Calculator(const QString &name)

@@ -89,6 +89,10 @@ QStringList Statements_Sent(db::Connection &conn, const std::function<void()> &w
 
 // A scratch folder removed when the program ends.
 QString Temp_Folder();
+// Removes the scratch folders of test programs no longer running: a
+// workstation killed on purpose in the middle of a save (a copy of the test
+// program) cannot remove its own. Run as a test program starts and ends.
+void Remove_Scratch_Of_Ended_Programs();
 
 // A calculator that only notes each start as a line of its log, named
 // `name` in the scratch folder and set as VELMORA_CALCULATOR. Answers the
