@@ -552,7 +552,7 @@ TEST_F(Year_End, TheStockOpensAtTheValuedSummarysClosing)
     for (int i = 0; i < codes.size(); ++i)
         summary << codes[i] + '/' + quantities.value(i) + '/' + values.value(i);
     summary.sort();
-    EXPECT_EQ(summary, QStringList({"PLANK/85.0000/42500.00", "SAWN/123.6015/1234.57", "SHORT/-3.0000/-300.00"}));
+    EXPECT_EQ(summary, QStringList({"PLANK/85.000/42500.00", "SAWN/123.6015/1234.57", "SHORT/-3.000/-300.00"}));
 
     YearEnd w;
     w.Form_Load();
@@ -563,15 +563,12 @@ TEST_F(Year_End, TheStockOpensAtTheValuedSummarysClosing)
     EXPECT_TRUE(warned[0].contains("open 2020")) << warned[0].toStdString();
     EXPECT_TRUE(warned[0].endsWith("SHORT Short ends: -3.000, value -300.00")) << warned[0].toStdString();
     EXPECT_FALSE(warned[0].contains("PLANK"));
-    // Each opening carried, its quantity printed as the summary's column
-    // prints it, with the decimals of its finest.
+    // Each opening carried, its quantity printed as the summary prints it,
+    // with its own decimals, at least three.
     QStringList carried;
     db::Recordset rs = Next_Db().execute("SELECT ItemCode, OpQty, OpValue FROM ItemMaster WHERE StkReq = 1 ORDER BY ItemCode");
-    int places = 3;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        places = std::max(places, report::Kept_Places(rs.value("OpQty").toDouble()));
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        carried << rs.text("ItemCode") + '/' + report::Kept_Quantity_Text(rs.value("OpQty").toDouble(), places) + '/'
+        carried << rs.text("ItemCode") + '/' + report::Kept_Quantity_Text(rs.value("OpQty").toDouble(), 3) + '/'
                        + QString::number(rs.value("OpValue").toDouble(), 'f', 2);
     EXPECT_EQ(carried, summary);
     EXPECT_EQ(Next_Value("SELECT OpValue FROM ItemMaster WHERE ItemCode = 'SAWN'").toDouble(), 1234.57) << "to the paisa, no further";
@@ -1358,15 +1355,12 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
     const auto v2 = [](double v) { return QString::number(Round_Half_Away(v, 2), 'f', 2); };
     const QDate yearEnd(2027, 3, 31);
     // What an item's row reads: its code, its closing quantity and value,
-    // the quantities of a column printed with the decimals of its finest.
+    // each quantity printed with its own decimals, at least three.
     const auto expected = [&](const QDate &from, bool opening) {
         const QDate until = opening ? from.addDays(-1) : yearEnd;
-        int places = 3;
-        for (const Item &i : items)
-            places = std::max(places, report::Kept_Places(stock(i, until)));
         QStringList out;
         for (const Item &i : items)
-            out << QString(i.code) + '/' + report::Kept_Quantity_Text(stock(i, until), places) + '/' + v2(stock(i, until) * cost(i, until));
+            out << QString(i.code) + '/' + report::Kept_Quantity_Text(stock(i, until), 3) + '/' + v2(stock(i, until) * cost(i, until));
         return out;
     };
 
@@ -1382,7 +1376,7 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
         SCOPED_TRACE(from.toString("'from' dd/MM/yyyy").toStdString());
         const report::Layout summary = view("ItemStkSummVal", from, yearEnd);
         EXPECT_EQ(rows(summary, "ClQty", "ClValue"), expected(from, false));
-        EXPECT_TRUE(rows(summary, "ClQty", "ClValue").contains("NAILS/45.0000/4500.00")) << "not 1,589.16 kg at 5,369.59";
+        EXPECT_TRUE(rows(summary, "ClQty", "ClValue").contains("NAILS/45.000/4500.00")) << "not 1,589.16 kg at 5,369.59";
         EXPECT_EQ(texts(summary, "TotalClValue"), QStringList{v2(closingTotal)});
         EXPECT_EQ(rows(summary, "OpQty", "OpValue"), expected(from, true));
         const report::Layout form = view("FORM201C", from, yearEnd);
@@ -1609,13 +1603,10 @@ TEST(Stock_Of_A_Kept_Year, EachItemCountsAsItsUnitMeasuresWhateverItsSpelling)
         return std::pair{quantity, quantity * cost};
     };
     const auto expected = [&](const std::function<Unit_Measure(const Unit_Case &)> &measureOf) {
-        int places = 3;
-        for (const Unit_Case &u : units)
-            places = std::max(places, report::Kept_Places(closing(measureOf(u)).first));
         QStringList out;
         for (const Unit_Case &u : units) {
             const auto [quantity, value] = closing(measureOf(u));
-            out << QString(u.item) + '/' + report::Kept_Quantity_Text(quantity, places) + '/' + v2(value);
+            out << QString(u.item) + '/' + report::Kept_Quantity_Text(quantity, 3) + '/' + v2(value);
         }
         return out;
     };
@@ -1956,7 +1947,7 @@ TEST(Stock_Of_An_Earlier_Releases_Year, TheFirmSetsTheMeasureOfAUnitItsLinesUseA
     EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
     EXPECT_EQ(Year_Conn.scalar("SELECT GROUP_CONCAT(CONCAT(Code, '=', Measure) ORDER BY Code) FROM UnitMast").toString(),
               "C.F.=CFT,CF=KEYED,Log CFT=CFT");
-    EXPECT_EQ(Earlier_Release_Year::summary(), QStringList({"SAL/71.7832/53849.19", "KAIL/20.5000/22000.00", "DEODAR/37.6574/22000.00"}));
+    EXPECT_EQ(Earlier_Release_Year::summary(), QStringList({"SAL/71.7832/53849.19", "KAIL/20.500/22000.00", "DEODAR/37.6574/22000.00"}));
 }
 
 // Three items kept in one unit of cubic feet, each opening at 100 worth
@@ -2179,17 +2170,14 @@ TEST(Stock_Of_A_Kept_Year, EveryFigureKeepsTheMeasureItWasKeyedInThroughAsKeyed)
         }
         return std::pair{closing, closing * 127900 / basis};
     };
-    // The summary prints every row's quantity with the decimals of the
-    // finest.
+    // The summary prints each row's quantity with its own decimals, at
+    // least three.
     const auto expected = [&](Unit_Measure alpha, Unit_Measure beta) {
         const std::pair<const char *, Unit_Measure> items[] = {{"ALPHA", alpha}, {"BETA", beta}};
-        int places = 3;
-        for (const auto &[code, m] : items)
-            places = std::max(places, report::Kept_Places(meant(m).first));
         QStringList out;
         for (const auto &[code, m] : items) {
             const auto [q, v] = meant(m);
-            out << QString("%1/%2/%3").arg(QLatin1String(code), report::Kept_Quantity_Text(q, places)).arg(Round_Half_Away(v, 2), 0, 'f', 2);
+            out << QString("%1/%2/%3").arg(QLatin1String(code), report::Kept_Quantity_Text(q, 3)).arg(Round_Half_Away(v, 2), 0, 'f', 2);
         }
         return out;
     };

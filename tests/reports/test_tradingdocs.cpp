@@ -779,7 +779,7 @@ TEST_F(Trading_Documents, APurchaseInCubicMetresReadsInTheItemsUnitInTheRegister
     EXPECT_EQ(firstBill, (QStringList{"119.0105", "2.500", "20.000"}));
     const Layout form = View("FORM201C");
     EXPECT_EQ(All(form, "ItemCode").mid(0, 3), (QStringList{"LOG", "TK", "DR"}));
-    EXPECT_EQ(All(form, "RecQty").mid(0, 3), (QStringList{"119.0105", "2.5000", "20.0000"}));
+    EXPECT_EQ(All(form, "RecQty").mid(0, 3), (QStringList{"119.0105", "2.500", "20.000"}));
 
     // The summary's, and the party's, totals unit by unit.
     const Layout summary = View("PurItemSumm");
