@@ -384,20 +384,34 @@ ObjectDef Stored_Total(const Column &column, const QString &name, const QString 
     return Grouped(Field(name, source, column.cell.x, 2, column.cell.width, Qt::AlignRight, true), 2);
 }
 
+QString Line_Unit_Sql(const QString &line, const QString &unit, const QString &written)
+{
+    return Printed_Unit_Name_Sql(unit + QLatin1Char('.') + written,
+                                 QStringLiteral("ifnull(") + line + QStringLiteral(".KeyedIn,") + unit + QStringLiteral(".Measure)"));
+}
+
+QString Unit_Printed_Sql(const QString &unit, const QString &written)
+{
+    return Printed_Unit_Name_Sql(unit + QLatin1Char('.') + written, unit + QStringLiteral(".Measure"));
+}
+
 QString Quantity_Per_Unit_Join(const Quantity_Lines &lines, qint32 id, const QString &key)
 {
     // A unit's total as kept, with the most decimals of the lines it sums
     // (and no fewer than the column's least), grouped as the lines' column.
     const QString quantity = Kept_Quantity_Text_At_Sql(
         QStringLiteral("pu.Qty"), QStringLiteral("GREATEST(pu.Places, %1)").arg(std::max(lines.fewest, 0)), lines.grouped);
-    return QStringLiteral(" LEFT JOIN (SELECT pu.MainAuto, COUNT(*) AS QtyUnits, ") + Unit_Totals_Sql(quantity, QStringLiteral("pu.Code"))
-        + QStringLiteral(" AS QtyTotals FROM (SELECT s.MainAuto, u.Code, SUM(s.Qty) AS Qty, MAX(")
+    const QString measure = lines.keyedIn ? QStringLiteral("ifnull(s.KeyedIn, u.Measure)") : QStringLiteral("u.Measure");
+    return QStringLiteral(" LEFT JOIN (SELECT pu.MainAuto, COUNT(*) AS QtyUnits, ")
+        + Unit_Totals_Sql(quantity, Printed_Unit_Name_Sql(QStringLiteral("pu.Code"), QStringLiteral("pu.Measure")))
+        + QStringLiteral(" AS QtyTotals FROM (SELECT s.MainAuto, u.Code, ") + measure + QStringLiteral(" AS Measure, SUM(s.Qty) AS Qty, MAX(")
         + Kept_Places_Sql(QStringLiteral("s.Qty")) + QStringLiteral(") AS Places FROM ")
         + lines.table
         + QStringLiteral(" s INNER JOIN ItemMaster it ON it.Autotrno = s.ItemAuto LEFT JOIN UnitMast u ON u.Autotrno = ")
         + (lines.itemUnit ? QStringLiteral("it.UnitAuto") : QStringLiteral("s.UnitAuto")) + QStringLiteral(" WHERE s.MainAuto = ")
         + QString::number(id)
-        + QStringLiteral(" GROUP BY s.MainAuto, u.Autotrno, u.Code) pu GROUP BY pu.MainAuto) QU ON QU.MainAuto = ") + key + ' ';
+        + QStringLiteral(" GROUP BY s.MainAuto, u.Autotrno, u.Code, ") + measure
+        + QStringLiteral(") pu GROUP BY pu.MainAuto) QU ON QU.MainAuto = ") + key + ' ';
 }
 
 QString Quantity_Per_Unit_Join(qint32 invoiceId, bool itemUnit, const QString &invoiceKey)

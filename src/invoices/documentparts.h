@@ -161,16 +161,27 @@ report::ObjectDef Column_Total(const parts::Column &column, const QString &formu
 // A stored total (two decimals) under a column's values.
 report::ObjectDef Stored_Total(const parts::Column &column, const QString &name, const QString &source);
 
+// The unit a line's quantity is printed beside: the unit joined as `unit`
+// by its `written` column (its Code or Name), named by the measure the line
+// was keyed in (`line`.KeyedIn, else the unit's measure) where that
+// spelling says the other volume (Printed_Unit_Name): two cubic metres
+// keyed after a unit "CU.FT" moved to cubic metres print "2 CMT".
+QString Line_Unit_Sql(const QString &line, const QString &unit, const QString &written);
+// The same of a line that keeps no measure of its own: its unit's.
+QString Unit_Printed_Sql(const QString &unit, const QString &written);
+
 // Quantities are added only within a unit: 10.5 CFT and 12 NOS make no 22.5.
 // The join gives each row of a document's print the count of units its
-// lines are in ("QtyUnits") and each unit's total before its code, units in
-// the order of their codes ("QtyTotals": "10.5 CFT + 12 NOS", each figure
+// lines are in ("QtyUnits") and each unit's total before its printed name
+// (Line_Unit_Sql), a unit's lines keyed in two measures totalled apart,
+// units in the order of those names ("QtyTotals": "10.5 CFT + 12 NOS", each figure
 // held to its unit by a no-break space, so that a total wrapping onto a
 // second line breaks only between units). `key` is the print's column of
 // the document's key.
 struct Quantity_Lines {
     QString table = QStringLiteral("Inv_Sub"); // the lines: MainAuto, ItemAuto, Qty and their own UnitAuto
     bool itemUnit = false; // a line's unit is its item's, not its own
+    bool keyedIn = true;   // the lines keep the measure they were keyed in (KeyedIn)
     // Each unit's total as the quantity column shows a quantity: grouped by
     // three, with no fewer decimals than `fewest`.
     bool grouped = false;

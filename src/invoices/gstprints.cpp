@@ -243,7 +243,10 @@ QString Gst_Invoice_Print_Sql(qint32 id, bool cmtLines)
                "i.name as GroupName,INV_MAST.AUTOTRNO,BILLNO,BILLDATE,BILLTYPE,TRANTYPE,ORDERNO,ORDERDATE,DeliveryNo,DeliveryDate,"
                "VEHICLENO,M.AC_NAME,F_ADD1,F_ADD2,F_ADD3,M.F_ADD4,F_CITY,F_STATE,GSTNo, ")
         + QStringLiteral(
-               "  INV_MAST.cdays,qTY,rATE,INV_SUB.AMOUNT,ITEMDESC,Inv_Sub.DESC1,U.CODE AS UNITCODE,U.NAME AS UNITNAME,InV_Mast.TaxPer,"
+               "  INV_MAST.cdays,qTY,rATE,INV_SUB.AMOUNT,ITEMDESC,Inv_Sub.DESC1,")
+        + Line_Unit_Sql(QStringLiteral("INV_SUB"), QStringLiteral("U"), QStringLiteral("CODE")) + QStringLiteral(" AS UNITCODE,")
+        + Line_Unit_Sql(QStringLiteral("INV_SUB"), QStringLiteral("U"), QStringLiteral("NAME")) + QStringLiteral(" AS UNITNAME,")
+        + QStringLiteral("InV_Mast.TaxPer,"
                "InV_Mast.TaxPer1,InV_Mast.TaxPer2,INV_MAST.TAXAMT1 as CGST,INV_MAST.TAXAMT2 as SGST,INV_MAST.TAXAMT3 as IGST,"
                "I1.TAXNAME AS TAXNAME1,T1AMT,I2.TAXNAME AS TAXNAME2,T2AMT,I4.TAXNAME AS TAXNAME4,T4AMT,I5.TAXNAME AS TAXNAME5,T5AMT,"
                "INV_MAST.AMOUNT AS MAINAMOUNT,INV_MAST.NETAMOUNT ")
@@ -273,7 +276,8 @@ QString Nil_Gst_Invoice_Print_Sql(qint32 id)
     return QStringLiteral(
                "SELECT OpRate,ToStation,TranType,Inv_Mast.BillNo,Billdate,TransportName,VehicleNo,Consignee,C_Add1,C_Add2,C_Add3,"
                "Master.ac_Name, F_Add1,F_Add2,F_Add3,F_Add4,F_City,F_State,Phone1,Mobile,GSTNo,Itemdesc,Desc1,HSNNo,"
-               "UnitMast.Name as UnitName, ")
+               "")
+        + Line_Unit_Sql(QStringLiteral("Inv_Sub"), QStringLiteral("UnitMast"), QStringLiteral("Name")) + QStringLiteral(" as UnitName, ")
         + QStringLiteral(
                " Qty,Rate,Inv_Sub.RatePer,Inv_Sub.Amount,Inv_Mast.TaxPer,Inv_Mast.TaxPer1,Inv_Mast.TaxPer2,Inv_Mast.TaxPer3, inv_Mast.TaxAmt1 as CGST,"
                "inv_Mast.TaxAmt2 as SGST,inv_Mast.TaxAmt3 as IGST,Inv_Mast.Amount as BaseAmt,T1Amt,T2Amt,T3Amt,  ")
@@ -301,7 +305,9 @@ QString Goods_Delivery_Challan_Sql(qint32 id)
                " SELECT PartyPONo,PODate,Inv_Mast.Autotrno as MainAuto,Inv_Sub.Autotrno,Inv_Mast.Billdate,Inv_Mast.BillNo, OrderNo,"
                "Orderdate,Inv_Mast.DeliveryNo,Inv_mast.DeliveryDate,Master.Ac_Name,Master.F_ADD1,Master.F_ADD2,Master.F_ADD3,"
                "Master.F_ADD4,Master.F_CITY,Master.F_STATE,Master.GSTNo as VAT_NO,ItemMaster.ItemDesc,Desc1,ItemCode,Inv_Sub.Qty,"
-               "INV_MAST.TransportName,Unitmast.CODE AS UNITCODE,VehicleNo,Inv_mast.taxauto,formMast.code,formMast.name,Master.cstno,LrNo,"
+               "INV_MAST.TransportName,")
+        + Line_Unit_Sql(QStringLiteral("Inv_Sub"), QStringLiteral("UnitMast"), QStringLiteral("CODE"))
+        + QStringLiteral(" AS UNITCODE,VehicleNo,Inv_mast.taxauto,formMast.code,formMast.name,Master.cstno,LrNo,"
                "QU.QtyUnits,QU.QtyTotals,LQ.QtyUnit,LQ.MeasureText,")
         + Load_Columns()
         + QStringLiteral(

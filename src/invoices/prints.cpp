@@ -355,7 +355,10 @@ QString Invoice_Print_Sql(qint32 id)
                "LicenseNo,Rateper,Partypono,podate,i.name as GroupName,INV_MAST.AUTOTRNO,BILLNO,BILLDATE,BILLTYPE,TRANTYPE,ORDERNO,ORDERDATE,"
                "DeliveryNo,DeliveryDate,VEHICLENO,M.AC_NAME,F_ADD1,F_ADD2,F_ADD3,M.F_ADD4,F_CITY,F_STATE,GSTNo, ")
         + QStringLiteral(
-               "  INV_MAST.cdays,qTY,rATE,INV_SUB.AMOUNT,ITEMDESC,Inv_Sub.DESC1,U.CODE AS UNITCODE,U.NAME AS UNITNAME,InV_Mast.TaxPer,"
+               "  INV_MAST.cdays,qTY,rATE,INV_SUB.AMOUNT,ITEMDESC,Inv_Sub.DESC1,")
+        + Line_Unit_Sql(QStringLiteral("INV_SUB"), QStringLiteral("U"), QStringLiteral("CODE")) + QStringLiteral(" AS UNITCODE,")
+        + Line_Unit_Sql(QStringLiteral("INV_SUB"), QStringLiteral("U"), QStringLiteral("NAME")) + QStringLiteral(" AS UNITNAME,")
+        + QStringLiteral("InV_Mast.TaxPer,"
                "InV_Mast.TaxPer1,InV_Mast.TaxPer2,INV_MAST.TAXAMT1 as CGST,INV_MAST.TAXAMT2 as SGST,INV_MAST.TAXAMT3 as IGST,"
                "I1.TAXNAME AS TAXNAME1,T1AMT,I2.TAXNAME AS TAXNAME2,T2AMT,I4.TAXNAME AS TAXNAME4,T4AMT,I5.TAXNAME AS TAXNAME5,T5AMT,"
                "INV_MAST.AMOUNT AS MAINAMOUNT,INV_MAST.NETAMOUNT ")
@@ -431,7 +434,9 @@ void Register_Invoice_Documents()
                 " SELECT CFT,Inv_Mast.Autotrno as MainAuto,Inv_Sub.Autotrno,Inv_Mast.Billdate,Inv_Mast.BillNo, OrderNo,"
                 "Orderdate,Inv_Mast.DeliveryNo,Inv_mast.DeliveryDate,Master.Ac_Name,Master.F_ADD1,Master.F_ADD2,"
                 "Master.F_ADD3,Master.F_ADD4,Master.F_CITY,Master.F_STATE,Master.GSTNo as VAT_NO,ItemMaster.ItemDesc,"
-                "Desc1,ItemCode,Inv_Sub.Qty,INV_MAST.TransportName,Unitmast.CODE AS UNITCODE,VehicleNo,Inv_mast.taxauto,"
+                "Desc1,ItemCode,Inv_Sub.Qty,INV_MAST.TransportName,")
+                + Line_Unit_Sql(QStringLiteral("Inv_Sub"), QStringLiteral("Unitmast"), QStringLiteral("CODE"))
+                + QStringLiteral(" AS UNITCODE,VehicleNo,Inv_mast.taxauto,"
                 "formMast.code,formMast.name,Master.cstno,LrNo,LQ.QtyUnit,")
                 + Load_Columns()
                 + QStringLiteral(" FROM Inv_Mast  inner join Inv_Sub on Inv_Mast.Autotrno=Inv_Sub.MainAuto inner Join ItemMaster"

@@ -497,7 +497,9 @@ QString Units_Measures_Listing(db::Connection &conn, const QString &database)
         QStringList items;
         for (int i = 0; i < effect.items.size(); ++i) {
             const Item_Measure_Effect &item = effect.items.at(i);
-            QString text = QStringLiteral(" %1 closes at %2 worth %3").arg(item.code, Effect_Quantity(item.nowQuantity, code), Effect_Value(item.nowValue));
+            // Its closing is in the unit's measure, named by it where the code says the other volume.
+            QString text = QStringLiteral(" %1 closes at %2 worth %3")
+                               .arg(item.code, Effect_Quantity(item.nowQuantity, Printed_Unit_Name(code, measure)), Effect_Value(item.nowValue));
             if (Effect_Quantity(item.nowQuantity, code) != Effect_Quantity(item.afterQuantity, code)
                 || Effect_Value(item.nowValue) != Effect_Value(item.afterValue))
                 text += QStringLiteral(" (counted as keyed, %1 worth %2)").arg(Effect_Quantity(item.afterQuantity, code), Effect_Value(item.afterValue));

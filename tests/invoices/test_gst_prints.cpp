@@ -471,40 +471,59 @@ TEST_F(Gst_Prints, TheTransportPapersGiveEachQuantityWithItsOwnUnit)
 
 // Teak is kept in a unit the firm spells "CU.FT". Ten of it are sold on the
 // goods window while the unit measures cubic feet; the firm then moves the
-// unit to cubic metres, and two more are sold. Each challan names its line
-// by the measure the line was keyed in, and carries it into the load as
-// that: ten cubic feet stay 10.000 CFT (not 353.147), two cubic metres are
-// 70.629 CFT, named "CMT" beside the line, not "CU.FT".
-TEST_F(Gst_Prints, TheChallanNamesEachLineByTheMeasureItWasKeyedInAfterItsUnitMoved)
+// unit to cubic metres, and two more are sold, beside three of sal in its
+// unit "M3" (cubic metres). Each challan names its line by the measure the
+// line was keyed in, and carries it into the load as that: ten cubic feet
+// stay 10.000 CFT (not 353.147), two cubic metres are 70.629 CFT, named
+// "CMT" beside the line, not "CU.FT". The tax invoice (GST and NIL GST, its
+// unit's name) names each line and each unit's total the same way, and
+// "M3" keeps its name, which says its measure.
+TEST_F(Gst_Prints, EachPrintNamesEachLineByTheMeasureItWasKeyedInAfterItsUnitMoved)
 {
     Year_Conn.exec(QString("UPDATE UnitMast SET Code = 'CU.FT', Name = 'Cu.Ft.' WHERE Autotrno = %1").arg(Unit_Cft));
-    const auto sold = [&](const QString &qty, const QString &rate) {
+    Year_Conn.exec("INSERT INTO UnitMast (Autotrno, Code, Name, Measure) VALUES (8, 'M3', 'Cu.Mtr.', 'CMT')");
+    const auto sold = [&](const QString &qty, const QString &rate, bool withSal) {
         frmInvoiceGST11 w;
         w.Form_Load();
         w.CmdAdd_Click();
         Key_Goods(w, Item_A, qty, rate);
+        if (withSal)
+            w.Lines_Array.setValue(Key_Goods(w, Item_B, "3", "25000"), 6, 8);
         Choose_Tax(w, Gst18, "GST");
         EXPECT_TRUE(w.CmdSave_Click()) << boxes.lastPrompt().toStdString();
         return w.Record_Id;
     };
-    const qint32 inFeet = sold("10", "800");
+    const qint32 inFeet = sold("10", "800", false);
     {
         db::Transaction tx(Year_Conn);
         Change_Unit_Measure(Year_Conn, Unit_Cft, Unit_Measure::Cubic_Feet, Unit_Measure::Cubic_Metres, Lines_Origin::As_Headed);
         tx.commit();
     }
-    const qint32 inMetres = sold("2", "28000");
+    const qint32 inMetres = sold("2", "28000", false), withSal = sold("2", "28000", true);
     const struct {
         qint32 id;
-        const char *unit, *load;
-    } cases[] = {{inFeet, "CU.FT", "10.000 CFT"}, {inMetres, "CMT", "70.629 CFT"}};
+        const char *unit, *name, *load, *total;
+    } cases[] = {{inFeet, "CU.FT", "Cu.Ft.", "10.000 CFT", "10"},
+                 {inMetres, "CMT", "CMT", "70.629 CFT", "2"},
+                 {withSal, "CMT, M3", "CMT, Cu.Mtr.", nullptr, "2 CMT + 3 M3"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.unit);
         const Layout l = Render(Gst_Goods_Settings(), "btndeliverychallan", Screen(c.id, "GST", {}));
         EXPECT_EQ(Texts(l, "UnitCode").join(", ").toStdString(), c.unit);
-        EXPECT_EQ(Texts(l, "LoadLine").join(' ').replace(No_Break, ' ').toStdString(), c.load);
+        if (c.load) {
+            EXPECT_EQ(Texts(l, "LoadLine").join(' ').replace(No_Break, ' ').toStdString(), c.load);
+        }
+        EXPECT_EQ(Texts(l, "TotalQty").join(' ').replace(No_Break, ' ').toStdString(), c.total) << "the challan";
         if (qEnvironmentVariableIsSet("VELMORA_SHOTS"))
             Pdf_Text(l, QStringLiteral("moved-unit-challan-%1.pdf").arg(c.id));
+        for (const char *billType : {"GST", "NIL GST"}) {
+            SCOPED_TRACE(billType);
+            const Layout invoice = Render(Gst_Goods_Settings(), "withoutletter", Screen(c.id, billType, {}));
+            EXPECT_EQ(Texts(invoice, QLatin1String(billType) == "GST" ? "UnitCode" : "UnitName").join(", ").toStdString(),
+                      QLatin1String(billType) == "GST" ? c.unit : c.name);
+            EXPECT_EQ(Texts(invoice, "TotalQty").join(' ').replace(No_Break, ' ').toStdString(), c.total);
+            Keep_Pictures(invoice, QStringLiteral("moved-unit-invoice-%1-%2").arg(c.id).arg(QString::fromLatin1(billType).remove(' ')));
+        }
     }
 }
 

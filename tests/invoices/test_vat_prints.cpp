@@ -12,6 +12,7 @@
 #include "invoices/frmSale.h"
 #include "invoices/frmSale_R.h"
 #include "invoices/vatprints.h"
+#include "masters/unitlines.h"
 #include "records/words.h"
 #include "viewer/catalogue.h"
 #include "viewer/instances.h"
@@ -623,6 +624,46 @@ TEST_F(Vat_Prints, TheQuantityTotalAddsOnlyWithinAUnit)
     EXPECT_EQ(Texts(Print(w, "withoutletter"), "TotalQty"), QStringList{"10"});
     Year_Conn.exec(QString("UPDATE ItemMaster SET UnitAuto=%1").arg(Unit_Cft));
     EXPECT_EQ(Texts(Print(w, "withoutletter"), "TotalQty"), QStringList{"10"});
+}
+
+// Sal is kept in a unit the firm spells "CU.FT": 10.5 of it are sold while
+// the unit measures cubic feet, then the unit is moved to cubic metres and
+// two more are sold, beside three of teak in a unit "M3". Each line and
+// each unit's total is named by the measure it was keyed in: never a cubic
+// metre beside "CU.FT"; "M3" keeps its name.
+TEST_F(Vat_Prints, TheGoodsInvoiceNamesEachLineByTheMeasureItWasKeyedInAfterItsUnitMoved)
+{
+    Year_Conn.exec(QString("UPDATE UnitMast SET Code = 'CU.FT', Name = 'Cu.Ft.' WHERE Autotrno = %1").arg(Unit_Cft));
+    Year_Conn.exec("INSERT INTO UnitMast (Autotrno, Code, Name, Measure) VALUES (8, 'M3', 'Cu.Mtr.', 'CMT')");
+    const auto sold = [](frmInvoice &w, const QString &qty, bool withTeak) {
+        w.Form_Load();
+        w.CmdAdd_Click();
+        Key_Line(w, Item_B, qty);
+        if (withTeak)
+            w.Lines_Array.setValue(Key_Line(w, Item_A, "3", "25000"), 6, 8);
+        Choose_Vat(w);
+        Leave_Lines(w);
+        EXPECT_TRUE(w.CmdSave_Click());
+    };
+    frmInvoice inFeet, inMetres, withTeak;
+    sold(inFeet, "10.5", false);
+    {
+        db::Transaction tx(Year_Conn);
+        Change_Unit_Measure(Year_Conn, Unit_Cft, Unit_Measure::Cubic_Feet, Unit_Measure::Cubic_Metres, Lines_Origin::As_Headed);
+        tx.commit();
+    }
+    sold(inMetres, "2", false);
+    sold(withTeak, "2", true);
+    const struct {
+        frmInvoice *w;
+        const char *units, *total;
+    } cases[] = {{&inFeet, "CU.FT", "10.5"}, {&inMetres, "CMT", "2"}, {&withTeak, "CMT, M3", "2 CMT + 3 M3"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.units);
+        const Layout l = Print(*c.w, "withoutletter");
+        EXPECT_EQ(Texts(l, "UnitCode").join(", ").toStdString(), c.units);
+        EXPECT_EQ(Texts(l, "TotalQty").join(' ').replace(QChar(0x00A0), ' ').toStdString(), c.total);
+    }
 }
 
 // A CMT line counts pieces and measures cubic metres, whatever unit its

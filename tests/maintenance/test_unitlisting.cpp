@@ -10,6 +10,7 @@
 #include "mainwin/upgrade.h"
 #include "masters/FrmComMas.h"
 #include "masters/request.h"
+#include "masters/unitlines.h"
 #include "platform/msgbox.h"
 #include "platform/screenfit.h"
 #include "schema/unitmeasures.h"
@@ -320,4 +321,35 @@ TEST(Units_Of_A_Kept_Year, TheMeasureChangeSaysWhenAUnitsNameWillSayTheOtherVolu
     });
     EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
     EXPECT_EQ(Year_Conn.scalar("SELECT GROUP_CONCAT(CONCAT(Code, '=', Measure) ORDER BY Code) FROM UnitMast").toString(), "CU.FT=CFT,M3=KEYED");
+}
+
+// A unit the firm spells "CU.FT" has been moved to cubic metres, and one
+// spelt "M3" measures them: the listing names each closing by the measure
+// it is in, TEAK's 100 cubic feet (2.832 m³) as "CMT", never "CU.FT"; SAL
+// keeps "M3", which says what it measures. Counted as keyed, TEAK's
+// opening is the 100 keyed under the unit's own code.
+TEST(Units_Of_A_Kept_Year, TheListingNamesAClosingByTheMeasureItIsIn)
+{
+    test::Box_Answers boxes;
+    Open_Timber_Year(65, QStringLiteral("Listing Names Timber"));
+    Year_Conn.exec("DELETE FROM UnitMast");
+    Year_Conn.exec("INSERT INTO UnitMast (Code, Name, Measure) VALUES ('CU.FT', 'Cu.Ft.', 'CFT'), ('M3', 'Cu.Mtr.', 'CMT')");
+    Make_Stock_Item("TEAK", "CU.FT", 100, 80000);
+    Make_Stock_Item("SAL", "M3", 2, 50000);
+    {
+        db::Transaction tx(Year_Conn);
+        Change_Unit_Measure(Year_Conn, Year_Conn.scalar("SELECT Autotrno FROM UnitMast WHERE Code = 'CU.FT'").toLongLong(),
+                            Unit_Measure::Cubic_Feet, Unit_Measure::Cubic_Metres, Lines_Origin::As_Headed);
+        tx.commit();
+    }
+    ASSERT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    const QString listing = Units_Measures_Listing(Year_Conn, "YEAR");
+    const QString expected =
+        "The units of YEAR that lines use, with what each measures and the stock it gives their items:\r\n"
+        "CU.FT (Cubic Metres; its spelling proposes Cubic Feet): TEAK closes at 2.8317 CMT worth 80,000.00 (counted as keyed, "
+        "100.000 CU.FT worth 80,000.00).\r\n"
+        "M3 (Cubic Metres): SAL closes at 2.000 M3 worth 50,000.00.\r\n"
+        "Please see that each is right before working in the year. A unit's measure is changed in the Unit Master, "
+        "which shows what the change does to the stock before it is made.";
+    EXPECT_EQ(listing.toStdString(), expected.toStdString());
 }

@@ -2429,7 +2429,7 @@ TEST(Stock_Of_An_Earlier_Releases_Year, AUnitRelease162MovedIsFoundAndItsQuantit
                                  "without a volume (goods-window sales, credit and debit notes) read in cubic metres, which may have been "
                                  "keyed in cubic feet):"))
         << listing.toStdString();
-    EXPECT_TRUE(listing.contains(" GOODS closes at -15.4512 CFT worth -415,697.82")) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(" GOODS closes at -15.4512 CMT worth -415,697.82")) << listing.toStdString();
     EXPECT_TRUE(listing.contains("(those lines in cubic feet, 3.9825 cubic metres worth 107,144.95)")) << listing.toStdString();
     EXPECT_TRUE(listing.contains("(those lines in cubic feet, 4.6055 cubic metres worth 124,085.29)")) << listing.toStdString();
 
