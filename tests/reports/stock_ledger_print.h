@@ -1,6 +1,4 @@
 #pragma once
-
-#include <cstdlib>
 // The printed stock ledger with value read back row by row, as an
 // accountant checks it: each item from its opening row, every row's
 // receipt and issue, in quantity and in value, against the balance
@@ -27,7 +25,7 @@ inline Stock_Ledger_Print Read_Stock_Ledger(const report::Layout &l)
     // Printed figures in whole paise and in the quantity's finest kept
     // decimal (a ten-thousandth).
     const auto paise = [](const QString &printed) { return qRound64(printed.toDouble() * 100); };
-    const auto thousandths = [](const QString &printed) { return qRound64(printed.toDouble() * 10000); };
+    const auto tenThousandths = [](const QString &printed) { return qRound64(printed.toDouble() * 10000); };
     const QStringList kinds = texts("Kind"), received = texts("RECVAL"), issued = texts("ISSUEVAL"), values = texts("BalanceAmount"),
                       quantities = texts("Balance"), receivedQty = texts("RECQTY"), issuedQty = texts("ISSUEQTY");
     Stock_Ledger_Print out;
@@ -46,7 +44,7 @@ inline Stock_Ledger_Print Read_Stock_Ledger(const report::Layout &l)
         if (item < 0)
             return;
         for (int c = 0; c < 4; ++c) {
-            const qint64 printed = c < 2 ? thousandths(totals[c].value(item)) : paise(totals[c].value(item));
+            const qint64 printed = c < 2 ? tenThousandths(totals[c].value(item)) : paise(totals[c].value(item));
             if (printed != sums[c])
                 out.faults << QStringLiteral("item %1: total %2 printed, its rows come to %3").arg(item + 1).arg(totals[c].value(item)).arg(sums[c]);
             sums[c] = 0;
@@ -55,7 +53,7 @@ inline Stock_Ledger_Print Read_Stock_Ledger(const report::Layout &l)
     for (int r = 0; r < kinds.size(); ++r) {
         for (int c = 0; c < 4; ++c)
             if (kinds[r] != QLatin1String("Opening"))
-                sums[c] += c < 2 ? thousandths((*columns[c])[r]) : paise((*columns[c])[r]);
+                sums[c] += c < 2 ? tenThousandths((*columns[c])[r]) : paise((*columns[c])[r]);
         if (kinds[r] == QLatin1String("Opening")) {
             if (r > 0)
                 out.closings << quantities[r - 1] + QLatin1Char('/') + values[r - 1];
@@ -66,10 +64,8 @@ inline Stock_Ledger_Print Read_Stock_Ledger(const report::Layout &l)
         }
         if (r == 0 || paise(values[r - 1]) + paise(received[r]) - paise(issued[r]) != paise(values[r]))
             out.faults << QStringLiteral("row %1: %2 + %3 - %4 printed %5").arg(r).arg(r > 0 ? values[r - 1] : QString(), received[r], issued[r], values[r]);
-        // A row converted between the volumes prints its quantity to the
-        // fourth decimal of a figure kept whole, and so may the balance: the
-        // two printed figures foot to within one ten-thousandth.
-        if (r == 0 || std::abs(thousandths(quantities[r - 1]) + thousandths(receivedQty[r]) - thousandths(issuedQty[r]) - thousandths(quantities[r])) > 1)
+        // Exactly, a row converted between the volumes too.
+        if (r == 0 || tenThousandths(quantities[r - 1]) + tenThousandths(receivedQty[r]) - tenThousandths(issuedQty[r]) != tenThousandths(quantities[r]))
             out.faults << QStringLiteral("row %1: %2 + %3 - %4 printed %5")
                               .arg(r)
                               .arg(r > 0 ? quantities[r - 1] : QString(), receivedQty[r], issuedQty[r], quantities[r]);

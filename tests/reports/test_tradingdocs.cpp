@@ -793,6 +793,55 @@ TEST_F(Trading_Documents, APurchaseInCubicMetresReadsInTheItemsUnitInTheRegister
     }
 }
 
+// A volume converted between the measures is kept whole, and the stock
+// ledger prints its rows to the fourth decimal: each row prints the step
+// between the balances printed above and beside it, so that an accountant
+// adding the rows as printed reaches every printed balance and the item's
+// total, and the last balance is the summary's closing as printed. Two
+// purchases of 0.0142 m3 of logs are 0.501468.. cubic feet each, both
+// 0.5015 printed alone, where the two together are 1.0029; two sales of 10
+// cubic feet of teak kept in cubic metres are 0.283168.. each, 0.2832
+// printed alone, where a cubic metre less both is 0.4337.
+TEST_F(Trading_Documents, TheStockLedgerFootsAsPrintedWhereItsRowsAreConvertedBetweenTheVolumes)
+{
+    const qint32 mill = Ledger("P1", "Ganesh Saw Mill");
+    const qint32 buyer = Ledger("C01", "Alpha Furniture");
+    const qint32 cmt = qint32(Next_Id("UnitMast"));
+    Insert("UnitMast", {{"Autotrno", cmt}, {"Code", "CMT"}, {"Name", "CUBIC METRE"}});
+    const qint32 logs = Item("LOG", "Sagwan Logs", 0, 0, 0);                                    // cubic feet
+    const qint32 teak = Item("TK", "Teak Squares", 1, 30000, 30000, 1, {{"UnitAuto", cmt}}); // cubic metres
+    for (const char *no : {"P-1", "P-2"}) {
+        const qint32 id = Document("Pur_Mast", no, QDate(2019, 5, 1), mill, {},
+                                   {{"EntryMode", 2}, {"BillMode", 3}, {"TaxableAmt", 426}, {"NetAmount", 426}});
+        Insert("Pur_Sub", {{"MainAuto", id}, {"ItemAuto", logs}, {"Qty", 1}, {"CFT", 0.0142}, {"Rate", 30000}, {"Amount", 426},
+                           {"TaxAmt", 0}, {"NetAmount", 426}});
+    }
+    for (const char *no : {"S-1", "S-2"}) {
+        const qint32 id = Document("Inv_Mast", no, QDate(2019, 5, 5), buyer, {},
+                                   {{"EntryMode", 2}, {"BillMode", 1}, {"TaxableAmt", 8000}, {"NetAmount", 8000}});
+        Insert("Inv_Sub", {{"MainAuto", id}, {"ItemAuto", teak}, {"Qty", 1}, {"CFT", 10}, {"Rate", 800}, {"Amount", 8000}});
+    }
+
+    for (const char *mode : {"ItemStkDetail", "ItemStkDetailVal"}) {
+        SCOPED_TRACE(mode);
+        const Layout l = View(QLatin1String(mode));
+        EXPECT_EQ(All(l, "BILLNO"), (QStringList{"", "P-1", "P-2", "", "S-1", "S-2"}));
+        EXPECT_EQ(All(l, "RECQTY").mid(1, 2), (QStringList{"0.5015", "0.5014"}));
+        EXPECT_EQ(All(l, "ISSUEQTY").mid(4), (QStringList{"0.2832", "0.2831"}));
+        EXPECT_EQ(All(l, "Balance"), (QStringList{"0.000", "0.5015", "1.0029", "1.000", "0.7168", "0.4337"}));
+        EXPECT_EQ(All(l, "G1RECQTY").value(0), "1.0029");
+        EXPECT_EQ(All(l, "G1ISSUEQTY").value(1), "0.5663");
+    }
+    const Layout summary = View("ItemStkSummVal");
+    EXPECT_EQ(All(summary, "ClQty"), (QStringList{"1.0029", "0.4337"}));
+    const Stock_Ledger_Print ledger = Read_Stock_Ledger(View("ItemStkDetailVal"));
+    EXPECT_TRUE(ledger.faults.isEmpty()) << ledger.faults.join("; ").toStdString();
+    QStringList closing;
+    for (int i = 0; i < 2; ++i)
+        closing << All(summary, "ClQty").value(i) + '/' + All(summary, "ClValue").value(i);
+    EXPECT_EQ(ledger.closings, closing);
+}
+
 // A GST purchase bill keeps its lines' measure (cubic metres, or the
 // kilograms of nails) in its CMT column and its GST and charges on the bill
 // alone. The item-wise purchase register prints each line at a rate for the

@@ -518,7 +518,10 @@ ReportDef Form201C_Document()
 ReportDef Stock_Ledger_Document(bool withValue)
 {
     Doc_Plan p = Plan(withValue ? QStringLiteral("Item Stock Detail With Value") : QStringLiteral("Item Stock Detail"), {}, withValue);
-    p.running << RunningTotalDef{QStringLiteral("BalanceQty"), QStringLiteral("{Command.OpQty} + {Command.RECQTY} - {Command.ISSUEQTY}"),
+    // The quantities as the fill gives them to print (PrintedRecQty), so
+    // that each row and each item's total foots as printed.
+    p.running << RunningTotalDef{QStringLiteral("BalanceQty"),
+                                 QStringLiteral("{Command.PrintedOpQty} + {Command.PrintedRecQty} - {Command.PrintedIssueQty}"),
                                  QStringLiteral("sum"), 1};
     // The value is carried at cost, as the stock summary values it: the
     // fill gives each row its value.
@@ -530,10 +533,12 @@ ReportDef Stock_Ledger_Document(bool withValue)
                                             "then 'Credit Note' else if {Command.TRANSTYPE} = 'DN' then 'Debit Note' else if "
                                             "{Command.TRANSTYPE} = 'CA' then 'Cost Adj.' else ''")};
     p.columns = {Date_Col("Date", "BILLDATE"), Text_Col("Bill No", "BILLNO", 56), Text_Col("Type", "@Kind", 56),
-                 Text_Col("Party", "PARTYNAME", withValue ? 170 : 145), Qty_Col("Receipt", "RECQTY", 56)};
+                 Text_Col("Party", "PARTYNAME", withValue ? 170 : 145), Qty_Col("Receipt", "PrintedRecQty", 56)};
+    p.columns.back().name = QStringLiteral("RECQTY");
     if (withValue)
         p.columns << Amount_Col("Rec. Value", "RECVAL", 70);
-    p.columns << Qty_Col("Issue", "ISSUEQTY", 56);
+    p.columns << Qty_Col("Issue", "PrintedIssueQty", 56);
+    p.columns.back().name = QStringLiteral("ISSUEQTY");
     if (withValue)
         p.columns << Amount_Col("Issue Value", "ISSUEVAL", 70);
     Col balance{QStringLiteral("Balance"), QStringLiteral("#BalanceQty"), 60, 3, false, QStringLiteral("Balance")};

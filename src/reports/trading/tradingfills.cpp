@@ -5,6 +5,7 @@
 #include "core/scratch.h"
 #include "core/session.h"
 #include "lookup/marker.h"
+#include "platform/report/quantity.h"
 #include "reports/trading/tradingqueries.h"
 #include "schema/stocklines.h"
 #include "schema/unitmeasures.h"
@@ -697,6 +698,25 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
                   + Lit(Closing_At_Cost_Party) + QLatin1Char(',') + Lit(Cost_Adjustment_Party) + QStringLiteral(")),'") + Sql_Date(to)
                   + QStringLiteral("',o.CostAdjust,o.WsKey,o.UnitCode From ItemDetail o Where o.TRANSTYPE='OP' And o.CostAdjust<>0 And o.")
                   + Owner_Is(owner));
+        // The balance is printed to the quantity's fourth decimal, and a
+        // volume converted between the measures is kept whole: printed row
+        // by row, a receipt added to the balance above it could miss the
+        // balance below by a ten-thousandth. Each row prints instead the
+        // step between the balances, whole, before and after it, each
+        // taken to the fourth decimal: the rows then foot as printed, their
+        // sum is the item's total, and the last balance is the closing as
+        // the stock summary prints it. A row keyed to four decimals prints
+        // its own figure after any balance.
+        const QString moved = Decimal_Of(QStringLiteral("OpQty"), 12) + QLatin1Char('+') + Decimal_Of(QStringLiteral("RECQTY"), 12)
+            + QLatin1Char('-') + Decimal_Of(QStringLiteral("ISSUEQTY"), 12);
+        const QString upTo = QStringLiteral("Sum(") + moved
+            + QStringLiteral(") Over (Partition By ITEMAUTO Order By BILLDATE,TRANSTYPE='CA',BILLNO,id Rows Unbounded Preceding)");
+        const QString places = QString::number(report::Kept_Quantity_Places);
+        conn.exec(QStringLiteral("UPDATE ItemDetail d INNER JOIN (SELECT id,round(") + upTo + QLatin1Char(',') + places
+                  + QStringLiteral(") as Reached,round(") + upTo + QStringLiteral("-(") + moved + QStringLiteral("),") + places
+                  + QStringLiteral(") as Above FROM ItemDetail WHERE ") + Owner_Is(owner)
+                  + QStringLiteral(") x ON x.id=d.id SET d.PrintedOpQty=if(d.TRANSTYPE='OP',x.Reached,0),"
+                                   "d.PrintedRecQty=if(d.RECQTY=0,0,x.Reached-x.Above),d.PrintedIssueQty=if(d.ISSUEQTY=0,0,x.Above-x.Reached)"));
     });
     if (markEveryItem)
         Mark_Every_Row(conn, Marked_Table::Items, marker);
