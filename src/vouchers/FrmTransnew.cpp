@@ -2673,12 +2673,7 @@ void FrmTransnew::Saved_Voucher_Shown()
     Type_chk();
     Doc_Type(Text1[1]->text(), Text1[0]->text());
     Set_Entry_Buttons(Voucher_Rs, this);
-    Entry_NotAllow();
-    for (QPushButton *b : {BtnRefresh, BtnPrint, BtnEdit, BtnAdd, BtnDelete, btnView, BtnList, BtnExit})
-        b->setEnabled(true);
-    BtnSave->setEnabled(false);
-    btnCancel->setEnabled(false);
-    BtnAdd->setFocus();
+    Saved_Voucher_Buttons();
 }
 
 void FrmTransnew::Saved_Voucher_Left()
@@ -2691,6 +2686,11 @@ void FrmTransnew::Saved_Voucher_Left()
     Shown_Voucher_Id = Current_Id;
     Can_Add = Can_Edit = Can_Delete = Can_View = Can_List = Can_Exit = true;
     Can_Save = Can_Cancel = false;
+    Saved_Voucher_Buttons();
+}
+
+void FrmTransnew::Saved_Voucher_Buttons()
+{
     Entry_NotAllow();
     for (QPushButton *b : {BtnRefresh, BtnPrint, BtnEdit, BtnAdd, BtnDelete, btnView, BtnList, BtnExit})
         b->setEnabled(true);

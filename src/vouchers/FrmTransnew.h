@@ -202,6 +202,8 @@ public:
     // Add or Edit, what was keyed left on the screen as it was stored,
     // nothing asked of the server.
     void Saved_Voucher_Left();
+    // The entry over, shown or not: its boxes closed, Add to press next.
+    void Saved_Voucher_Buttons();
     void btnCancel_Click();
     void BtnDelete_Click();
     void BtnList_Click();
