@@ -771,8 +771,10 @@ struct Kind_Texts {
     // was made again, so nothing is said as found. The not-happened text
     // when it says nothing found.
     const char *cutOff;
-    // Happened, its window's steps after it unable to run.
+    // Happened, its window's steps after it unable to run: the connection
+    // gone (unshown), or the read back refused for another reason, %2 (unread).
     const char *unshown;
+    const char *unread;
     // Found in the books before it ran: not done a second time.
     const char *foundBefore;
 };
@@ -794,6 +796,8 @@ const Kind_Texts &Texts_Of(Action_Kind kind)
         nullptr,
         "%1 was saved under that number, and cannot be shown now: the connection to the server went right after it was "
         "stored. Save stores it no second time; once the server answers, the window shows it as any stored one.",
+        "%1 was saved under that number, and cannot be shown now: the window could not read it back (%2). Save stores it "
+        "no second time.",
         "%1 is in the books: its save reached the server after all, so Save does not store it again."};
     static const Kind_Texts remove{
         "%1 was being deleted.",
@@ -809,6 +813,7 @@ const Kind_Texts &Texts_Of(Action_Kind kind)
         "nothing of an unfinished one. Delete it again if it is to go.",
         "%1 was deleted, and the window cannot show the books now: the connection to the server went right after the "
         "delete was stored.",
+        "%1 was deleted, and the window cannot show the books now: it could not read them back (%2).",
         "%1 is gone from the books already: nothing more was deleted."};
     static const Kind_Texts cancel{
         "%1 was being cancelled.",
@@ -826,6 +831,7 @@ const Kind_Texts &Texts_Of(Action_Kind kind)
         "nothing of an unfinished one. What was keyed is still on the screen: press Cancel again to give it up.",
         "%1 was cancelled, and the window cannot show the books now: the connection to the server went right after the "
         "cancel was stored.",
+        "%1 was cancelled, and the window cannot show the books now: it could not read them back (%2).",
         "%1 is cancelled already: nothing more was removed."};
     static const Kind_Texts edit{
         "%1 was being opened for editing.",
@@ -841,6 +847,8 @@ const Kind_Texts &Texts_Of(Action_Kind kind)
         "the server keeps nothing of an unfinished one. Press Edit again to change it.",
         "%1 was opened for editing, and cannot be shown now: the connection to the server went right after it was "
         "opened. The window asks the server again before its next change.",
+        "%1 was opened for editing, and cannot be shown now: the window could not read it back (%2). The window asks the "
+        "server again before its next change.",
         "%1 is open for editing in this window already."};
     static const Kind_Texts pieces{
         "%1 were being stored.",
@@ -854,6 +862,7 @@ const Kind_Texts &Texts_Of(Action_Kind kind)
         "been removed from the books. What was keyed is still on the screen.",
         nullptr,
         "%1 were stored, and cannot be shown now: the connection to the server went right after they were stored.",
+        "%1 were stored, and cannot be shown now: the window could not read them back (%2).",
         "%1 are in the books: they reached the server after all, so OK does not store them again."};
     static const Kind_Texts adjustments{
         "%1 were being stored.",
@@ -868,6 +877,8 @@ const Kind_Texts &Texts_Of(Action_Kind kind)
         nullptr,
         "%1 were stored, and cannot be shown now: the connection to the server went right after they were stored. The "
         "line's bills are settled as keyed: Save the voucher once the server answers.",
+        "%1 were stored, and cannot be shown now: the window could not read them back (%2). The line's bills are settled "
+        "as keyed: Save the voucher.",
         "%1 are in the books: they reached the server after all, so they are not stored again."};
     static const Kind_Texts deleteStart{
         "%1 was being held for deleting.",
@@ -883,6 +894,8 @@ const Kind_Texts &Texts_Of(Action_Kind kind)
         nullptr,
         "%1 is held for deleting, and cannot be shown now: the connection to the server went right after. The window "
         "asks the server again before its next change.",
+        "%1 is held for deleting, and cannot be shown now: the window could not read it back (%2). The window asks the "
+        "server again before its next change.",
         "%1 is held for deleting in this window already."};
     switch (kind) {
     case Action_Kind::Delete_Start: return deleteStart;
@@ -955,6 +968,18 @@ Lost_Words Words_Of(const Told_Action &action, const db::Connection &conn)
     return Words_Of(action, conn.params());
 }
 
+// Why a stored action's window could not read it back, when the connection
+// stayed: in the program's words, the server's own kept for the log.
+QString Unread_Reason(const db::DbError &e)
+{
+    if (Is_Lock_Conflict(e))
+        return QStringLiteral("rows it reads are held by another workstation's action; they are read once it ends");
+    if (Keeps_No_Marks(e))
+        return QStringLiteral("a table or column it reads is missing from the books; Utility, Update Database brings them to the "
+                              "program's layout");
+    return QStringLiteral("the server refused the read; the program's log keeps its words");
+}
+
 // The one place where an action that happened is held to it: once its
 // commit was answered, or the books were found holding it, it is done,
 // whatever the window's steps after it meet. Those steps read the server
@@ -967,24 +992,26 @@ Action_Done Shown_Stored(const Told_Action &action, const Lost_Words &words, Act
 {
     if (!action.shown)
         return done;
-    QString why;
+    QString told;
     try {
         action.shown();
         return done;
     } catch (const db::DbError &e) {
         Log_Event(QStringLiteral("%1 is stored and cannot be shown: %2").arg(Sentence(words.document), e.text()));
-        why = db::Is_Unreachable_Error(e)
-            ? db::Lost_Connection_Text(words.server, QStringLiteral("the window was reading %1 back.").arg(words.document),
-                                       db::Server_Seen::Unknown)
-            : QStringLiteral("The window could not read it back: %1").arg(e.text());
+        told = db::Is_Unreachable_Error(e)
+            ? QString::fromUtf8(Texts_Of(words.kind).unshown).arg(Sentence(words.document)) + QLatin1Char('\n')
+                + db::Lost_Connection_Text(words.server, QStringLiteral("the window was reading %1 back.").arg(words.document),
+                                           db::Server_Seen::Unknown)
+            : QString::fromUtf8(Texts_Of(words.kind).unread).arg(Sentence(words.document), Unread_Reason(e));
     } catch (const std::exception &e) {
         Log_Event(QStringLiteral("%1 is stored and cannot be shown: %2").arg(Sentence(words.document), QString::fromUtf8(e.what())));
-        why = QStringLiteral("The window could not read it back: %1").arg(QString::fromUtf8(e.what()));
+        told = QString::fromUtf8(Texts_Of(words.kind).unread)
+                   .arg(Sentence(words.document), QStringLiteral("the program met a fault; its log keeps the details"));
     }
     if (action.unshown)
         action.unshown();
     done.unshown = true;
-    done.told = QString::fromUtf8(Texts_Of(words.kind).unshown).arg(Sentence(words.document)) + QLatin1Char('\n') + why;
+    done.told = told;
     Log_Event(done.told);
     return done;
 }

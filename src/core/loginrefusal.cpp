@@ -7,6 +7,23 @@
 
 namespace {
 
+// The authority's file as the box names it: whole when of a normal length;
+// else its start, its file name (whole, unless that alone is long) and the
+// path's length, so that the box still says which file it is.
+QString Shown_Path(const QString &path)
+{
+    constexpr qsizetype wholeUpTo = 256;
+    constexpr qsizetype start = 64;
+    if (path.size() <= wholeUpTo)
+        return path;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString name = path.mid(slash + 1);
+    if (slash < start || name.size() > wholeUpTo - start)
+        return Shown_Value(path);
+    const qsizetype cut = path.at(start - 1).isHighSurrogate() ? start - 1 : start;
+    return QStringLiteral("%1.../%2 (%3 characters)").arg(path.left(cut), name, QString::number(path.size()));
+}
+
 // Why the encryption failed, in the program's words, from the words of the
 // workstation's TLS library (which go to the log, not to the clerk).
 QString Tls_Failure_Reason(const QString &library, const QString &host)
@@ -15,8 +32,15 @@ QString Tls_Failure_Reason(const QString &library, const QString &host)
     if (t.contains(QLatin1String("does not support")) || t.contains(QLatin1String("doesn't support")))
         return QStringLiteral("the server offers no encryption (it has no certificate, or another program answers on that "
                               "port)");
+    if (t.contains(QLatin1String("not yet valid")))
+        return QStringLiteral("the server's certificate is not valid yet: its first day is still to come by this workstation's "
+                              "clock (check the date and time of this workstation and of the server, or give the server a "
+                              "certificate valid from today)");
     if (t.contains(QLatin1String("expired")))
-        return QStringLiteral("the server's certificate has expired or is not valid yet");
+        return QStringLiteral("the server's certificate has expired");
+    if (t.contains(QLatin1String("no certificate or crl found")))
+        return QStringLiteral("the authority's file holds no certificate (a certificate in PEM form begins with "
+                              "\"-----BEGIN CERTIFICATE-----\")");
     if (t.contains(QLatin1String("validation of ssl server certificate")) || t.contains(QLatin1String("hostname"))
         || t.contains(QLatin1String("host name")) || t.contains(QLatin1String("mismatch")))
         return QStringLiteral("the server's certificate does not name the address %1").arg(host);
@@ -71,7 +95,7 @@ QString Login_Refusal_Text(const db::DbError &e, const db::ConnectionParams &par
                               "authority that signed it: a server moved or given a new certificate needs that authority's ca.pem.")
             .arg(host, port, file ? QStringLiteral("TLS=1 ") + inFile : QStringLiteral("--tls"),
                  params.tlsCa.isEmpty() ? QStringLiteral("the system's authorities")
-                                        : QStringLiteral("the authority %1 names (%2)").arg(caKey, params.tlsCa),
+                                        : QStringLiteral("the authority %1 names (%2)").arg(caKey, Shown_Path(params.tlsCa)),
                  Tls_Failure_Reason(e.text(), host), caKey);
     }
     case db::Login_Refusal::Account_Locked:

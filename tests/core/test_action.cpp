@@ -292,6 +292,73 @@ TEST_F(Told_Actions, EachKindOfActionTellsAFateUnknownInItsOwnWords)
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QStringLiteral(" | ")).toStdString();
 }
 
+// A store whose window cannot read it back is stored all the same; the clerk
+// is told the connection went only when it did, and any other reason in the
+// program's words, never the server's.
+TEST_F(Told_Actions, AStoreNotReadBackIsToldWhyInTheProgramsWords)
+{
+    struct Case {
+        const char *what;
+        Action_Kind kind;
+        std::function<void()> readBack;
+        const char *told;       // the start of what the clerk is told
+        QStringList says, never;
+    };
+    const QStringList server{QStringLiteral("Lock wait timeout"), QStringLiteral("doesn't exist"), QStringLiteral("Unknown column")};
+    const QStringList gone{QStringLiteral("the connection to the server went right after")};
+    const Case cases[] = {
+        {"a row another session holds", Action_Kind::Save,
+         [&] {
+             workstation.setLockWait(1);
+             workstation.scalar("SELECT note FROM told_entries WHERE id = 0 FOR UPDATE");
+         },
+         "Entry 1 was saved under that number, and cannot be shown now: the window could not read it back (rows it reads are "
+         "held by another workstation's action",
+         {QStringLiteral("Save stores it no second time.")}, gone + server},
+        {"a table missing", Action_Kind::Delete, [&] { workstation.scalar("SELECT COUNT(*) FROM told_missing"); },
+         "Entry 2 was deleted, and the window cannot show the books now: it could not read them back (a table or column it "
+         "reads is missing from the books",
+         {QStringLiteral("Update Database")}, gone + server},
+        {"a column missing", Action_Kind::Edit, [&] { workstation.scalar("SELECT told_missing FROM told_entries"); },
+         "Entry 3 was opened for editing, and cannot be shown now: the window could not read it back (a table or column",
+         {}, gone + server},
+        {"the connection gone", Action_Kind::Pieces,
+         [&] {
+             test::Kill_Session(other, qint64(Session()));
+             network->refuseNew = true;
+             workstation.scalar("SELECT COUNT(*) FROM told_entries");
+         },
+         "Entry 4 were stored, and cannot be shown now: the connection to the server went right after they were stored.\n",
+         {QStringLiteral("was lost: the window was reading entry 4 back.")}, server + QStringList{QStringLiteral("could not read")}},
+    };
+    other.exec("INSERT INTO told_entries VALUES (0, 'held')");
+    auto held = std::make_unique<db::Transaction>(other);
+    other.scalar("SELECT note FROM told_entries WHERE id = 0 FOR UPDATE");
+    int id = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ++id;
+        bool unshown = false;
+        Told_Action told = Told_For(this, c.kind, QStringLiteral("entry %1").arg(id), nullptr);
+        told.shown = c.readBack;
+        told.unshown = [&] { unshown = true; };
+        Action_Done done;
+        EXPECT_NO_THROW(done = Run_Told_Action(
+                            workstation, [&] { workstation.exec(QStringLiteral("INSERT INTO told_entries VALUES (%1, 'keyed')").arg(id)); },
+                            told));
+        EXPECT_TRUE(done.unshown);
+        EXPECT_TRUE(unshown);
+        EXPECT_TRUE(done.told.startsWith(QString::fromUtf8(c.told))) << done.told.toStdString();
+        for (const QString &part : c.says)
+            EXPECT_TRUE(done.told.contains(part)) << part.toStdString() << " in " << done.told.toStdString();
+        for (const QString &part : c.never)
+            EXPECT_FALSE(done.told.contains(part)) << part.toStdString() << " in " << done.told.toStdString();
+        EXPECT_EQ(Stored(id), 1);
+    }
+    network->refuseNew = false;
+    held.reset();
+}
+
 // The marks of runs that have ended go when a year is opened, once no
 // action has touched them for a month. A run still alive keeps its rows, and
 // so does a run whose workstation lock is free for a while (after the
