@@ -1,10 +1,19 @@
 #include "maintenance/tablerestore.h"
 
+#include "platform/localfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -108,6 +117,79 @@ void Write_Table_Text(db::Connection &conn, const QString &table, const QString 
 QString Recordset_Text(const db::Recordset &rows, int row)
 {
     return db::Recordset::toText(rows.valueAt(row, 0)).trimmed();
+}
+
+// A restore folder's file, opened once and checked on the open file: only
+// a plain file of the folder's own, never one a symbolic link leads to
+// (a link in the folder could hand the server any file this workstation's
+// user can read). Everything after reads this descriptor, so the bytes
+// sent are those of the file checked, whatever its name points at later.
+class Checked_File {
+public:
+    explicit Checked_File(const QString &path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        do
+            m_fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        while (m_fd < 0 && errno == EINTR);
+        if (m_fd < 0) {
+            if (errno == ENOENT || errno == ENOTDIR)
+                return;
+            if (errno == ELOOP)
+                throw Table_Transfer_Failed(QDir::toNativeSeparators(path)
+                                            + QStringLiteral(" is a symbolic link: a restore reads only the folder's own files, "
+                                                             "and restored nothing from it."));
+            throw Table_Transfer_Failed(QStringLiteral("Cannot read ") + QDir::toNativeSeparators(path) + QStringLiteral(": ")
+                                        + QString::fromLocal8Bit(std::strerror(errno)));
+        }
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~Checked_File()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Checked_File(const Checked_File &) = delete;
+    Checked_File &operator=(const Checked_File &) = delete;
+    // -1 when there is no such plain file.
+    int descriptor() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+};
+
+// The checked file's bytes written to `to`, replacing it.
+void Copy_Checked_File(const Checked_File &from, const QString &source, const QString &to)
+{
+    const auto Failed = [&](const QString &why) {
+        return Table_Transfer_Failed(QStringLiteral("Cannot copy ") + QDir::toNativeSeparators(source) + QStringLiteral(" to ")
+                                     + QDir::toNativeSeparators(to) + QStringLiteral(": ") + why);
+    };
+    if (QFileInfo::exists(to) && !QFile::remove(to))
+        throw Table_Transfer_Failed(QStringLiteral("Cannot replace ") + QDir::toNativeSeparators(to));
+    QFile out(to);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw Failed(out.errorString());
+    char buffer[65536];
+    off_t at = 0;
+    for (;;) {
+        const ssize_t n = ::pread(from.descriptor(), buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw Failed(QString::fromLocal8Bit(std::strerror(errno)));
+        if (n == 0)
+            break;
+        if (out.write(buffer, n) != n)
+            throw Failed(out.errorString());
+        at += n;
+    }
+    if (!out.flush())
+        throw Failed(out.errorString());
 }
 
 void Replace_File(const QString &from, const QString &to)
@@ -214,7 +296,8 @@ bool Restore_Table(const db::ConnectionParams &params, const QString &table, con
                    const QString &dataFolder)
 {
     const QFileInfo source(workstationFile);
-    if (!source.isFile())
+    const Checked_File checked(source.absoluteFilePath());
+    if (checked.descriptor() < 0)
         return false;
     try {
         db::ConnectionParams p = params;
@@ -222,11 +305,12 @@ bool Restore_Table(const db::ConnectionParams &params, const QString &table, con
         const bool serverReads = Server_Folder_Reachable(dataFolder, p.database);
         // The server may ask for the file being restored, and for no other.
         p.localFile = serverReads ? QString() : source.absoluteFilePath();
+        const db::Local_File_Source sent(source.absoluteFilePath(), checked.descriptor());
         db::Connection conn;
         conn.open(p);
         QString load;
         if (serverReads) {
-            Replace_File(source.absoluteFilePath(), Server_Copy_Path(dataFolder, p.database, file));
+            Copy_Checked_File(checked, source.absoluteFilePath(), Server_Copy_Path(dataFolder, p.database, file));
             load = Load_Statement(conn, file, table);
         } else {
             load = Load_Statement(conn, source.absoluteFilePath(), table, true);

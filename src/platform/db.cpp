@@ -2,6 +2,7 @@
 #include "platform/dblogin.h"
 #include "platform/eventlog.h"
 #include "platform/ini.h"
+#include "platform/localfile.h"
 #include "platform/places.h"
 
 #include <errmsg.h>
@@ -10,6 +11,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <unistd.h>
 #include <sys/socket.h>
 
 #include <QDir>
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -338,9 +341,11 @@ QString Connection_Refusal_Text(const ConnectionParams &params, unsigned code, c
                               "scramble of the password that the server checks against the hash it keeps), and the "
                               "program sent no password. The other methods would let whoever answers learn it: "
                               "mysql_clear_password and dialog send the password itself; sha256_password sends it "
-                              "encrypted with a key that the answering side gives, and caching_sha2_password does so as "
-                              "soon as the answering side asks; mysql_old_password sends a scramble so weak that the "
-                              "password is found from it in moments. The books' server does not ask so: either another "
+                              "encrypted with a key that the answering side gives; caching_sha2_password, once the "
+                              "answering side asks for a full login, sends the password itself over this machine's own "
+                              "socket (a server named localhost) and, over the network, encrypted with a key that the "
+                              "answering side gives; mysql_old_password "
+                              "sends a scramble so weak that the password is found from it in moments. The books' server does not ask so: either another "
                               "program answers on that port (anyone on that machine can take the port while the server is "
                               "stopped or starting again, and anyone on the network can stand in for a server reached "
                               "without encryption), or the account was given such a method. Tell the server's "
@@ -784,7 +789,46 @@ struct Local_File_Grant {
     QByteArray allowed; // as the statement named it; empty, none
     QString where;
     QString port;
+    // The refusal of the last request refused, in the program's words:
+    // the connector's message holds only its start.
+    QString refused;
 };
+
+namespace {
+
+// The files whose bytes are sent from a descriptor (Local_File_Source), by
+// the name the statement gives them.
+QMutex &Local_File_Sources_Guard()
+{
+    static QMutex m;
+    return m;
+}
+
+QHash<QByteArray, int> &Local_File_Sources()
+{
+    static QHash<QByteArray, int> sources;
+    return sources;
+}
+
+int Local_File_Descriptor(const QByteArray &name)
+{
+    QMutexLocker lock(&Local_File_Sources_Guard());
+    return Local_File_Sources().value(name, -1);
+}
+
+} // namespace
+
+Local_File_Source::Local_File_Source(const QString &path, int descriptor) : m_name(path.toUtf8())
+{
+    QMutexLocker lock(&Local_File_Sources_Guard());
+    Local_File_Sources().insert(m_name, descriptor);
+}
+
+Local_File_Source::~Local_File_Source()
+{
+    QMutexLocker lock(&Local_File_Sources_Guard());
+    Local_File_Sources().remove(m_name);
+}
 
 namespace {
 
@@ -815,24 +859,30 @@ void Word_Refused_File_Request(const ConnectionParams &params, unsigned code, QS
 }
 
 struct Local_File_Read {
-    const Local_File_Grant *grant = nullptr;
+    Local_File_Grant *grant = nullptr;
     QFile file;
+    int descriptor = -1; // the file's, when sent from one (Local_File_Source)
+    off_t sent = 0;      // read from it so far
     QString refusal;
 };
 
 int Local_File_Open(void **state, const char *name, void *grant)
 {
     auto *read = new Local_File_Read;
-    read->grant = static_cast<const Local_File_Grant *>(grant);
+    read->grant = static_cast<Local_File_Grant *>(grant);
     *state = read;
     const QByteArray asked(name ? name : "");
     const QString shown = Shown_Value(QString::fromUtf8(asked));
     if (read->grant->allowed.isEmpty() || asked != read->grant->allowed) {
         read->refusal = File_Request_Refusal(read->grant->where, read->grant->port, QString::fromUtf8(asked),
                                              !read->grant->allowed.isEmpty());
+        read->grant->refused = read->refusal;
         Log_Event(QStringLiteral("refused the server's request for the workstation file %1").arg(QString::fromUtf8(asked)));
         return 1;
     }
+    read->descriptor = Local_File_Descriptor(asked);
+    if (read->descriptor >= 0)
+        return 0;
     read->file.setFileName(QString::fromUtf8(asked));
     if (!read->file.open(QIODevice::ReadOnly)) {
         read->refusal = QStringLiteral("Cannot read %1: %2").arg(shown, read->file.errorString());
@@ -844,6 +894,19 @@ int Local_File_Open(void **state, const char *name, void *grant)
 int Local_File_Next(void *state, char *buffer, unsigned int length)
 {
     auto *read = static_cast<Local_File_Read *>(state);
+    if (read->descriptor >= 0) {
+        ssize_t n;
+        do
+            n = ::pread(read->descriptor, buffer, length, read->sent);
+        while (n < 0 && errno == EINTR);
+        if (n < 0) {
+            read->refusal = QStringLiteral("Cannot read %1: %2")
+                                .arg(Shown_Value(QString::fromUtf8(read->grant->allowed)), QString::fromLocal8Bit(std::strerror(errno)));
+            return -1;
+        }
+        read->sent += n;
+        return int(n);
+    }
     const qint64 n = read->file.read(buffer, length);
     if (n < 0)
         read->refusal = QStringLiteral("Cannot read %1: %2").arg(Shown_Value(read->file.fileName()), read->file.errorString());
@@ -876,6 +939,29 @@ int Local_File_Refusal(void *state, char *message, unsigned int length)
     return CR_UNKNOWN_ERROR;
 }
 
+// The statements a new session sends of its own (where the server keeps its
+// log, the session's place) go on without their answers when they fail. One
+// that the server answered with a request for a file is no failure to pass
+// over: the books' server asks for no file there, so the session is not
+// used, and the refusal is told as at any other statement.
+void Refuse_Session_File_Request(MYSQL *m, const ConnectionParams &params, const Local_File_Grant *grant)
+{
+    const unsigned code = mysql_errno(m);
+    if (code == 0)
+        return;
+    QString text = QString::fromUtf8(mysql_error(m));
+    if (code == CR_UNKNOWN_ERROR && grant && !grant->refused.isEmpty()) {
+        Log_Event(QStringLiteral("server error %1: %2").arg(code).arg(text));
+        text = grant->refused;
+    } else {
+        const QString asked = text;
+        Word_Refused_File_Request(params, code, text);
+        if (text == asked)
+            return;
+    }
+    mysql_close(m);
+    throw DbError(Kind_Of(code), code, text);
+}
 } // namespace
 
 void Connection::answerFileRequests(MYSQL *m)
@@ -885,6 +971,7 @@ void Connection::answerFileRequests(MYSQL *m)
     m_localFileGrant->allowed = m_params.localFile.toUtf8();
     m_localFileGrant->where = Shown_Server(m_params);
     m_localFileGrant->port = Shown_Port(m_params);
+    m_localFileGrant->refused.clear();
     const unsigned int takes = m_localFileGrant->allowed.isEmpty() ? 0 : 1;
     mysql_options(m, MYSQL_OPT_LOCAL_INFILE, &takes);
     mysql_set_local_infile_handler(m, Local_File_Open, Local_File_Next, Local_File_Close, Local_File_Refusal,
@@ -959,6 +1046,7 @@ void Connection::connectSession()
     }
     Keep_Alive(m);
     noteServerLog(m);
+    Refuse_Session_File_Request(m, m_params, m_localFileGrant.get());
     const QByteArray mode = QByteArray("SET SESSION sql_mode='") + Lax_Sql_Mode + '\'';
     if (mysql_real_query(m, mode.constData(), mode.size()) != 0) {
         unsigned code = mysql_errno(m);
@@ -970,9 +1058,11 @@ void Connection::connectSession()
         throw DbError(Kind_Of(code), code, text);
     }
     noteSession(m);
+    Refuse_Session_File_Request(m, m_params, m_localFileGrant.get());
     m_mysql = m;
     m_lockWait = 0;
 }
+
 
 // Read while the session is new, so that a session lost later can be told
 // from another that the server gave its id meanwhile. Nothing is known of

@@ -16,6 +16,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <atomic>
+#include <cstdio>
+
 namespace {
 
 using maintenancetest::Books;
@@ -307,21 +310,26 @@ TEST(Table_Restore_Stand_In, AServerAskingForAnotherFileGetsNothingButTheFileRes
     struct Case {
         const char *what;
         QByteArray asked;   // the file the stand-in asks for
-        bool everyStatement; // from the session's first statement on, or at the load alone
+        enum { Load, Every, First } at; // the statements answered with the request
     };
     const Case cases[] = {
-        {"the settings file at the load", settings.toUtf8(), false},
-        {"the environment at the load", "/proc/self/environ", false},
-        {"the settings file from the first statement on", settings.toUtf8(), true},
-        {"a relative name at the load", "picked.txt", false},
-        {"a name of printf signs at the load", "%s%n%x%s.txt", false},
-        {"the file being restored at the load", restored.toUtf8(), false},
+        {"the settings file at the load", settings.toUtf8(), Case::Load},
+        {"the environment at the load", "/proc/self/environ", Case::Load},
+        {"the settings file from the first statement on", settings.toUtf8(), Case::Every},
+        {"the settings file at the session's first statement alone", settings.toUtf8(), Case::First},
+        {"a relative name at the load", "picked.txt", Case::Load},
+        {"a name of printf signs at the load", "%s%n%x%s.txt", Case::Load},
+        {"the file being restored at the load", restored.toUtf8(), Case::Load},
     };
     for (const bool serverReads : {false, true}) {
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(c.what) + (serverReads ? ", the server reading its own copy" : ", loaded from the workstation"));
-            test::Stand_In_Server standIn([&c](const QByteArray &statement) {
-                return c.everyStatement || statement.contains("LOAD DATA") ? c.asked : QByteArray();
+            std::atomic<int> statements{0};
+            test::Stand_In_Server standIn([&c, &statements](const QByteArray &statement) {
+                const bool first = statements++ == 0;
+                return c.at == Case::Every || (c.at == Case::First && first) || (c.at == Case::Load && statement.contains("LOAD DATA"))
+                    ? c.asked
+                    : QByteArray();
             });
             db::ConnectionParams p;
             p.server = QStringLiteral("127.0.0.1");
@@ -357,6 +365,83 @@ TEST(Table_Restore_Stand_In, AServerAskingForAnotherFileGetsNothingButTheFileRes
                 << failure.toStdString();
         }
     }
+}
+
+// A restore folder's file that is a symbolic link leads wherever its maker
+// chose (the settings file and its password): it is refused by its name,
+// and nothing is sent or copied. A file swapped for such a link once it was
+// checked is sent as it was checked.
+TEST(Table_Restore_Stand_In, TheFileSentIsTheFileCheckedNeverWhereALinkLeads)
+{
+    const QString folder = QDir(test::Temp_Folder()).filePath(QStringLiteral("linked-restore"));
+    QDir(folder).removeRecursively();
+    const QString dataFolder = QDir(folder).filePath(QStringLiteral("mysqldata"));
+    ASSERT_TRUE(QDir().mkpath(QDir(dataFolder).filePath(QStringLiteral("books"))));
+    const QString secret = QDir(folder).filePath(QStringLiteral("VELMORA.ini"));
+    const QString restored = QDir(folder).filePath(QStringLiteral("books_acct.txt"));
+    const QByteArray rows = "1,\"acct\",1.00,\\N\n";
+    const QByteArray secretBytes = "[pravesta]\nMySqlPass=Secret-9\n";
+    const auto Write = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    ASSERT_NO_FATAL_FAILURE(Write(secret, secretBytes));
+    const auto Params = [](const test::Stand_In_Server &standIn) {
+        db::ConnectionParams p;
+        p.server = QStringLiteral("127.0.0.1");
+        p.port = standIn.port();
+        p.database = QStringLiteral("books");
+        p.user = QStringLiteral("velmora");
+        p.password = QStringLiteral("Books-Secret");
+        return p;
+    };
+    const QString serverCopy = Server_Copy_Path(dataFolder, QStringLiteral("books"), Table_Text_File(QStringLiteral("books"), QStringLiteral("acct")));
+
+    // A link in the folder: refused, whichever way the server would read it.
+    QFile::remove(restored);
+    ASSERT_TRUE(QFile::link(secret, restored));
+    for (const bool serverReads : {false, true}) {
+        SCOPED_TRACE(serverReads ? "the server reading its own copy" : "loaded from the workstation");
+        test::Stand_In_Server standIn([&](const QByteArray &statement) {
+            return statement.contains("LOAD DATA") ? (serverReads ? QByteArray() : restored.toUtf8()) : QByteArray();
+        });
+        QString failure;
+        try {
+            Restore_Table(Params(standIn), QStringLiteral("acct"), restored, serverReads ? dataFolder : QString());
+            ADD_FAILURE() << "a link was restored from";
+        } catch (const Table_Transfer_Failed &e) {
+            failure = e.why();
+        }
+        EXPECT_EQ(failure, restored + QStringLiteral(" is a symbolic link: a restore reads only the folder's own files, and "
+                                                     "restored nothing from it."));
+        EXPECT_TRUE(standIn.fileRequests().empty());
+        EXPECT_FALSE(QFileInfo::exists(serverCopy));
+    }
+
+    // The plain file checked, then its name swapped for a link as the server
+    // asks for it: the rows checked are sent, the secret is not.
+    QFile::remove(restored);
+    ASSERT_NO_FATAL_FAILURE(Write(restored, rows));
+    const QString link = restored + QStringLiteral(".link");
+    test::Stand_In_Server standIn([&](const QByteArray &statement) {
+        if (!statement.contains("LOAD DATA"))
+            return QByteArray();
+        QFile::remove(link);
+        EXPECT_TRUE(QFile::link(secret, link));
+        EXPECT_EQ(std::rename(QFile::encodeName(link).constData(), QFile::encodeName(restored).constData()), 0);
+        return restored.toUtf8();
+    });
+    try {
+        EXPECT_TRUE(Restore_Table(Params(standIn), QStringLiteral("acct"), restored, QString()));
+    } catch (const Table_Transfer_Failed &e) {
+        ADD_FAILURE() << e.why().toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(restored).isSymLink()) << "the swap was made";
+    QByteArray received;
+    for (const test::File_Request &r : standIn.fileRequests())
+        received += r.received;
+    EXPECT_EQ(received, rows);
 }
 
 TEST_F(Table_Restore, TheOpenerAsksTheRegisterBeforeHoldingTheRestoreLockAndGivesBothBack)

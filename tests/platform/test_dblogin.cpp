@@ -13,6 +13,8 @@
 
 #include <QStringList>
 
+#include <mysql.h>
+
 namespace {
 
 const QByteArray Books_Password = "Books-Secret-7Qz!";
@@ -54,8 +56,9 @@ TEST(Login_Methods, AStandInAskingForThePasswordItselfLearnsNothing)
         "by a login method other than the server's hashed ones (mysql_native_password, ed25519, which send only a scramble of "
         "the password that the server checks against the hash it keeps), and the program sent no password. The other methods "
         "would let whoever answers learn it: mysql_clear_password and dialog send the password itself; sha256_password sends "
-        "it encrypted with a key that the answering side gives, and caching_sha2_password does so as soon as the answering "
-        "side asks; mysql_old_password sends a scramble so weak that the password is found from it in moments.");
+        "it encrypted with a key that the answering side gives; caching_sha2_password, once the answering side asks for a full "
+        "login, sends the password itself over this machine's own socket (a server named localhost) and, over the network, "
+        "encrypted with a key that the answering side gives; mysql_old_password sends a scramble so weak that the password is found from it in moments.");
     int captured = 0;
     for (const Case &c : cases) {
         test::Stand_In_Server standIn(c.method, c.data);
@@ -88,6 +91,32 @@ TEST(Login_Methods, AStandInAskingForThePasswordItselfLearnsNothing)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].size(), 4 + 20) << "a packet holding the 20 bytes of the scramble";
     EXPECT_EQ(hashed.passwordsCaptured(Books_Password), 0);
+}
+
+// What the box says of caching_sha2_password, held to this workstation's
+// connector when it is not kept to the hashed methods: asked for a full
+// login over the network, it asks the answering side for the key to
+// encrypt the password with (a stand-in gives its own), and sends nothing
+// of the password before.
+TEST(Login_Methods, CachingSha2AskedForAFullLoginOverTheNetworkAsksForTheAnsweringSidesKey)
+{
+    test::Stand_In_Server standIn("caching_sha2_password");
+    MYSQL *m = mysql_init(nullptr);
+    ASSERT_NE(m, nullptr);
+    const unsigned timeout = 5;
+    mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &timeout);
+    EXPECT_EQ(mysql_real_connect(m, "127.0.0.1", "velmora", Books_Password.constData(), nullptr, standIn.port().toUInt(),
+                                 nullptr, 0),
+              nullptr);
+    mysql_close(m);
+    EXPECT_EQ(standIn.switched(), 1);
+    EXPECT_EQ(standIn.passwordsCaptured(Books_Password), 0);
+    const std::vector<QByteArray> sent = standIn.afterSwitch();
+    ASSERT_EQ(sent.size(), 1u);
+    // The scramble's answer (32 bytes), then the request for the key.
+    EXPECT_EQ(sent[0].size(), 4 + 32 + 4 + 1) << sent[0].toHex().toStdString();
+    EXPECT_TRUE(sent[0].endsWith(QByteArray("\x01\x00\x00\x05\x02", 5))) << sent[0].toHex().toStdString();
 }
 
 // A server refuses these before it greets the client, in its own words;

@@ -237,7 +237,17 @@ void Stand_In_Server::Serve(int client)
         return;
     const auto sequence = static_cast<unsigned char>(login[3]);
     Send_All(client, Packet(sequence + 1, QByteArray(1, char(0xfe)) + m_method + '\0' + m_data));
-    const QByteArray answer = Read_Packet(client, 3s);
+    QByteArray answer = Read_Packet(client, 3s);
+    unsigned char next = sequence + 3;
+    // caching_sha2_password's second step (kept with what came after the
+    // switch): the scramble answered, the
+    // stand-in asks for a full login, as a server does that has not
+    // yet seen the account's password since it started.
+    if (m_method == "caching_sha2_password" && answer.size() > 4) {
+        Send_All(client, Packet(next, QByteArray("\x01\x04", 2)));
+        answer += Read_Packet(client, 3s);
+        next += 2;
+    }
     {
         std::lock_guard<std::mutex> lock(m_guard);
         ++m_switched;
@@ -246,7 +256,7 @@ void Stand_In_Server::Serve(int client)
     // Refused as a server refuses a wrong password, so the client ends.
     QByteArray denied;
     denied.append(char(0xff)).append("\x15\x04", 2).append("#28000").append("Access denied");
-    Send_All(client, Packet(sequence + 3, denied));
+    Send_All(client, Packet(next, denied));
 }
 
 void Stand_In_Server::Answer_Statements(int client)
