@@ -4,6 +4,7 @@
 #include "platform/ini.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -26,21 +27,39 @@ QString Shown_Path(const QString &path)
 
 // Why the encryption failed, in the program's words, from the words of the
 // workstation's TLS library (which go to the log, not to the clerk).
-QString Tls_Failure_Reason(const QString &library, const QString &host)
+// Whether the authority's file holds a certificate in PEM form: the TLS
+// library, given a file without one, goes on with no authority and tells
+// only that the server's certificate could not be verified. A file that
+// cannot be read is told by the library.
+bool Holds_No_Certificate(const QString &ca)
+{
+    if (ca.isEmpty())
+        return false;
+    QFile file(ca);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = file.read(Ini_Max_Size);
+    for (const char *begins : {"-----BEGIN CERTIFICATE-----", "-----BEGIN TRUSTED CERTIFICATE-----", "-----BEGIN X509 CERTIFICATE-----"})
+        if (text.contains(begins))
+            return false;
+    return true;
+}
+
+QString Tls_Failure_Reason(const QString &library, const QString &host, const QString &ca)
 {
     const QString t = library.toLower();
     if (t.contains(QLatin1String("does not support")) || t.contains(QLatin1String("doesn't support")))
         return QStringLiteral("the server offers no encryption (it has no certificate, or another program answers on that "
                               "port)");
+    if (t.contains(QLatin1String("no certificate or crl found")) || Holds_No_Certificate(ca))
+        return QStringLiteral("the authority's file holds no certificate (a certificate in PEM form begins with "
+                              "\"-----BEGIN CERTIFICATE-----\")");
     if (t.contains(QLatin1String("not yet valid")))
         return QStringLiteral("the server's certificate is not valid yet: its first day is still to come by this workstation's "
                               "clock (check the date and time of this workstation and of the server, or give the server a "
                               "certificate valid from today)");
     if (t.contains(QLatin1String("expired")))
         return QStringLiteral("the server's certificate has expired");
-    if (t.contains(QLatin1String("no certificate or crl found")))
-        return QStringLiteral("the authority's file holds no certificate (a certificate in PEM form begins with "
-                              "\"-----BEGIN CERTIFICATE-----\")");
     if (t.contains(QLatin1String("validation of ssl server certificate")) || t.contains(QLatin1String("hostname"))
         || t.contains(QLatin1String("host name")) || t.contains(QLatin1String("mismatch")))
         return QStringLiteral("the server's certificate does not name the address %1").arg(host);
@@ -96,7 +115,7 @@ QString Login_Refusal_Text(const db::DbError &e, const db::ConnectionParams &par
             .arg(host, port, file ? QStringLiteral("TLS=1 ") + inFile : QStringLiteral("--tls"),
                  params.tlsCa.isEmpty() ? QStringLiteral("the system's authorities")
                                         : QStringLiteral("the authority %1 names (%2)").arg(caKey, Shown_Path(params.tlsCa)),
-                 Tls_Failure_Reason(e.text(), host), caKey);
+                 Tls_Failure_Reason(e.text(), host, params.tlsCa), caKey);
     }
     case db::Login_Refusal::Account_Locked:
         return server
