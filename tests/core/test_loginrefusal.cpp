@@ -237,9 +237,11 @@ TEST(Tls_Refusals, EachCauseAsThisWorkstationsLibraryFindsItIsTold)
             conn.open(p);
             ADD_FAILURE() << "connected";
         } catch (const db::DbError &e) {
-            said = Login_Refusal_Text(e, p, Settings_Form::Settings_File);
-            if (said.isEmpty())
-                said = e.text();
+            // Told already where the program's words are installed (as
+            // the start-up installs them); else told here.
+            said = e.text().startsWith(QLatin1String("The connection to the database server"))
+                ? e.text()
+                : Login_Refusal_Text(e, p, Settings_Form::Settings_File);
         }
         EXPECT_TRUE(said.contains(QString::fromUtf8(c.told))) << said.toStdString();
         EXPECT_FALSE(said.contains(QLatin1String("could not be set up"))) << said.toStdString();
