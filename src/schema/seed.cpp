@@ -335,7 +335,32 @@ void Seed_Rights(db::Connection &conn)
     tx.commit();
 }
 
-void Seed_Year(db::Connection &conn)
+const QString Release_162_Moves = QStringLiteral("release 1.6.2 moves");
+
+QStringList Year_Looks()
+{
+    return {Release_162_Moves};
+}
+
+bool Year_Look_Taken(db::Connection &conn, const QString &look)
+{
+    try {
+        return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM UpgradeLooks WHERE Look = ") + Quote(conn, look)).toLongLong() > 0;
+    } catch (const db::DbError &e) {
+        if (e.kind() == db::ErrorKind::NoSuchTable)
+            return false;
+        throw;
+    }
+}
+
+void Keep_Year_Look_Taken(db::Connection &conn, const QString &look)
+{
+    conn.exec(QStringLiteral("INSERT INTO UpgradeLooks (Look, TakenAt) SELECT %1, NOW() FROM DUAL"
+                             " WHERE NOT EXISTS (SELECT 1 FROM UpgradeLooks WHERE Look = %1)")
+                  .arg(Quote(conn, look)));
+}
+
+void Seed_Year(db::Connection &conn, bool made)
 {
     // Two workstations may make or upgrade the same year at once: each row is
     // looked for and added under one lock per database, so it comes in once.
@@ -361,6 +386,9 @@ void Seed_Year(db::Connection &conn)
                                  " AND AUTOFIELD = %3)")
                       .arg(main, table, field));
     }
+    if (made)
+        for (const QString &look : Year_Looks())
+            Keep_Year_Look_Taken(conn, look);
     tx.commit();
 }
 
