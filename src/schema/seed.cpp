@@ -1,6 +1,7 @@
 #include "schema/seed.h"
 
 #include "platform/namedlock.h"
+#include "schema/tables.h"
 
 #include <QStringList>
 
@@ -369,6 +370,12 @@ void Seed_Year(db::Connection &conn, bool made)
         database = conn.scalar(QStringLiteral("SELECT DATABASE()")).toString();
     db::Named_Lock one(conn, QStringLiteral("velmora seed ") + database, 30,
                        QStringLiteral("Another user is preparing ") + database + QStringLiteral("....Please, Wait"));
+    // A year made from a template an earlier release made lacks the table
+    // of the looks it is given; made before the transaction, which a
+    // table's making would end.
+    if (made)
+        if (const Table_Def *looks = Find_Table(QStringLiteral("UpgradeLooks")))
+            conn.exec(Create_Table_Sql(*looks).replace(QStringLiteral("CREATE TABLE "), QStringLiteral("CREATE TABLE IF NOT EXISTS ")));
     db::Transaction tx(conn);
     // A row already there stays as it is: a lock someone holds stays held.
     for (const char *key : Job_Lock_Keys) {

@@ -179,11 +179,11 @@ TEST_F(Purchase_Prints, AUrdPurchaseReprintsInTheMeasureItWasKeyedInAfterItsUnit
         QStringList out;
         for (const char *object : {"UnitName", "Qty", "Rate", "LineAmount", "TotalQty"})
             out << QLatin1String(object) + '=' + Texts(l, QLatin1String(object)).join('|');
-        return out;
+        return out.join(QStringLiteral(", ")).toStdString();
     };
     const qint32 feet = keyed();
-    const QStringList before = printed(feet);
-    ASSERT_EQ(before, (QStringList{"UnitName=Cubic Feet", "Qty=10", "Rate=800.00", "LineAmount=8,000.00", "TotalQty=10"}));
+    const std::string before = printed(feet);
+    ASSERT_EQ(before, "UnitName=Cubic Feet, Qty=10, Rate=800.00, LineAmount=8,000.00, TotalQty=10");
 
     {
         db::Transaction tx(Year_Conn);
@@ -192,9 +192,9 @@ TEST_F(Purchase_Prints, AUrdPurchaseReprintsInTheMeasureItWasKeyedInAfterItsUnit
     }
     EXPECT_EQ(Year_Conn.scalar(QString("SELECT KeyedIn FROM PurSub WHERE MainAuto=%1").arg(feet)).toString(), "CFT");
     EXPECT_EQ(printed(feet), before) << "not ten cubic metres";
-    const QStringList metres = printed(keyed());
-    EXPECT_NE(metres.first(), before.first()) << metres.join(", ").toStdString();
-    EXPECT_EQ(metres.mid(1), before.mid(1));
+    const std::string metres = printed(keyed());
+    EXPECT_EQ(metres.substr(metres.find(", Qty=")), before.substr(before.find(", Qty=")));
+    EXPECT_NE(metres, before);
 }
 
 TEST_F(Purchase_Prints, UrdPurchaseWrittenToPdfReadsBackWithItsWords)
