@@ -410,6 +410,11 @@ QStringList Release_162_Unsaid_Updates(db::Connection &conn)
         }
         if (marked == 0 || quantitiesMarked > 0)
             continue;
+        // A change of a later release keeps beside each opening it moves
+        // between the volumes the figure keyed, which release 1.6.2 kept
+        // nowhere.
+        if (count(QStringLiteral("Select Count(*) From ItemMaster Where OpKeyedIn Is Not Null And UnitAuto=") + QString::number(unitId)) > 0)
+            continue;
         // Release 1.6.2 marked so every purchase and cubic-metre invoice
         // volume of a year it brought from release 1.5.1, of every unit,
         // measures given as their spellings proposed. A unit whose measure

@@ -2646,6 +2646,37 @@ TEST(Stock_Of_An_Earlier_Releases_Year, AYearRelease162OnlyBroughtForwardIsNotTo
     EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
 }
 
+// A unit this release moves to cubic metres while its items have an
+// opening and a purchase but no goods-window sale or note yet, five cubic
+// metres sold on the goods window after. Update Database, run over the
+// year before it kept its looks, takes the move for none of release
+// 1.6.2's: nothing listed, nothing marked unsaid, the sale in cubic metres.
+TEST(Stock_Of_An_Earlier_Releases_Year, AUnitALaterReleaseMovedIsNotTakenForOneRelease162Moved)
+{
+    test::Box_Answers boxes;
+    Open_Timber_Year(97, 2026, QStringLiteral("Later Move Timber"));
+    Year_Conn.exec("INSERT INTO UnitMast (Code, Name, Measure) VALUES ('CFT', 'Cubic Feet', 'CFT')");
+    Make_Stock_Item("LOGS", "Sal logs", "4403", "CFT", 100, 80000);
+    ASSERT_FALSE(maintenancetest::Key_Gst_Purchase("P-1", "10052026", "ZEN", "PURC", "LOGS", "2", "25000").isEmpty());
+    const qint64 unit = Year_Conn.scalar("SELECT Autotrno FROM UnitMast WHERE Code = 'CFT'").toLongLong();
+    {
+        db::Transaction tx(Year_Conn);
+        Change_Unit_Measure(Year_Conn, unit, Unit_Measure::Cubic_Feet, Unit_Measure::Cubic_Metres, Lines_Origin::As_Headed);
+        tx.commit();
+    }
+    ASSERT_FALSE(maintenancetest::Key_Goods_Sale("10102026", "ARJ", "SALE", "LOGS", "5", "30000").isEmpty());
+    Year_Conn.exec("DELETE FROM UpgradeLooks");
+
+    bool ok = false;
+    EXPECT_EQ(Upgrade_Year_And_Listing(Year_Conn, "YEAR", &ok).toStdString(), "");
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Unit_Unsaid_Lines(Year_Conn, 0), 0);
+    const double q = 100 / 35.3147 + 2 - 5;
+    EXPECT_EQ(Earlier_Release_Year::summary(),
+              QStringList{QString("LOGS/%1/%2").arg(report::Kept_Quantity_Text(q, 3)).arg(Round_Half_Away(q * 130000 / (100 / 35.3147 + 2), 2), 0, 'f', 2)});
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+}
+
 // Each sale window keys an item counted in pieces, one kept in cubic feet,
 // one in cubic metres and one in kilograms sold at a rate per 100 kg: the
 // sizes (6" x 1" x 12 ft, ten pieces: 5 CFT at 900), the logs (two of 12 ft
