@@ -2526,6 +2526,7 @@ void As_Release_163_Upgraded_It()
 TEST(Stock_Of_An_Earlier_Releases_Year, AUnitRelease162MovedIsFoundWhicheverReleasesOpenedTheYearSince)
 {
     test::Box_Answers boxes;
+    const Measure_Change_Shown shown_; // and Update Database lists the units
     enum Answer { In_Unit, Earlier, Up_To_The_Move };
     struct Path_Case {
         Answer answer;
@@ -2616,6 +2617,7 @@ TEST(Stock_Of_An_Earlier_Releases_Year, AUnitRelease162MovedIsFoundWhicheverRele
 TEST(Stock_Of_An_Earlier_Releases_Year, AYearRelease162OnlyBroughtForwardIsNotToldOfAMoveItNeverHad)
 {
     test::Box_Answers boxes;
+    const Measure_Change_Shown shown_; // and Update Database lists the units
     int company = 95;
     for (const bool via163 : {false, true}) {
         SCOPED_TRACE(via163 ? "through 1.6.3" : "straight");
@@ -2646,6 +2648,36 @@ TEST(Stock_Of_An_Earlier_Releases_Year, AYearRelease162OnlyBroughtForwardIsNotTo
     EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
 }
 
+// A firm that set its unit "CFT" to cubic metres under release 1.6.1 and
+// sold two cubic metres of SAL on the goods window, then had release 1.6.2
+// move the unit to cubic feet, as its spelling says. Only SAL's purchase
+// carries that release's mark, KAIL's bought before it in another unit
+// none: the unit is found though it measures what its spelling proposes.
+TEST(Stock_Of_An_Earlier_Releases_Year, AUnitRelease162MovedToWhatItsSpellingProposesIsFoundByItsMarksAlone)
+{
+    test::Box_Answers boxes;
+    const Measure_Change_Shown shown_; // and Update Database lists the units
+    Open_Timber_Year(98, 2026, QStringLiteral("Spelled Move Timber"));
+    Year_Conn.exec("INSERT INTO UnitMast (Code, Name, Measure) VALUES ('CFT', 'Cubic Feet', 'CMT'), ('CMT', 'Cubic Metre', 'CMT')");
+    Make_Stock_Item("SAL", "Sal sizes", "4407", "CFT", 0, 0);
+    Make_Stock_Item("KAIL", "Kail logs", "4403", "CMT", 0, 0);
+    ASSERT_FALSE(maintenancetest::Key_Gst_Purchase("P-1", "10052026", "ZEN", "PURC", "KAIL", "1", "24000").isEmpty());
+    ASSERT_FALSE(maintenancetest::Key_Gst_Purchase("P-2", "11052026", "ZEN", "PURC", "SAL", "3", "25000").isEmpty());
+    ASSERT_FALSE(maintenancetest::Key_Goods_Sale("10062026", "ARJ", "SALE", "SAL", "2", "30000").isEmpty());
+    const QString unit = Year_Conn.scalar("SELECT Autotrno FROM UnitMast WHERE Code = 'CFT'").toString();
+    for (const QString &sql : {"UPDATE Pur_Sub l JOIN ItemMaster i ON i.Autotrno = l.ItemAuto SET l.KeyedIn = 'CMT' WHERE i.UnitAuto = " + unit,
+                               "UPDATE UnitMast SET Measure = 'CFT' WHERE Autotrno = " + unit})
+        Year_Conn.exec(sql);
+    As_Release_162_Left_It();
+    As_Release_163_Upgraded_It();
+
+    const QString listing = Upgrade_Year_And_Listing(Year_Conn, "YEAR");
+    EXPECT_TRUE(listing.contains("CFT (Cubic Feet; release 1.6.2 changed its measure and left 1 line without a volume")) << listing.toStdString();
+    EXPECT_EQ(Unit_Unsaid_Lines(Year_Conn, unit.toLongLong()), 1);
+    EXPECT_EQ(Unit_Unsaid_Lines(Year_Conn, 0), 1);
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+}
+
 // A unit this release moves to cubic metres while its items have an
 // opening and a purchase but no goods-window sale or note yet, five cubic
 // metres sold on the goods window after. Update Database, run over the
@@ -2654,6 +2686,7 @@ TEST(Stock_Of_An_Earlier_Releases_Year, AYearRelease162OnlyBroughtForwardIsNotTo
 TEST(Stock_Of_An_Earlier_Releases_Year, AUnitALaterReleaseMovedIsNotTakenForOneRelease162Moved)
 {
     test::Box_Answers boxes;
+    const Measure_Change_Shown shown_; // and Update Database lists the units
     Open_Timber_Year(97, 2026, QStringLiteral("Later Move Timber"));
     Year_Conn.exec("INSERT INTO UnitMast (Code, Name, Measure) VALUES ('CFT', 'Cubic Feet', 'CFT')");
     Make_Stock_Item("LOGS", "Sal logs", "4403", "CFT", 100, 80000);
