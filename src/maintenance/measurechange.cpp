@@ -117,7 +117,8 @@ QString Kind_Name(Line_Group_Kind kind)
 
 } // namespace
 
-QStringList Line_Readings(const QString &unitCode, Unit_Measure to, const QVector<Line_Group> &groups, const QDate &headedUpTo)
+QStringList Line_Readings(const QString &unitCode, Unit_Measure to, const QVector<Line_Group> &groups, const QDate &headedUpTo,
+                          bool movedBy162)
 {
     QStringList out;
     for (const Line_Group &g : groups) {
@@ -135,6 +136,10 @@ QStringList Line_Readings(const QString &unitCode, Unit_Measure to, const QVecto
             name += g.keptIn ? QStringLiteral(" keyed in ") + Lower_Name(*g.keptIn) : QStringLiteral(" keyed in the unit");
         }
         QString reading = Read_As(g.keptIn, to, unitCode, volume);
+        // An opening release 1.6.2 converted is not the figure keyed.
+        if (g.kind == Line_Group_Kind::Opening && !g.keptIn && movedBy162 && Is_Volume(to))
+            reading = QStringLiteral("as it stands, in ") + Lower_Name(to)
+                + QStringLiteral(" (release 1.6.2 converted the unit's openings to the thousandth as it moved it)");
         if (g.kind == Line_Group_Kind::Opening && g.keptIn && *g.keptIn != to && Is_Volume(to))
             reading += QStringLiteral(", its value kept");
         out << name + QStringLiteral(": ") + reading + QLatin1Char('.');
@@ -167,7 +172,7 @@ Measure_Effect Measure_Change_Effect(db::Connection &conn, qint64 unitId, Unit_M
         Change_Unit_Measure(conn, unitId, from, to, keyed);
         after = Closings_Of_Unit(conn, unitId);
         const QDate headedUpTo = from == Unit_Measure::Keyed ? keyed.underCmtUpTo : QDate();
-        effect.readings = Line_Readings(effect.unitCode, to, Unit_Line_Groups(conn, unitId, headedUpTo), headedUpTo);
+        effect.readings = Line_Readings(effect.unitCode, to, Unit_Line_Groups(conn, unitId, headedUpTo), headedUpTo, effect.unsaidLines > 0);
     }
     for (int i = 0; i < now.size(); ++i) {
         Item_Measure_Effect item;

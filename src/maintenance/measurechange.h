@@ -60,7 +60,10 @@ Measure_Effect Measure_Change_Effect(db::Connection &conn, qint64 unitId, Unit_M
 // How each group of the unit's lines (as a change leaves them) is read once
 // it measures `to`; the volumes headed by the unit told apart by the day
 // `headedUpTo` where there is one.
-QStringList Line_Readings(const QString &unitCode, Unit_Measure to, const QVector<Line_Group> &groups, const QDate &headedUpTo = QDate());
+// `movedBy162`: the unit is one release 1.6.2 moved between the volumes,
+// whose openings it converted to the thousandth and kept no figure keyed.
+QStringList Line_Readings(const QString &unitCode, Unit_Measure to, const QVector<Line_Group> &groups, const QDate &headedUpTo = QDate(),
+                          bool movedBy162 = false);
 
 // A quantity and a value as the window shows them, the quantity as the
 // stock documents print it: "71.7832 C.F." and "53,849.19".

@@ -632,27 +632,43 @@ bool Propose_Units_Measures(db::Connection &conn)
     return true;
 }
 
-// A year of release 1.6.2: the lines without a volume it gave a measure
-// count their Qty in their unit's measure, as that release read them.
-bool Keep_Quantities_In_Their_Units(db::Connection &conn)
+// A year release 1.6.2 opened, once: the quantities of a unit it moved
+// between the volumes were left unmarked in the measure before, and are
+// marked unsaid, for the firm to say which. Where no later release opened
+// the year (`release162`), the lines without a volume it gave a measure then
+// count their Qty in their unit's measure, as that release read them; a
+// later release did so already, and has since marked such lines itself.
+// Marked and kept as looked at in one action.
+bool Look_For_Release_162_Moves(db::Connection &conn, bool release162)
 {
-    // The quantities of a unit release 1.6.2 changed were left unmarked in
-    // the measure before: they are marked unsaid first, for the firm to say
-    // which, while that release's marks still tell its units.
-    QStringList unsaid;
     try {
-        unsaid = Release_162_Unsaid_Updates(conn);
+        Run_Action(conn, [&] {
+            for (const QString &update : Release_162_Unsaid_Updates(conn))
+                conn.exec(update);
+            if (release162)
+                for (const QString &update : Release_162_Quantity_Updates())
+                    conn.exec(update);
+            schema::Keep_Year_Look_Taken(conn, schema::Release_162_Moves);
+        });
     } catch (const db::DbError &e) {
         Msg_Box(e.text(), vbOKOnly);
         return false;
     }
-    for (const QString &update : unsaid)
-        if (!Run(conn, update))
-            return false;
-    for (const QString &update : Release_162_Quantity_Updates())
-        if (!Run(conn, update))
-            return false;
     return true;
+}
+
+// Whether the year keeps the look for release 1.6.2's moves as taken. A
+// year without the note lines' marks no release after 1.6.2 has opened, so
+// the look is still to take there.
+bool Release_162_Moves_Looked(db::Connection &conn)
+{
+    if (!Has_Column(conn, QStringLiteral("Cr_Sub"), QStringLiteral("KeyedIn")))
+        return false;
+    try {
+        return schema::Year_Look_Taken(conn, schema::Release_162_Moves);
+    } catch (const db::DbError &) {
+        return false;
+    }
 }
 
 } // namespace
@@ -865,13 +881,24 @@ bool Upgrade_Year_Database(db::Connection &conn)
     const bool unitsMeasured = Has_Column(conn, QStringLiteral("UnitMast"), QStringLiteral("Measure"));
     const bool volumesKept = Has_Column(conn, QStringLiteral("Pur_Sub"), QStringLiteral("KeyedIn"));
     const bool quantitiesKept = Has_Column(conn, QStringLiteral("Cr_Sub"), QStringLiteral("KeyedIn"));
+    const bool movesLooked = Release_162_Moves_Looked(conn);
     ok &= Add_Declared_Tables_And_Columns(conn, schema::Kind::Year);
     if (!unitsMeasured && Has_Column(conn, QStringLiteral("UnitMast"), QStringLiteral("Measure")))
         ok &= Propose_Units_Measures(conn);
     if (!unitsMeasured && !volumesKept)
         ok &= Keep_Earlier_Releases_Volumes(conn);
-    else if (volumesKept && !quantitiesKept)
-        ok &= Keep_Quantities_In_Their_Units(conn);
+    // Release 1.6.2 kept the volumes' measures first: a year it never
+    // opened has none of its moves, and is kept as looked at.
+    if (volumesKept && !movesLooked)
+        ok &= Look_For_Release_162_Moves(conn, !quantitiesKept);
+    else if (!movesLooked && Has_Column(conn, QStringLiteral("Pur_Sub"), QStringLiteral("KeyedIn"))) {
+        try {
+            schema::Keep_Year_Look_Taken(conn, schema::Release_162_Moves);
+        } catch (const db::DbError &e) {
+            Msg_Box(e.text(), vbOKOnly);
+            ok = false;
+        }
+    }
     // An opening release 1.6.3 converted between the volumes to the
     // thousandth is converted again from the figure keyed, whole.
     if (Has_Column(conn, QStringLiteral("ItemMaster"), QStringLiteral("OpKeyedIn")))
@@ -879,7 +906,7 @@ bool Upgrade_Year_Database(db::Connection &conn)
     // Years made before every year got its job-lock keys and delete-guard
     // catalogue get the rows they lack; the users' own rows stay.
     try {
-        schema::Seed_Year(conn);
+        schema::Seed_Year(conn, false);
     } catch (const db::DbError &e) {
         Msg_Box(e.text(), vbOKOnly);
         ok = false;
@@ -914,6 +941,28 @@ bool Upgrade_Year_Database(db::Connection &conn)
     return ok;
 }
 
+QString Upgrade_Year_And_Listing(db::Connection &conn, const QString &name, bool *ok)
+{
+    // The first run of a release that keeps lines' measures tells the firm
+    // what each unit that lines use measures, once the year says it. So
+    // does the run that finds a unit release 1.6.2 moved, whose quantities
+    // that release left unsaid.
+    const bool told = Has_Column(conn, QStringLiteral("Pur_Sub"), QStringLiteral("KeyedIn"));
+    const bool looking = told && !Release_162_Moves_Looked(conn);
+    const bool done = Upgrade_Year_Database(conn);
+    if (ok)
+        *ok = done;
+    bool found = false;
+    if (looking) {
+        try {
+            found = Unit_Unsaid_Lines(conn, 0) > 0;
+        } catch (const db::DbError &e) {
+            Msg_Box(e.text(), vbOKOnly);
+        }
+    }
+    return !told || found ? Units_Measures_Listed(conn, name) : QString();
+}
+
 const QString Update_Database_Question = QStringLiteral(
     "Update Database brings the tables of every company and year on this server to the program's layout."
     "\rRun it now ?");
@@ -942,18 +991,9 @@ void Update_Database()
         db::Connection conn;
         try {
             conn.open(Connection_Params(name));
-            // The first run of this release tells the firm what each unit
-            // that lines use measures, once the year says it.
-            // So does the first run over a year of release 1.6.2, whose
-            // changes of a unit's measure left some lines unsaid.
-            const bool told = Has_Column(conn, QStringLiteral("Pur_Sub"), QStringLiteral("KeyedIn"));
-            const bool unsaid = told && !Has_Column(conn, QStringLiteral("Cr_Sub"), QStringLiteral("KeyedIn"));
-            Upgrade_Year_Database(conn);
-            if (!told || unsaid) {
-                const QString listing = Units_Measures_Listed(conn, name);
-                if (!listing.isEmpty())
-                    Msg_Box(listing, vbInformation + vbOKOnly, QStringLiteral("Velmora"));
-            }
+            const QString listing = Upgrade_Year_And_Listing(conn, name);
+            if (!listing.isEmpty())
+                Msg_Box(listing, vbInformation + vbOKOnly, QStringLiteral("Velmora"));
         } catch (const db::DbError &e) {
             Msg_Box(e.text(), vbOKOnly);
         }

@@ -16,6 +16,12 @@ void Update_Database();
 // statement failed with an error that was reported.
 bool Upgrade_Common_Database(db::Connection &conn);
 bool Upgrade_Year_Database(db::Connection &conn);
+// One year's upgrade as Update Database runs it over the database `name`,
+// and what the firm is then told of its units (Units_Measures_Listed): on
+// the first run of a release that keeps lines' measures, and on the run
+// that finds a unit release 1.6.2 moved; "" otherwise. `ok` is what
+// Upgrade_Year_Database answered.
+QString Upgrade_Year_And_Listing(db::Connection &conn, const QString &name, bool *ok = nullptr);
 
 // The automatic discount and TDS journals left at 0.00 that nothing refers
 // to (no line of theirs carries an amount or is cleared by the bank, none

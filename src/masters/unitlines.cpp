@@ -298,6 +298,11 @@ void Change_Unit_Measure(db::Connection &conn, qint64 unitId, Unit_Measure from,
                                    QStringLiteral("((l.KeyedIn Is Null And Not ") + Line_Counts_Volume_Sql(k, QStringLiteral("l"))
                                        + QStringLiteral(") Or l.KeyedIn=") + Measure_Text(Unit_Measure::Keyed) + QLatin1Char(')'),
                                    QStringLiteral("l.KeyedIn=") + Measure_Text(own)));
+    // The stock reads no URD purchase line, but its print does: each keeps
+    // the measure its quantity was keyed in as well.
+    if (Is_Volume(own) && from != to)
+        conn.exec(QStringLiteral("Update PurSub l Join ItemMaster i On i.Autotrno=l.ItemAuto Set l.KeyedIn=") + Measure_Text(own)
+                  + QStringLiteral(" Where l.KeyedIn Is Null And i.UnitAuto=") + unit);
     if (from != to)
         Keep_Openings_Keyed(conn, unitId, from, to);
     conn.exec(QStringLiteral("Update UnitMast Set Measure='") + Measure_Code(to) + QStringLiteral("' Where Autotrno=") + unit);
@@ -376,19 +381,61 @@ qint64 Unit_Unsaid_Lines(db::Connection &conn, qint64 unitId)
 
 QStringList Release_162_Unsaid_Updates(db::Connection &conn)
 {
-    // Release 1.6.2 marked the purchase lines and cubic-metre invoice lines
-    // of a unit as it changed its measure, and no line else.
-    QStringList marked;
-    for (const Stock_Line_Kind &k : Stock_Line_Kinds)
-        if (k.volume != Volume_Column::None)
-            marked << QStringLiteral("Select i.UnitAuto From ") + QLatin1String(k.lines)
-                          + QStringLiteral(" l Join ItemMaster i On i.Autotrno=l.ItemAuto Join UnitMast u On u.Autotrno=i.UnitAuto"
-                                           " Where l.KeyedIn Is Not Null And u.Measure In (")
-                          + Measure_Text(Unit_Measure::Cubic_Feet) + QLatin1Char(',') + Measure_Text(Unit_Measure::Cubic_Metres) + QLatin1Char(')');
-    const db::Recordset rs = conn.execute(QStringLiteral("Select Distinct UnitAuto From (") + marked.join(QStringLiteral(" Union ")) + QStringLiteral(") x"));
+    // Release 1.6.2 moved a unit between the volumes by marking its items'
+    // purchase and cubic-metre invoice volumes "CMT", as their windows head
+    // them, and no line else: their goods-window sales and notes it left
+    // unmarked. A change of a later release marks those too, as it marks
+    // every quantity it would read otherwise.
+    const QString cubicMetres = Measure_Text(Unit_Measure::Cubic_Metres);
+    const auto count = [&](const QString &sql) { return conn.scalar(sql).toLongLong(); };
+    const db::Recordset rs = conn.execute(QStringLiteral("Select Autotrno,ifnull(Code,''),ifnull(Name,''),Measure From UnitMast Where Measure In (")
+                                          + Measure_Text(Unit_Measure::Cubic_Feet) + QLatin1Char(',') + cubicMetres + QLatin1Char(')'));
     QStringList units;
-    for (int r = 0; r < rs.recordCount(); ++r)
-        units << QString::number(rs.valueAt(r, 0).toLongLong());
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        const qint64 unitId = rs.valueAt(r, 0).toLongLong();
+        qint64 marked = 0, quantitiesMarked = 0;
+        for (const Stock_Line_Kind &k : Stock_Line_Kinds) {
+            const QString volume = Line_Counts_Volume_Sql(k, QStringLiteral("l"));
+            const QString headed = Headed_In_Metres_Sql(k, QStringLiteral("l"), QStringLiteral("h.BillMode"));
+            if (k.volume != Volume_Column::None)
+                marked += count(QStringLiteral("Select Count(*) From ")
+                                + Unit_Lines(k, unitId, QStringLiteral("l.KeyedIn=") + cubicMetres + QStringLiteral(" And ") + volume
+                                                            + QStringLiteral(" And ") + headed));
+            // The purchase lines without a volume, and those of the
+            // cubic-metre window, release 1.6.2 marked with the volumes.
+            if (k.volume != Volume_Column::Metres)
+                quantitiesMarked += count(QStringLiteral("Select Count(*) From ")
+                                          + Unit_Lines(k, unitId, QStringLiteral("l.KeyedIn Is Not Null And Not ") + volume
+                                                                      + QStringLiteral(" And Not ") + headed));
+        }
+        if (marked == 0 || quantitiesMarked > 0)
+            continue;
+        // A change of a later release keeps beside each opening it moves
+        // between the volumes the figure keyed, which release 1.6.2 kept
+        // nowhere.
+        if (count(QStringLiteral("Select Count(*) From ItemMaster Where OpKeyedIn Is Not Null And UnitAuto=") + QString::number(unitId)) > 0)
+            continue;
+        // Release 1.6.2 marked so every purchase and cubic-metre invoice
+        // volume of a year it brought from release 1.5.1, of every unit,
+        // measures given as their spellings proposed. A unit whose measure
+        // is not its spelling's was moved; so was one whose marks stop at
+        // its own lines, a purchase volume of another unit's item keyed
+        // before its last marked one left unmarked.
+        const Unit_Measure measure = Measure_Of_Code(db::Recordset::toText(rs.valueAt(r, 3)));
+        bool moved = measure != Proposed_Measure(db::Recordset::toText(rs.valueAt(r, 1)), db::Recordset::toText(rs.valueAt(r, 2)));
+        if (!moved) {
+            const QString unit = QString::number(unitId);
+            moved = count(QStringLiteral("Select Count(*) From Pur_Sub o Left Join ItemMaster oi On oi.Autotrno=o.ItemAuto"
+                                         " Where o.KeyedIn Is Null And ifnull(o.CFT,0)<>0 And ifnull(oi.UnitAuto,0)<>")
+                          + unit
+                          + QStringLiteral(" And o.Autotrno<(Select Max(l.Autotrno) From Pur_Sub l Join ItemMaster i On i.Autotrno=l.ItemAuto"
+                                           " Where i.UnitAuto=")
+                          + unit + QStringLiteral(" And l.KeyedIn=") + cubicMetres + QStringLiteral(" And ifnull(l.CFT,0)<>0)"))
+                > 0;
+        }
+        if (moved)
+            units << QString::number(unitId);
+    }
     QStringList updates;
     if (units.isEmpty())
         return updates;

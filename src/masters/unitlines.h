@@ -82,7 +82,7 @@ struct Lines_Keyed {
 // It is read in the unit's measure until the firm says.
 QString Unsaid_Measure_Code();
 
-// The unit's lines whose measure is unsaid.
+// The unit's lines whose measure is unsaid; every unit's where unitId is 0.
 qint64 Unit_Unsaid_Lines(db::Connection &conn, qint64 unitId);
 
 // The statement that converts again, whole, each opening kept in the
@@ -91,9 +91,13 @@ qint64 Unit_Unsaid_Lines(db::Connection &conn, qint64 unitId);
 QString Whole_Openings_Update();
 
 // The statements that mark as unsaid the quantities of the units release
-// 1.6.2 changed (those measuring a volume, whose purchase or invoice lines
-// it marked): run by Update Database before Release_162_Quantity_Updates,
-// over a year of that release.
+// 1.6.2 moved between the volumes, found by their lines alone: a unit
+// measuring a volume whose purchase or cubic-metre invoice volumes carry
+// that release's mark while its goods-window sales and notes carry none,
+// the marks not those that release gave every such line of a year it
+// brought from release 1.5.1. Run by Update Database once over a year an
+// earlier release made (schema/seed.h, Release_162_Moves), whichever
+// releases opened it since, before any Release_162_Quantity_Updates.
 QStringList Release_162_Unsaid_Updates(db::Connection &conn);
 
 // The unit's lines the stock reads, in groups each read alike: the kind of

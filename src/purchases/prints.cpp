@@ -144,7 +144,7 @@ ReportDef Voucher_Document()
 
 QString Purchase_Print_Sql(qint32 id)
 {
-    return QStringLiteral("SELECT ") + Unit_Printed_Sql(QStringLiteral("UnitMast"), QStringLiteral("Name"))
+    return QStringLiteral("SELECT ") + Line_Unit_Sql(QStringLiteral("PurSub"), QStringLiteral("UnitMast"), QStringLiteral("Name"))
         + QStringLiteral(" as UnitName,RatePer, PurMast.BillNo,Billdate,VehicleNo,Consignee,C_Add1,C_Add2,C_Add3,"
                           "Master.ac_Name, F_Add1,F_Add2,F_Add3,F_Add4,F_City,F_State,Phone1,Mobile,GSTNo,Itemdesc,Desc1,HSNNo,PurSub.Qty,"
                           "Rate,PurSub.Amount,TaxPer,TaxPer1,TaxPer2,TaxPer3,CFT, ")
@@ -156,8 +156,9 @@ QString Purchase_Print_Sql(qint32 id)
         // prints its lines.
         + QStringLiteral(" Left Join FormMast on FormMast.Autotrno=PurMast.TaxAuto inner join Itemmaster on"
                          " itemmaster.Autotrno=PurSub.itemauto  left join UnitMast On UnitMast.Autotrno=ItemMaster.UnitAuto")
-        // Totalled by the unit each line prints, its item's.
-        + Quantity_Per_Unit_Join({.table = QStringLiteral("PurSub"), .itemUnit = true, .keyedIn = false}, id, QStringLiteral("PurMast.Autotrno"))
+        // Totalled by the unit each line prints, its item's, in the measure
+        // the line was keyed in.
+        + Quantity_Per_Unit_Join({.table = QStringLiteral("PurSub"), .itemUnit = true}, id, QStringLiteral("PurMast.Autotrno"))
         + QStringLiteral("  where PurMast.autotrno=") + QString::number(id);
 }
 

@@ -1,6 +1,7 @@
 #include "schema/seed.h"
 
 #include "platform/namedlock.h"
+#include "schema/tables.h"
 
 #include <QStringList>
 
@@ -335,7 +336,32 @@ void Seed_Rights(db::Connection &conn)
     tx.commit();
 }
 
-void Seed_Year(db::Connection &conn)
+const QString Release_162_Moves = QStringLiteral("release 1.6.2 moves");
+
+QStringList Year_Looks()
+{
+    return {Release_162_Moves};
+}
+
+bool Year_Look_Taken(db::Connection &conn, const QString &look)
+{
+    try {
+        return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM UpgradeLooks WHERE Look = ") + Quote(conn, look)).toLongLong() > 0;
+    } catch (const db::DbError &e) {
+        if (e.kind() == db::ErrorKind::NoSuchTable)
+            return false;
+        throw;
+    }
+}
+
+void Keep_Year_Look_Taken(db::Connection &conn, const QString &look)
+{
+    conn.exec(QStringLiteral("INSERT INTO UpgradeLooks (Look, TakenAt) SELECT %1, NOW() FROM DUAL"
+                             " WHERE NOT EXISTS (SELECT 1 FROM UpgradeLooks WHERE Look = %1)")
+                  .arg(Quote(conn, look)));
+}
+
+void Seed_Year(db::Connection &conn, bool made)
 {
     // Two workstations may make or upgrade the same year at once: each row is
     // looked for and added under one lock per database, so it comes in once.
@@ -344,6 +370,12 @@ void Seed_Year(db::Connection &conn)
         database = conn.scalar(QStringLiteral("SELECT DATABASE()")).toString();
     db::Named_Lock one(conn, QStringLiteral("velmora seed ") + database, 30,
                        QStringLiteral("Another user is preparing ") + database + QStringLiteral("....Please, Wait"));
+    // A year made from a template an earlier release made lacks the table
+    // of the looks it is given; made before the transaction, which a
+    // table's making would end.
+    if (made)
+        if (const Table_Def *looks = Find_Table(QStringLiteral("UpgradeLooks")))
+            conn.exec(Create_Table_Sql(*looks).replace(QStringLiteral("CREATE TABLE "), QStringLiteral("CREATE TABLE IF NOT EXISTS ")));
     db::Transaction tx(conn);
     // A row already there stays as it is: a lock someone holds stays held.
     for (const char *key : Job_Lock_Keys) {
@@ -361,6 +393,9 @@ void Seed_Year(db::Connection &conn)
                                  " AND AUTOFIELD = %3)")
                       .arg(main, table, field));
     }
+    if (made)
+        for (const QString &look : Year_Looks())
+            Keep_Year_Look_Taken(conn, look);
     tx.commit();
 }
 

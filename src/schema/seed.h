@@ -24,6 +24,20 @@ void Seed_Rights(db::Connection &conn);
 // lacks, so every year the system makes or upgrades can be given them any
 // number of times; rows already there, a held lock included, are kept.
 // Commits on its own: call it outside a transaction of the connection.
-void Seed_Year(db::Connection &conn);
+// A year the system makes (`made`) is given every look of Year_Looks as
+// taken: it holds nothing an earlier release left to look for.
+void Seed_Year(db::Connection &conn, bool made = true);
+
+// The one-off looks Update Database takes at a year an earlier release
+// made, each kept in UpgradeLooks once taken: the lines are read for what
+// that release left only while nothing since can have marked them alike.
+// Release_162_Moves: the units release 1.6.2 moved between the volumes,
+// whose quantities that release left in the measure before.
+extern const QString Release_162_Moves;
+QStringList Year_Looks();
+// Whether the year keeps the look as taken (not where it lacks the table).
+bool Year_Look_Taken(db::Connection &conn, const QString &look);
+// Keeps it as taken, within the caller's transaction where there is one.
+void Keep_Year_Look_Taken(db::Connection &conn, const QString &look);
 
 } // namespace schema

@@ -2477,7 +2477,8 @@ TEST(Stock_Of_An_Earlier_Releases_Year, AUnitRelease162MovedIsFoundAndItsQuantit
         kb.alt('e').check([&] {
             EXPECT_EQ(after(Measure_Change_Rows()), rows(meant));
             EXPECT_EQ(Shown_Measure_Change()->Readings->text().toStdString(),
-                      "How each kind of line will then be read:\nThe opening stock: as keyed, in cubic metres.\nPurchase and cubic-metre "
+                      "How each kind of line will then be read:\nThe opening stock: as it stands, in cubic metres (release 1.6.2 "
+                      "converted the unit's openings to the thousandth as it moved it).\nPurchase and cubic-metre "
                       "invoice lines keyed under \"CMT\": in cubic metres.\nSawn-size and round-log sale lines: in cubic feet, converted to "
                       "cubic metres.\nGoods-window sale lines: in cubic feet, converted to cubic metres.\nCredit and debit note lines: in "
                       "cubic feet, converted to cubic metres.");
@@ -2488,6 +2489,225 @@ TEST(Stock_Of_An_Earlier_Releases_Year, AUnitRelease162MovedIsFoundAndItsQuantit
     EXPECT_EQ(Year_Conn.scalar("SELECT Measure FROM UnitMast").toString(), "CMT");
     EXPECT_EQ(Three_Item_Year::summary(), meant) << "not NOTES/6.549, GOODS/-15.451";
     EXPECT_EQ(Unit_Unsaid_Lines(Year_Conn, unit.toLongLong()), 0);
+}
+
+// The layouts of the releases a year may have come through, made from this
+// release's: what release 1.6.2 had (no measure on a note line or an
+// opening, none on a URD purchase line, no record of Update Database's
+// looks), and what release 1.6.3's Update Database then did to such a year
+// (the note lines and openings given their columns, unmarked; the purchase
+// and sale lines without a volume cleared of the measure 1.6.2 gave them).
+void As_Release_162_Left_It()
+{
+    for (const char *sql : {"ALTER TABLE Cr_Sub DROP COLUMN KeyedIn", "ALTER TABLE Db_Sub DROP COLUMN KeyedIn",
+                            "ALTER TABLE ItemMaster DROP COLUMN OpKeyed, DROP COLUMN OpKeyedIn", "ALTER TABLE PurSub DROP COLUMN KeyedIn",
+                            "DROP TABLE UpgradeLooks"})
+        Year_Conn.exec(QLatin1String(sql));
+}
+void As_Release_163_Upgraded_It()
+{
+    for (const char *sql : {"ALTER TABLE Cr_Sub ADD COLUMN KeyedIn varchar(12)", "ALTER TABLE Db_Sub ADD COLUMN KeyedIn varchar(12)",
+                            "ALTER TABLE ItemMaster ADD COLUMN OpKeyed double, ADD COLUMN OpKeyedIn varchar(12)",
+                            "UPDATE Pur_Sub SET KeyedIn = NULL WHERE IFNULL(CFT, 0) = 0",
+                            "UPDATE Inv_Sub SET KeyedIn = NULL WHERE IFNULL(CFT, 0) = 0"})
+        Year_Conn.exec(QLatin1String(sql));
+}
+
+// The three-item year whose unit release 1.6.2 moved to cubic metres at the
+// end of September, half a cubic metre of GOODS sold on the goods window in
+// October after it, then opened by release 1.6.3's Update Database before
+// this release's (and, the last case, by this release's straight away).
+// The unit is found and listed alike either way, its four goods-window and
+// note lines marked unsaid; each answer then reads them as its words say:
+// "As the unit measures now" all in cubic metres, "In the earlier measure"
+// all in cubic feet, "Up to a day" with the day of the move those up to it
+// in cubic feet and October's sale in cubic metres, the firm's true stock.
+// A further Update Database lists nothing and marks nothing again.
+TEST(Stock_Of_An_Earlier_Releases_Year, AUnitRelease162MovedIsFoundWhicheverReleasesOpenedTheYearSince)
+{
+    test::Box_Answers boxes;
+    const Measure_Change_Shown shown_; // and Update Database lists the units
+    enum Answer { In_Unit, Earlier, Up_To_The_Move };
+    struct Path_Case {
+        Answer answer;
+        bool via163;
+    };
+    const Path_Case cases[] = {{In_Unit, true}, {Earlier, true}, {Up_To_The_Move, true}, {Up_To_The_Move, false}};
+    const QDate moved(2026, 9, 30);
+    // Each item's closing in cubic metres worked out from its rows: the
+    // opening 1.6.2 left (2.832), 2 bought, the sawn sale of ten cubic feet,
+    // the notes and the August sale in cubic feet where `feet`, October's
+    // half cubic metre in cubic feet where `lateInFeet`; valued at the cost
+    // of the opening and the purchases net of the debit note.
+    const auto closing = [](bool feet, bool lateInFeet) {
+        QStringList out;
+        for (const Three_Item_Year::Item_Case &i : Three_Item_Year::items) {
+            const double quantity = feet ? 1 / 35.3147 : 1;
+            const double late = QLatin1String(i.code) == QLatin1String("GOODS") ? (lateInFeet ? 0.5 / 35.3147 : 0.5) : 0;
+            const double basis = 2.832 + 2 - i.debit * quantity;
+            const double q = basis - 10 / 35.3147 - i.goods * quantity + i.credit * quantity - late;
+            out << QString("%1/%2/%3").arg(QLatin1String(i.code), report::Kept_Quantity_Text(q, 3))
+                       .arg(Round_Half_Away(q * (130000 - 700 * i.debit) / basis, 2), 0, 'f', 2);
+        }
+        return out;
+    };
+    QString firstListing;
+    int company = 91;
+    for (const Path_Case &c : cases) {
+        SCOPED_TRACE(QString("answer %1, %2").arg(int(c.answer)).arg(c.via163 ? "through 1.6.3" : "straight").toStdString());
+        const Three_Item_Year year(company++, QStringLiteral("Moved Timber %1").arg(company));
+        ASSERT_FALSE(::testing::Test::HasFailure());
+        const QString unit = Year_Conn.scalar("SELECT Autotrno FROM UnitMast WHERE Code = 'CFT'").toString();
+        // What release 1.6.2's change to cubic metres did; then a sale keyed in them.
+        for (const QString &sql :
+             {"UPDATE Pur_Sub l JOIN ItemMaster i ON i.Autotrno = l.ItemAuto SET l.KeyedIn = 'CMT' WHERE i.UnitAuto = " + unit
+                  + " AND l.KeyedIn IS NULL",
+              "UPDATE Inv_Sub l JOIN Inv_Mast h ON h.Autotrno = l.MainAuto JOIN ItemMaster i ON i.Autotrno = l.ItemAuto SET l.KeyedIn = 'CMT'"
+              " WHERE i.UnitAuto = " + unit + " AND l.KeyedIn IS NULL AND IFNULL(h.BillMode, 0) = 3 AND IFNULL(l.lrAuto, 0) = 0",
+              "UPDATE ItemMaster SET OpQty = ROUND(CAST(IFNULL(OpQty, 0) AS DECIMAL(36,12)) / 35.3147, 3) WHERE UnitAuto = " + unit,
+              "UPDATE UnitMast SET Measure = 'CMT' WHERE Autotrno = " + unit})
+            Year_Conn.exec(sql);
+        ASSERT_FALSE(maintenancetest::Key_Goods_Sale("05102026", "ARJ", "SALE", "GOODS", "0.5", "30000").isEmpty());
+        ASSERT_EQ(Year_Conn.scalar("SELECT COUNT(*) FROM Inv_Sub WHERE KeyedIn IS NOT NULL AND IFNULL(CFT, 0) = 0").toInt(), 0);
+        As_Release_162_Left_It();
+        if (c.via163)
+            As_Release_163_Upgraded_It();
+
+        bool ok = false;
+        const QString listing = Upgrade_Year_And_Listing(Year_Conn, "YEAR", &ok);
+        ASSERT_TRUE(ok);
+        EXPECT_TRUE(listing.contains("CFT (Cubic Metres; its spelling proposes Cubic Feet; release 1.6.2 changed its measure and left 4 "
+                                     "lines without a volume"))
+            << listing.toStdString();
+        if (firstListing.isNull())
+            firstListing = listing;
+        EXPECT_EQ(listing, firstListing) << "listed alike whichever releases opened the year";
+        EXPECT_EQ(Unit_Unsaid_Lines(Year_Conn, unit.toLongLong()), 4);
+        EXPECT_EQ(Three_Item_Year::summary(), closing(false, false)) << "read as before until the firm says";
+
+        Lines_Keyed keyed;
+        if (c.answer != In_Unit)
+            keyed.unsaidIn = Unit_Measure::Cubic_Feet;
+        if (c.answer == Up_To_The_Move)
+            keyed.unsaidUpTo = moved;
+        {
+            db::Transaction tx(Year_Conn);
+            Change_Unit_Measure(Year_Conn, unit.toLongLong(), Unit_Measure::Cubic_Metres, Unit_Measure::Cubic_Metres, keyed);
+            tx.commit();
+        }
+        const QStringList expected = c.answer == In_Unit ? closing(false, false) : closing(true, c.answer == Earlier);
+        EXPECT_EQ(Three_Item_Year::summary(), expected);
+        EXPECT_EQ(Unit_Unsaid_Lines(Year_Conn, unit.toLongLong()), 0);
+
+        // The look is kept as taken: nothing is listed or marked again.
+        EXPECT_EQ(Upgrade_Year_And_Listing(Year_Conn, "YEAR"), QString());
+        EXPECT_EQ(Unit_Unsaid_Lines(Year_Conn, 0), 0);
+        EXPECT_EQ(Three_Item_Year::summary(), expected);
+    }
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+}
+
+// A year keyed under release 1.5.1 that release 1.6.2 brought forward,
+// marking every purchase and cubic-metre invoice line "CMT" as 1.5.1 headed
+// them and giving each unit the measure its spelling proposed, then five
+// cubic feet of SAL sold on the goods window. Whether release 1.6.3 opened
+// it or not, this release's Update Database lists no unit as moved by 1.6.2
+// (it moved none), marks no line unsaid, and the stock reads the sale in
+// cubic feet: SAL closes at 66.7832.
+TEST(Stock_Of_An_Earlier_Releases_Year, AYearRelease162OnlyBroughtForwardIsNotToldOfAMoveItNeverHad)
+{
+    test::Box_Answers boxes;
+    const Measure_Change_Shown shown_; // and Update Database lists the units
+    int company = 95;
+    for (const bool via163 : {false, true}) {
+        SCOPED_TRACE(via163 ? "through 1.6.3" : "straight");
+        const Earlier_Release_Year year(company++, QStringLiteral("Sal Forward %1").arg(company));
+        ASSERT_FALSE(::testing::Test::HasFailure());
+        for (const char *sql : {"ALTER TABLE UnitMast ADD COLUMN Measure varchar(12) NOT NULL DEFAULT 'KEYED'",
+                                "UPDATE UnitMast SET Measure = 'CFT'", "ALTER TABLE Pur_Sub ADD COLUMN KeyedIn varchar(12)",
+                                "ALTER TABLE Inv_Sub ADD COLUMN KeyedIn varchar(12)", "UPDATE Pur_Sub SET KeyedIn = 'CMT'",
+                                "UPDATE Inv_Sub l JOIN Inv_Mast h ON h.Autotrno = l.MainAuto SET l.KeyedIn = 'CMT'"
+                                " WHERE IFNULL(h.BillMode, 0) = 3 AND IFNULL(l.lrAuto, 0) = 0"})
+            Year_Conn.exec(QLatin1String(sql));
+        ASSERT_FALSE(maintenancetest::Key_Goods_Sale("10092026", "ARJ", "SALE", "SAL", "5", "900").isEmpty());
+        As_Release_162_Left_It();
+        if (via163)
+            As_Release_163_Upgraded_It();
+
+        bool ok = false;
+        EXPECT_EQ(Upgrade_Year_And_Listing(Year_Conn, "YEAR", &ok).toStdString(), "");
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(Unit_Unsaid_Lines(Year_Conn, 0), 0);
+        const double q = 50 + 35.3147 - 10 - 0.1 * 35.3147 - 5;
+        const QStringList summary = Earlier_Release_Year::summary();
+        ASSERT_FALSE(summary.isEmpty());
+        EXPECT_EQ(summary.first(), QString("SAL/%1/%2").arg(report::Kept_Quantity_Text(q, 3))
+                                       .arg(Round_Half_Away(q * 64000.01 / (50 + 35.3147), 2), 0, 'f', 2));
+        EXPECT_EQ(summary.mid(1), year.meantSummary.mid(1));
+    }
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+}
+
+// A firm that set its unit "CFT" to cubic metres under release 1.6.1 and
+// sold two cubic metres of SAL on the goods window, then had release 1.6.2
+// move the unit to cubic feet, as its spelling says. Only SAL's purchase
+// carries that release's mark, KAIL's bought before it in another unit
+// none: the unit is found though it measures what its spelling proposes.
+TEST(Stock_Of_An_Earlier_Releases_Year, AUnitRelease162MovedToWhatItsSpellingProposesIsFoundByItsMarksAlone)
+{
+    test::Box_Answers boxes;
+    const Measure_Change_Shown shown_; // and Update Database lists the units
+    Open_Timber_Year(98, 2026, QStringLiteral("Spelled Move Timber"));
+    Year_Conn.exec("INSERT INTO UnitMast (Code, Name, Measure) VALUES ('CFT', 'Cubic Feet', 'CMT'), ('CMT', 'Cubic Metre', 'CMT')");
+    Make_Stock_Item("SAL", "Sal sizes", "4407", "CFT", 0, 0);
+    Make_Stock_Item("KAIL", "Kail logs", "4403", "CMT", 0, 0);
+    ASSERT_FALSE(maintenancetest::Key_Gst_Purchase("P-1", "10052026", "ZEN", "PURC", "KAIL", "1", "24000").isEmpty());
+    ASSERT_FALSE(maintenancetest::Key_Gst_Purchase("P-2", "11052026", "ZEN", "PURC", "SAL", "3", "25000").isEmpty());
+    ASSERT_FALSE(maintenancetest::Key_Goods_Sale("10062026", "ARJ", "SALE", "SAL", "2", "30000").isEmpty());
+    const QString unit = Year_Conn.scalar("SELECT Autotrno FROM UnitMast WHERE Code = 'CFT'").toString();
+    for (const QString &sql : {"UPDATE Pur_Sub l JOIN ItemMaster i ON i.Autotrno = l.ItemAuto SET l.KeyedIn = 'CMT' WHERE i.UnitAuto = " + unit,
+                               "UPDATE UnitMast SET Measure = 'CFT' WHERE Autotrno = " + unit})
+        Year_Conn.exec(sql);
+    As_Release_162_Left_It();
+    As_Release_163_Upgraded_It();
+
+    const QString listing = Upgrade_Year_And_Listing(Year_Conn, "YEAR");
+    EXPECT_TRUE(listing.contains("CFT (Cubic Feet; release 1.6.2 changed its measure and left 1 line without a volume")) << listing.toStdString();
+    EXPECT_EQ(Unit_Unsaid_Lines(Year_Conn, unit.toLongLong()), 1);
+    EXPECT_EQ(Unit_Unsaid_Lines(Year_Conn, 0), 1);
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+}
+
+// A unit this release moves to cubic metres while its items have an
+// opening and a purchase but no goods-window sale or note yet, five cubic
+// metres sold on the goods window after. Update Database, run over the
+// year before it kept its looks, takes the move for none of release
+// 1.6.2's: nothing listed, nothing marked unsaid, the sale in cubic metres.
+TEST(Stock_Of_An_Earlier_Releases_Year, AUnitALaterReleaseMovedIsNotTakenForOneRelease162Moved)
+{
+    test::Box_Answers boxes;
+    const Measure_Change_Shown shown_; // and Update Database lists the units
+    Open_Timber_Year(97, 2026, QStringLiteral("Later Move Timber"));
+    Year_Conn.exec("INSERT INTO UnitMast (Code, Name, Measure) VALUES ('CFT', 'Cubic Feet', 'CFT')");
+    Make_Stock_Item("LOGS", "Sal logs", "4403", "CFT", 100, 80000);
+    ASSERT_FALSE(maintenancetest::Key_Gst_Purchase("P-1", "10052026", "ZEN", "PURC", "LOGS", "2", "25000").isEmpty());
+    const qint64 unit = Year_Conn.scalar("SELECT Autotrno FROM UnitMast WHERE Code = 'CFT'").toLongLong();
+    {
+        db::Transaction tx(Year_Conn);
+        Change_Unit_Measure(Year_Conn, unit, Unit_Measure::Cubic_Feet, Unit_Measure::Cubic_Metres, Lines_Origin::As_Headed);
+        tx.commit();
+    }
+    ASSERT_FALSE(maintenancetest::Key_Goods_Sale("10102026", "ARJ", "SALE", "LOGS", "5", "30000").isEmpty());
+    Year_Conn.exec("DELETE FROM UpgradeLooks");
+
+    bool ok = false;
+    EXPECT_EQ(Upgrade_Year_And_Listing(Year_Conn, "YEAR", &ok).toStdString(), "");
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Unit_Unsaid_Lines(Year_Conn, 0), 0);
+    const double q = 100 / 35.3147 + 2 - 5;
+    EXPECT_EQ(Earlier_Release_Year::summary(),
+              QStringList{QString("LOGS/%1/%2").arg(report::Kept_Quantity_Text(q, 3)).arg(Round_Half_Away(q * 130000 / (100 / 35.3147 + 2), 2), 0, 'f', 2)});
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
 }
 
 // Each sale window keys an item counted in pieces, one kept in cubic feet,

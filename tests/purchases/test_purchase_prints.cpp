@@ -4,6 +4,7 @@
 
 #include "purchase_fixture.h"
 
+#include "masters/unitlines.h"
 #include "platform/maskdate.h"
 #include "purchases/FrmPurEntry.h"
 #include "purchases/prints.h"
@@ -152,6 +153,48 @@ TEST_F(Purchase_Prints, TheQuantityTotalAddsOnlyWithinAUnit)
 
     Year_Conn.exec(QString("UPDATE ItemMaster SET UnitAuto=%1").arg(Unit_Cmt));
     EXPECT_EQ(Texts(Render(id), "TotalQty"), QStringList{"17.5"});
+}
+
+// Ten cubic feet of teak bought from an unregistered dealer at 800, its unit
+// then moved to cubic metres: the bill reprints as it was keyed, ten cubic
+// feet at 800, not ten cubic metres. A bill keyed after the move is in
+// cubic metres, its unit named so.
+TEST_F(Purchase_Prints, AUrdPurchaseReprintsInTheMeasureItWasKeyedInAfterItsUnitMoves)
+{
+    constexpr int Unit_Cft = 8;
+    Year_Conn.exec(QString("INSERT INTO UnitMast (Autotrno, Code, Name) VALUES (%1, 'CFT', 'Cubic Feet')").arg(Unit_Cft));
+    Year_Conn.exec(QString("UPDATE ItemMaster SET UnitAuto=%1 WHERE Autotrno=%2").arg(Unit_Cft).arg(Item_Teak));
+    const auto keyed = [] {
+        frmPurchaseGST2 w;
+        w.Form_Load();
+        w.CmdAdd_Click();
+        Key_Header(w, QString());
+        Key_Line(w, "10", QString(), "800");
+        Leave_Lines(w);
+        EXPECT_TRUE(w.CmdSave_Click());
+        return w.Current_Bill_Id;
+    };
+    const auto printed = [](qint32 id) {
+        const Layout l = Render(id);
+        QStringList out;
+        for (const char *object : {"UnitName", "Qty", "Rate", "LineAmount", "TotalQty"})
+            out << QLatin1String(object) + '=' + Texts(l, QLatin1String(object)).join('|');
+        return out.join(QStringLiteral(", ")).toStdString();
+    };
+    const qint32 feet = keyed();
+    const std::string before = printed(feet);
+    ASSERT_EQ(before, "UnitName=Cubic Feet, Qty=10, Rate=800.00, LineAmount=8,000.00, TotalQty=10");
+
+    {
+        db::Transaction tx(Year_Conn);
+        Change_Unit_Measure(Year_Conn, Unit_Cft, Unit_Measure::Cubic_Feet, Unit_Measure::Cubic_Metres, Lines_Origin::As_Headed);
+        tx.commit();
+    }
+    EXPECT_EQ(Year_Conn.scalar(QString("SELECT KeyedIn FROM PurSub WHERE MainAuto=%1").arg(feet)).toString(), "CFT");
+    EXPECT_EQ(printed(feet), before) << "not ten cubic metres";
+    const std::string metres = printed(keyed());
+    EXPECT_EQ(metres.substr(metres.find(", Qty=")), before.substr(before.find(", Qty=")));
+    EXPECT_NE(metres, before);
 }
 
 TEST_F(Purchase_Prints, UrdPurchaseWrittenToPdfReadsBackWithItsWords)
