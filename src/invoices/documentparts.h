@@ -169,6 +169,9 @@ report::ObjectDef Stored_Total(const parts::Column &column, const QString &name,
 QString Line_Unit_Sql(const QString &line, const QString &unit, const QString &written);
 // The same of a line that keeps no measure of its own: its unit's.
 QString Unit_Printed_Sql(const QString &unit, const QString &written);
+// A print's select columns UNITCODE and UNITNAME: the line's unit by its
+// code and by its name, each named by the measure the line was keyed in.
+QString Line_Unit_Columns(const QString &line, const QString &unit);
 
 // Quantities are added only within a unit: 10.5 CFT and 12 NOS make no 22.5.
 // The join gives each row of a document's print the count of units its
@@ -216,6 +219,20 @@ report::ObjectDef Quantity_Total(const parts::Column &column, const QString &for
 //   ("59.420 CFT", "0.8125 CMT", "86.7500 KGS"); null on other lines;
 // - OwnMeasure: 1 where that measure is in the item's own unit, else 0.
 QString Line_Quantities_Join(qint32 invoiceId, const QString &lineKey);
+
+// The quantity total of an invoice's paper that names each line's quantity
+// by what it counts (Line_Quantities_Join's QtyUnit), joined as QU on the
+// print's column of the invoice's key as Quantity_Per_Unit_Join is: a line
+// of pieces counts pieces whatever measure its volume was keyed in, so
+// that the pieces of a bill make one total.
+QString Quantity_Per_Printed_Unit_Join(qint32 invoiceId, const QString &key);
+// A delivery challan of an invoice, a line a row: the columns given, then
+// the bill's, its party's and each line's (its goods, its quantity with
+// the unit it counts, what a line of pieces measures), the totals of
+// Quantity_Per_Printed_Unit_Join and the load (Load_Columns); over the
+// invoice, its lines, items, units, party and rate class, and the joins
+// given.
+QString Invoice_Challan_Sql(qint32 invoiceId, const QString &columns, const QString &joins = QString());
 
 // The load an invoice carries, on one row joined as LD on the print's
 // column of the invoice's key: its volume in cubic feet, the lines keyed in
