@@ -650,7 +650,7 @@ QString Line_Quantities_Sql(qint32 invoiceId)
     const QString own = QStringLiteral("(l.PieceLine and l.Metres and l.ItemUnitId is not null and l.ItemMeasure = %1)")
                             .arg(int(Unit_Measure::Keyed));
     const QString feet = QString::number(int(Unit_Measure::Cubic_Feet)), metric = QString::number(int(Unit_Measure::Cubic_Metres));
-    return QStringLiteral("(SELECT l.LineAuto, l.MainAuto, l.PieceLine, l.Qty, l.CFT AS Measure,")
+    return QStringLiteral("(SELECT l.LineAuto, l.MainAuto, l.PieceLine, l.Qty AS LineQty, l.CFT AS Measure,")
         + QStringLiteral(" case when l.PieceLine then 'Pcs' else ")
         + Printed_Unit_Name_Sql(QStringLiteral("ifnull(l.LineUnit,'')"), QStringLiteral("l.LineMeasureCode")) + QStringLiteral(" end AS QtyUnit,")
         + QStringLiteral(" case when l.PieceLine then ")
@@ -706,8 +706,8 @@ QString Quantity_Per_Printed_Unit_Join(qint32 invoiceId, const QString &key)
 {
     const QString quantity = Kept_Quantity_Text_At_Sql(QStringLiteral("pu.Qty"), QStringLiteral("pu.Places"));
     return QStringLiteral(" LEFT JOIN (SELECT pu.MainAuto, COUNT(*) AS QtyUnits, ") + Unit_Totals_Sql(quantity, QStringLiteral("pu.Unit"))
-        + QStringLiteral(" AS QtyTotals FROM (SELECT q.MainAuto, q.QtyUnit AS Unit, SUM(q.Qty) AS Qty, MAX(")
-        + Kept_Places_Sql(QStringLiteral("q.Qty")) + QStringLiteral(") AS Places FROM ") + Line_Quantities_Sql(invoiceId)
+        + QStringLiteral(" AS QtyTotals FROM (SELECT q.MainAuto, q.QtyUnit AS Unit, SUM(q.LineQty) AS Qty, MAX(")
+        + Kept_Places_Sql(QStringLiteral("q.LineQty")) + QStringLiteral(") AS Places FROM ") + Line_Quantities_Sql(invoiceId)
         + QStringLiteral(" q GROUP BY q.MainAuto, q.QtyUnit) pu GROUP BY pu.MainAuto) QU ON QU.MainAuto = ") + key + QLatin1Char(' ');
 }
 
