@@ -390,6 +390,15 @@ QString Line_Unit_Sql(const QString &line, const QString &unit, const QString &w
                                  QStringLiteral("ifnull(") + line + QStringLiteral(".KeyedIn,") + unit + QStringLiteral(".Measure)"));
 }
 
+QString Gst_Invoice_Columns()
+{
+    return QStringLiteral("  INV_MAST.cdays,qTY,rATE,INV_SUB.AMOUNT,ITEMDESC,Inv_Sub.DESC1,")
+        + Line_Unit_Columns(QStringLiteral("INV_SUB"), QStringLiteral("U"))
+        + QStringLiteral(",InV_Mast.TaxPer,InV_Mast.TaxPer1,InV_Mast.TaxPer2,INV_MAST.TAXAMT1 as CGST,INV_MAST.TAXAMT2 as SGST,"
+                         "INV_MAST.TAXAMT3 as IGST,I1.TAXNAME AS TAXNAME1,T1AMT,I2.TAXNAME AS TAXNAME2,T2AMT,I4.TAXNAME AS TAXNAME4,"
+                         "T4AMT,I5.TAXNAME AS TAXNAME5,T5AMT,INV_MAST.AMOUNT AS MAINAMOUNT,INV_MAST.NETAMOUNT ");
+}
+
 QString Line_Unit_Columns(const QString &line, const QString &unit)
 {
     return Line_Unit_Sql(line, unit, QStringLiteral("CODE")) + QStringLiteral(" AS UNITCODE,")

@@ -169,6 +169,12 @@ report::ObjectDef Stored_Total(const parts::Column &column, const QString &name,
 QString Line_Unit_Sql(const QString &line, const QString &unit, const QString &written);
 // The same of a line that keeps no measure of its own: its unit's.
 QString Unit_Printed_Sql(const QString &unit, const QString &written);
+// The select columns a GST tax invoice's print reads of each line over
+// INV_MAST, INV_SUB, the line's unit as U and charges 1, 2, 4 and 5 as I1...:
+// the quantity, rate, amount, goods and second description, the unit
+// (Line_Unit_Columns), the GST rates and parts, those charges by name and
+// amount, the goods' and the bill's amounts.
+QString Gst_Invoice_Columns();
 // A print's select columns UNITCODE and UNITNAME: the line's unit by its
 // code and by its name, each named by the measure the line was keyed in.
 QString Line_Unit_Columns(const QString &line, const QString &unit);

@@ -241,13 +241,7 @@ QString Gst_Invoice_Print_Sql(qint32 id, bool cmtLines)
                "HSNNo,Consignee,C_Add1,C_Add2,C_Add3,ToStation,TransportName,drivername,LicenseNo,Rateper,Partypono,podate,"
                "i.name as GroupName,INV_MAST.AUTOTRNO,BILLNO,BILLDATE,BILLTYPE,TRANTYPE,ORDERNO,ORDERDATE,DeliveryNo,DeliveryDate,"
                "VEHICLENO,M.AC_NAME,F_ADD1,F_ADD2,F_ADD3,M.F_ADD4,F_CITY,F_STATE,GSTNo, ")
-        + QStringLiteral(
-               "  INV_MAST.cdays,qTY,rATE,INV_SUB.AMOUNT,ITEMDESC,Inv_Sub.DESC1,")
-        + Line_Unit_Columns(QStringLiteral("INV_SUB"), QStringLiteral("U")) + QStringLiteral(",")
-        + QStringLiteral("InV_Mast.TaxPer,"
-               "InV_Mast.TaxPer1,InV_Mast.TaxPer2,INV_MAST.TAXAMT1 as CGST,INV_MAST.TAXAMT2 as SGST,INV_MAST.TAXAMT3 as IGST,"
-               "I1.TAXNAME AS TAXNAME1,T1AMT,I2.TAXNAME AS TAXNAME2,T2AMT,I4.TAXNAME AS TAXNAME4,T4AMT,I5.TAXNAME AS TAXNAME5,T5AMT,"
-               "INV_MAST.AMOUNT AS MAINAMOUNT,INV_MAST.NETAMOUNT ")
+        + Gst_Invoice_Columns()
         + QStringLiteral(
                ",I3.TAXNAME AS TAXNAME3,T3AMT,I6.TAXNAME AS TAXNAME6,T6AMT,INV_MAST.EntryMode,INV_SUB.TaxPer AS LineTaxPer,"
                "INV_SUB.TaxAmt AS LineTax,")
