@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
+#include <iostream>
+
 namespace {
 
 class Challans : public Orders_Fixture {
@@ -453,7 +455,10 @@ TEST_F(Challans, ALongSizeWiseChallanNeverLeavesItsTotalsAloneOnAPage)
         EXPECT_EQ(lines, sizes);
         test::Expect_Totals_Under_A_Line(l, "Qty", "LoadCaption");
         test::Expect_Totals_Under_A_Line(l, "Qty", "Signatory");
-        test::Expect_Reads_Whole(l, table);
+        const test::Paper_Reading read = test::Expect_Reads_Whole(l, table);
+        if (qEnvironmentVariableIsSet("VELMORA_SHOTS") && (sizes == 30 || sizes == 62))
+            std::cout << "size-wise challan, " << sizes << " sizes: " << l.pages.size() << " page(s), smallest font "
+                      << read.smallestFont << " pt, smallest gap " << read.smallestGap << " pt\n";
     }
 }
 
