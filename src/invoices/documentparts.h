@@ -117,6 +117,10 @@ parts::Column Side_Amount_Column(const QString &source = QStringLiteral("inv.AMO
 // pieces measures with its unit (Line_Quantities_Join's MeasureText), to
 // the right of its box, under the caption given.
 parts::Column Unit_Column(double x, double width, const QString &source);
+// The room of the unit beside a challan's or Form 402's quantity, where
+// the goods leave plenty: a firm's code of ten letters ("BORI-50KG") reads
+// on one line.
+constexpr double Paper_Unit_Width = 60;
 parts::Column Measure_Column(double x, double width, const QString &source, const QString &caption = QStringLiteral("Measure"));
 // The challans' item code (70 points at the margin) and description (from 72).
 parts::Column Item_Code_Column(const QString &source = QStringLiteral("dc.ItemCode"));

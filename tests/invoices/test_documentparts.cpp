@@ -216,8 +216,8 @@ protected:
 // The everyday bill with a one-word name of 33 letters, and the bill at a
 // firm's limits: on each challan and Form 402 every figure and name prints
 // whole at body size, neighbouring columns two digits apart; the long name
-// reads whole on its line, the sheet having room for it beside the figures;
-// the totals stand under the last line.
+// reads whole on its line, the sheet having room for it beside the figures,
+// as does each unit's code; the totals stand under the last line.
 TEST_F(Side_Papers, EveryFigureAndANameOfOneWordPrintWholeAtBodySize)
 {
     const QString longName = QStringLiteral("FlushDoor32mmBothSideTeakVeneered");
@@ -235,10 +235,12 @@ TEST_F(Side_Papers, EveryFigureAndANameOfOneWordPrintWholeAtBodySize)
             for (const Stored_Line &line : lines)
                 kept += QString(line.name).remove(' ');
             EXPECT_EQ(printed, kept) << "every letter of the goods printed";
+            EXPECT_EQ(Texts(l, "UnitCode").size(), lines.size()) << "a unit's code wrapped: " << Texts(l, "UnitCode").join(' ').toStdString();
             if (QLatin1String(which) == "everyday") {
                 EXPECT_TRUE(Texts(l, "ItemDesc").contains(longName)) << Texts(l, "ItemDesc").join(" | ").toStdString();
                 EXPECT_EQ(l.pages.size(), 1);
             }
+            Keep_Pictures(l, QStringLiteral("%1-%2").arg(QLatin1String(which), QString::fromLatin1(paper.name).replace(' ', '-')));
             if (qEnvironmentVariableIsSet("VELMORA_SHOTS"))
                 std::cout << paper.name << ", " << which << ": " << l.pages.size() << " page(s), smallest font " << read.smallestFont
                           << " pt, smallest gap " << read.smallestGap << " pt\n";
