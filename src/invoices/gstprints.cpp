@@ -209,7 +209,8 @@ ReportDef Goods_Delivery_Challan_Document()
         {Item_Code_Column(), Description_Column(0),
          {QStringLiteral("HeadDesc1"), QStringLiteral("Details"), Field(QStringLiteral("Desc1"), QStringLiteral("dc.Desc1"), 0, 0, 80),
           false, 80},
-         Qty_Column(0, Largest_Quantity_Width(false), QStringLiteral("dc.Qty")), Unit_Column(0, Paper_Unit_Width, QStringLiteral("dc.QtyUnit")),
+         Qty_Column(0, Largest_Quantity_Width(false), QStringLiteral("dc.Qty")),
+         Unit_Column(0, Paper_Unit_Width, QStringLiteral("dc.QtyUnit")),
          Measure_Column(0, 96, QStringLiteral("dc.MeasureText"), QStringLiteral("@MeasureHeading"))});
     const QVector<ObjectDef> totals = {Quantity_Total(columns[3], QStringLiteral("TotalQty"), 114)};
     Size_Lines_By_What_They_Print(d, columns, totals);

@@ -104,7 +104,8 @@ ReportDef Delivery_Challan_Document()
         {Item_Code_Column(), Description_Column(0), Qty_Column(0, Largest_Quantity_Width(false), QStringLiteral("dc.Qty")),
          Unit_Column(0, Paper_Unit_Width, QStringLiteral("dc.QtyUnit")),
          {QStringLiteral("HeadCft"), QStringLiteral("CFT"),
-          Kept_Quantity(Field(QStringLiteral("Cft"), QStringLiteral("dc.CFT"), 0, 0, Largest_Quantity_Width(true, Kept_Quantity_Places, true)),
+          Kept_Quantity(Field(QStringLiteral("Cft"), QStringLiteral("dc.CFT"), 0, 0,
+                              Largest_Quantity_Width(true, Kept_Quantity_Places, true)),
                         true, 3)}});
     const Column &qty = columns[2], &cft = columns[4];
     const QVector<ObjectDef> totals
@@ -295,7 +296,8 @@ ReportDef Form_402_Document()
     // what a line of pieces measures, with its own unit.
     const QVector<Column> columns = Side_By_Side(
         {Item_Code_Column(QStringLiteral("f.itemcode")), Description_Column(0, QStringLiteral("f.ItemDesc")),
-         Qty_Column(0, Largest_Quantity_Width(false), QStringLiteral("f.Qty")), Unit_Column(0, Paper_Unit_Width, QStringLiteral("f.QtyUnit")),
+         Qty_Column(0, Largest_Quantity_Width(false), QStringLiteral("f.Qty")),
+         Unit_Column(0, Paper_Unit_Width, QStringLiteral("f.QtyUnit")),
          Measure_Column(0, 96, QStringLiteral("f.MeasureText")),
          {QStringLiteral("HeadAmount"), QStringLiteral("Value"),
           Grouped(Field(QStringLiteral("Amount"), QStringLiteral("f.Amount"), 0, 0, Largest_Money_Width(), Qt::AlignRight), 2)}});

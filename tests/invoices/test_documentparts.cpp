@@ -235,7 +235,8 @@ TEST_F(Side_Papers, EveryFigureAndANameOfOneWordPrintWholeAtBodySize)
             for (const Stored_Line &line : lines)
                 kept += QString(line.name).remove(' ');
             EXPECT_EQ(printed, kept) << "every letter of the goods printed";
-            EXPECT_EQ(Texts(l, "UnitCode").size(), lines.size()) << "a unit's code wrapped: " << Texts(l, "UnitCode").join(' ').toStdString();
+            EXPECT_EQ(Texts(l, "UnitCode").size(), lines.size())
+                << "a unit's code wrapped: " << Texts(l, "UnitCode").join(' ').toStdString();
             if (QLatin1String(which) == "everyday") {
                 EXPECT_TRUE(Texts(l, "ItemDesc").contains(longName)) << Texts(l, "ItemDesc").join(" | ").toStdString();
                 EXPECT_EQ(l.pages.size(), 1);

@@ -162,11 +162,12 @@ TEST_F(Purchase_Prints, TheUrdPurchaseIsLaidOutByWhatItPrints)
         const test::Paper_Reading read = test::Expect_Reads_Whole(l, table);
         test::Expect_Totals_Under_A_Line(l, "LineAmount", "BaseAmount");
         test::Expect_Totals_Under_A_Line(l, "LineAmount", "FinalAmount");
-        if (qEnvironmentVariableIsSet("VELMORA_SHOTS"))
-            test::Keep_Pages(l, QDir(qEnvironmentVariable("VELMORA_SHOTS")), QStringLiteral("urd-%1").arg(QString::fromLatin1(c.name).replace(' ', '-')));
-        if (qEnvironmentVariableIsSet("VELMORA_SHOTS"))
+        if (qEnvironmentVariableIsSet("VELMORA_SHOTS")) {
+            test::Keep_Pages(l, QDir(qEnvironmentVariable("VELMORA_SHOTS")),
+                             QStringLiteral("urd-%1").arg(QString::fromLatin1(c.name).replace(' ', '-')));
             std::cout << "URD purchase, " << c.name << ": " << l.pages.size() << " page(s), smallest font " << read.smallestFont
                       << " pt, smallest gap " << read.smallestGap << " pt\n";
+        }
     }
 }
 
