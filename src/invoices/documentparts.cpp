@@ -390,6 +390,21 @@ QString Line_Unit_Sql(const QString &line, const QString &unit, const QString &w
                                  QStringLiteral("ifnull(") + line + QStringLiteral(".KeyedIn,") + unit + QStringLiteral(".Measure)"));
 }
 
+QString Gst_Invoice_Columns()
+{
+    return QStringLiteral("  INV_MAST.cdays,qTY,rATE,INV_SUB.AMOUNT,ITEMDESC,Inv_Sub.DESC1,")
+        + Line_Unit_Columns(QStringLiteral("INV_SUB"), QStringLiteral("U"))
+        + QStringLiteral(",InV_Mast.TaxPer,InV_Mast.TaxPer1,InV_Mast.TaxPer2,INV_MAST.TAXAMT1 as CGST,INV_MAST.TAXAMT2 as SGST,"
+                         "INV_MAST.TAXAMT3 as IGST,I1.TAXNAME AS TAXNAME1,T1AMT,I2.TAXNAME AS TAXNAME2,T2AMT,I4.TAXNAME AS TAXNAME4,"
+                         "T4AMT,I5.TAXNAME AS TAXNAME5,T5AMT,INV_MAST.AMOUNT AS MAINAMOUNT,INV_MAST.NETAMOUNT ");
+}
+
+QString Line_Unit_Columns(const QString &line, const QString &unit)
+{
+    return Line_Unit_Sql(line, unit, QStringLiteral("CODE")) + QStringLiteral(" AS UNITCODE,")
+        + Line_Unit_Sql(line, unit, QStringLiteral("NAME")) + QStringLiteral(" AS UNITNAME");
+}
+
 QString Unit_Printed_Sql(const QString &unit, const QString &written)
 {
     return Printed_Unit_Name_Sql(unit + QLatin1Char('.') + written, unit + QStringLiteral(".Measure"));
@@ -644,7 +659,7 @@ QString Line_Quantities_Sql(qint32 invoiceId)
     const QString own = QStringLiteral("(l.PieceLine and l.Metres and l.ItemUnitId is not null and l.ItemMeasure = %1)")
                             .arg(int(Unit_Measure::Keyed));
     const QString feet = QString::number(int(Unit_Measure::Cubic_Feet)), metric = QString::number(int(Unit_Measure::Cubic_Metres));
-    return QStringLiteral("(SELECT l.LineAuto, l.MainAuto, l.PieceLine, l.CFT AS Measure,")
+    return QStringLiteral("(SELECT l.LineAuto, l.MainAuto, l.PieceLine, l.Qty AS LineQty, l.CFT AS Measure,")
         + QStringLiteral(" case when l.PieceLine then 'Pcs' else ")
         + Printed_Unit_Name_Sql(QStringLiteral("ifnull(l.LineUnit,'')"), QStringLiteral("l.LineMeasureCode")) + QStringLiteral(" end AS QtyUnit,")
         + QStringLiteral(" case when l.PieceLine then ")
@@ -694,6 +709,35 @@ QString Load_Of(const QString &volume, const QString &othersJoin, const QString 
 QString Line_Quantities_Join(qint32 invoiceId, const QString &lineKey)
 {
     return QStringLiteral(" LEFT JOIN ") + Line_Quantities_Sql(invoiceId) + QStringLiteral(" LQ ON LQ.LineAuto = ") + lineKey + QLatin1Char(' ');
+}
+
+QString Quantity_Per_Printed_Unit_Join(qint32 invoiceId, const QString &key)
+{
+    const QString quantity = Kept_Quantity_Text_At_Sql(QStringLiteral("pu.Qty"), QStringLiteral("pu.Places"));
+    return QStringLiteral(" LEFT JOIN (SELECT pu.MainAuto, COUNT(*) AS QtyUnits, ") + Unit_Totals_Sql(quantity, QStringLiteral("pu.Unit"))
+        + QStringLiteral(" AS QtyTotals FROM (SELECT q.MainAuto, q.QtyUnit AS Unit, SUM(q.LineQty) AS Qty, MAX(")
+        + Kept_Places_Sql(QStringLiteral("q.LineQty")) + QStringLiteral(") AS Places FROM ") + Line_Quantities_Sql(invoiceId)
+        + QStringLiteral(" q GROUP BY q.MainAuto, q.QtyUnit) pu GROUP BY pu.MainAuto) QU ON QU.MainAuto = ") + key + QLatin1Char(' ');
+}
+
+QString Invoice_Challan_Sql(qint32 invoiceId, const QString &columns, const QString &joins)
+{
+    return QStringLiteral(" SELECT ") + columns
+        + QStringLiteral(",Inv_Mast.Autotrno as MainAuto,Inv_Sub.Autotrno,Inv_Mast.Billdate,Inv_Mast.BillNo,OrderNo,Orderdate,"
+                         "Inv_Mast.DeliveryNo,Inv_mast.DeliveryDate,Master.Ac_Name,Master.F_ADD1,Master.F_ADD2,Master.F_ADD3,"
+                         "Master.F_ADD4,Master.F_CITY,Master.F_STATE,Master.GSTNo as VAT_NO,ItemMaster.ItemDesc,Desc1,ItemCode,"
+                         "Inv_Sub.Qty,INV_MAST.TransportName,")
+        + Line_Unit_Sql(QStringLiteral("Inv_Sub"), QStringLiteral("UnitMast"), QStringLiteral("CODE"))
+        + QStringLiteral(" AS UNITCODE,VehicleNo,Inv_mast.taxauto,formMast.code,formMast.name,Master.cstno,LrNo,"
+                         "QU.QtyUnits,QU.QtyTotals,LQ.QtyUnit,LQ.MeasureText,")
+        + Load_Columns()
+        + QStringLiteral(" FROM Inv_Mast inner join Inv_Sub on Inv_Mast.Autotrno=Inv_Sub.MainAuto inner Join ItemMaster on"
+                         " Inv_Sub.ItemAuto=ItemMaster.Autotrno inner join Master on Master.Autotrno=Inv_Mast.PartyAuto left Join"
+                         " UnitMast on UnitMast.Autotrno=Inv_Sub.UnitAuto left Join FormMast On Inv_Mast.taxAuto=FormMast.Autotrno ")
+        + joins + Quantity_Per_Printed_Unit_Join(invoiceId, QStringLiteral("Inv_Mast.Autotrno"))
+        + Line_Quantities_Join(invoiceId, QStringLiteral("Inv_Sub.Autotrno"))
+        + Invoice_Load_Join(invoiceId, QStringLiteral("Inv_Mast.Autotrno")) + QStringLiteral(" where inv_mast.Autotrno=")
+        + QString::number(invoiceId) + QStringLiteral(" Order By Inv_Sub.Autotrno");
 }
 
 QString Invoice_Load_Join(qint32 invoiceId, const QString &key)

@@ -117,6 +117,10 @@ parts::Column Side_Amount_Column(const QString &source = QStringLiteral("inv.AMO
 // pieces measures with its unit (Line_Quantities_Join's MeasureText), to
 // the right of its box, under the caption given.
 parts::Column Unit_Column(double x, double width, const QString &source);
+// The room of the unit beside a challan's or Form 402's quantity, where
+// the goods leave plenty: a firm's code of ten letters ("BORI-50KG") reads
+// on one line.
+constexpr double Paper_Unit_Width = 60;
 parts::Column Measure_Column(double x, double width, const QString &source, const QString &caption = QStringLiteral("Measure"));
 // The challans' item code (70 points at the margin) and description (from 72).
 parts::Column Item_Code_Column(const QString &source = QStringLiteral("dc.ItemCode"));
@@ -169,6 +173,15 @@ report::ObjectDef Stored_Total(const parts::Column &column, const QString &name,
 QString Line_Unit_Sql(const QString &line, const QString &unit, const QString &written);
 // The same of a line that keeps no measure of its own: its unit's.
 QString Unit_Printed_Sql(const QString &unit, const QString &written);
+// The select columns a GST tax invoice's print reads of each line over
+// INV_MAST, INV_SUB, the line's unit as U and charges 1, 2, 4 and 5 as I1...:
+// the quantity, rate, amount, goods and second description, the unit
+// (Line_Unit_Columns), the GST rates and parts, those charges by name and
+// amount, the goods' and the bill's amounts.
+QString Gst_Invoice_Columns();
+// A print's select columns UNITCODE and UNITNAME: the line's unit by its
+// code and by its name, each named by the measure the line was keyed in.
+QString Line_Unit_Columns(const QString &line, const QString &unit);
 
 // Quantities are added only within a unit: 10.5 CFT and 12 NOS make no 22.5.
 // The join gives each row of a document's print the count of units its
@@ -216,6 +229,20 @@ report::ObjectDef Quantity_Total(const parts::Column &column, const QString &for
 //   ("59.420 CFT", "0.8125 CMT", "86.7500 KGS"); null on other lines;
 // - OwnMeasure: 1 where that measure is in the item's own unit, else 0.
 QString Line_Quantities_Join(qint32 invoiceId, const QString &lineKey);
+
+// The quantity total of an invoice's paper that names each line's quantity
+// by what it counts (Line_Quantities_Join's QtyUnit), joined as QU on the
+// print's column of the invoice's key as Quantity_Per_Unit_Join is: a line
+// of pieces counts pieces whatever measure its volume was keyed in, so
+// that the pieces of a bill make one total.
+QString Quantity_Per_Printed_Unit_Join(qint32 invoiceId, const QString &key);
+// A delivery challan of an invoice, a line a row: the columns given, then
+// the bill's, its party's and each line's (its goods, its quantity with
+// the unit it counts, what a line of pieces measures), the totals of
+// Quantity_Per_Printed_Unit_Join and the load (Load_Columns); over the
+// invoice, its lines, items, units, party and rate class, and the joins
+// given.
+QString Invoice_Challan_Sql(qint32 invoiceId, const QString &columns, const QString &joins = QString());
 
 // The load an invoice carries, on one row joined as LD on the print's
 // column of the invoice's key: its volume in cubic feet, the lines keyed in

@@ -205,15 +205,15 @@ ReportDef Goods_Delivery_Challan_Document()
     // what a CMT line measures: headed only where the invoice has such lines.
     d.formulas << FormulaDef{QStringLiteral("MeasureHeading"),
                              QStringLiteral("if IsNull({dc.MeasureTotals}) then \"\" else \"Measure\"")};
-    const Column qty = Qty_Column(296, 54, QStringLiteral("dc.Qty"));
-    const QVector<Column> columns
-        = {Item_Code_Column(),
-           Description_Column(140),
-           {QStringLiteral("HeadDesc1"), QStringLiteral("Details"),
-            Field(QStringLiteral("Desc1"), QStringLiteral("dc.Desc1"), 214, 0, 80)},
-           qty,
-           Unit_Column(354, 40, QStringLiteral("dc.QtyUnit")),
-           Measure_Column(396, Page_Width - 396, QStringLiteral("dc.MeasureText"), QStringLiteral("@MeasureHeading"))};
+    const QVector<Column> columns = Side_By_Side(
+        {Item_Code_Column(), Description_Column(0),
+         {QStringLiteral("HeadDesc1"), QStringLiteral("Details"), Field(QStringLiteral("Desc1"), QStringLiteral("dc.Desc1"), 0, 0, 80),
+          false, 80},
+         Qty_Column(0, Largest_Quantity_Width(false), QStringLiteral("dc.Qty")),
+         Unit_Column(0, Paper_Unit_Width, QStringLiteral("dc.QtyUnit")),
+         Measure_Column(0, 96, QStringLiteral("dc.MeasureText"), QStringLiteral("@MeasureHeading"))});
+    const QVector<ObjectDef> totals = {Quantity_Total(columns[3], QStringLiteral("TotalQty"), 114)};
+    Size_Lines_By_What_They_Print(d, columns, totals);
     d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 84,
                           Company_Heading(QStringLiteral("CompanyContact"))
                               << Centred(QStringLiteral("TaxNumbers"), 46, 9, true)
@@ -222,7 +222,7 @@ ReportDef Goods_Delivery_Challan_Document()
                           Particulars(0, 90, Challan_Rows() + order + Challan_Transport_Rows())
                               + Challan_Party_Particulars(Challan_Party_Rows(Formula(QStringLiteral("PartyCity"), 302, 0, 237))))
                << Challan_Lines(columns,
-                                Totals(72, {Quantity_Total(qty, QStringLiteral("TotalQty"), 174)}) + Load_Line(QStringLiteral("dc"), 18)
+                                Totals(72, totals) + Load_Line(QStringLiteral("dc"), 18)
                                     << Receiver(66) << Signatory(66),
                                 86);
     return d;
@@ -242,14 +242,7 @@ QString Gst_Invoice_Print_Sql(qint32 id, bool cmtLines)
                "HSNNo,Consignee,C_Add1,C_Add2,C_Add3,ToStation,TransportName,drivername,LicenseNo,Rateper,Partypono,podate,"
                "i.name as GroupName,INV_MAST.AUTOTRNO,BILLNO,BILLDATE,BILLTYPE,TRANTYPE,ORDERNO,ORDERDATE,DeliveryNo,DeliveryDate,"
                "VEHICLENO,M.AC_NAME,F_ADD1,F_ADD2,F_ADD3,M.F_ADD4,F_CITY,F_STATE,GSTNo, ")
-        + QStringLiteral(
-               "  INV_MAST.cdays,qTY,rATE,INV_SUB.AMOUNT,ITEMDESC,Inv_Sub.DESC1,")
-        + Line_Unit_Sql(QStringLiteral("INV_SUB"), QStringLiteral("U"), QStringLiteral("CODE")) + QStringLiteral(" AS UNITCODE,")
-        + Line_Unit_Sql(QStringLiteral("INV_SUB"), QStringLiteral("U"), QStringLiteral("NAME")) + QStringLiteral(" AS UNITNAME,")
-        + QStringLiteral("InV_Mast.TaxPer,"
-               "InV_Mast.TaxPer1,InV_Mast.TaxPer2,INV_MAST.TAXAMT1 as CGST,INV_MAST.TAXAMT2 as SGST,INV_MAST.TAXAMT3 as IGST,"
-               "I1.TAXNAME AS TAXNAME1,T1AMT,I2.TAXNAME AS TAXNAME2,T2AMT,I4.TAXNAME AS TAXNAME4,T4AMT,I5.TAXNAME AS TAXNAME5,T5AMT,"
-               "INV_MAST.AMOUNT AS MAINAMOUNT,INV_MAST.NETAMOUNT ")
+        + Gst_Invoice_Columns()
         + QStringLiteral(
                ",I3.TAXNAME AS TAXNAME3,T3AMT,I6.TAXNAME AS TAXNAME6,T6AMT,INV_MAST.EntryMode,INV_SUB.TaxPer AS LineTaxPer,"
                "INV_SUB.TaxAmt AS LineTax,")
@@ -301,23 +294,8 @@ QString Nil_Gst_Invoice_Print_Sql(qint32 id)
 
 QString Goods_Delivery_Challan_Sql(qint32 id)
 {
-    return QStringLiteral(
-               " SELECT PartyPONo,PODate,Inv_Mast.Autotrno as MainAuto,Inv_Sub.Autotrno,Inv_Mast.Billdate,Inv_Mast.BillNo, OrderNo,"
-               "Orderdate,Inv_Mast.DeliveryNo,Inv_mast.DeliveryDate,Master.Ac_Name,Master.F_ADD1,Master.F_ADD2,Master.F_ADD3,"
-               "Master.F_ADD4,Master.F_CITY,Master.F_STATE,Master.GSTNo as VAT_NO,ItemMaster.ItemDesc,Desc1,ItemCode,Inv_Sub.Qty,"
-               "INV_MAST.TransportName,")
-        + Line_Unit_Sql(QStringLiteral("Inv_Sub"), QStringLiteral("UnitMast"), QStringLiteral("CODE"))
-        + QStringLiteral(" AS UNITCODE,VehicleNo,Inv_mast.taxauto,formMast.code,formMast.name,Master.cstno,LrNo,"
-               "QU.QtyUnits,QU.QtyTotals,LQ.QtyUnit,LQ.MeasureText,")
-        + Load_Columns()
-        + QStringLiteral(
-               " FROM Inv_Mast  inner join Inv_Sub on Inv_Mast.Autotrno=Inv_Sub.MainAuto inner Join ItemMaster on"
-               " Inv_Sub.ItemAuto=ItemMaster.Autotrno  Inner join Master on Master.Autotrno=Inv_Mast.PartyAuto left Join UnitMast on"
-               " UnitMast.Autotrno=Inv_Sub.UnitAuto Left Join FormMast On Inv_Mast.taxAuto=FormMast.Autotrno  left join po_main on"
-               " po_main.autotrno=inv_mast.orderauto")
-        + Quantity_Per_Unit_Join(id, false, QStringLiteral("Inv_Mast.Autotrno"))
-        + Line_Quantities_Join(id, QStringLiteral("Inv_Sub.Autotrno")) + Invoice_Load_Join(id, QStringLiteral("Inv_Mast.Autotrno"))
-        + QStringLiteral(" where inv_mast.Autotrno=") + QString::number(id) + QStringLiteral(" Order By Inv_Sub.Autotrno");
+    return Invoice_Challan_Sql(id, QStringLiteral("PartyPONo,PODate"),
+                               QStringLiteral(" left join po_main on po_main.autotrno=inv_mast.orderauto"));
 }
 
 void Register_Gst_Invoice_Documents()

@@ -97,14 +97,20 @@ ReportDef Delivery_Challan_Document()
     d.formulas << FormulaDef{QStringLiteral("GstinLine"), QStringLiteral("\"GSTIN : \" & {@CompanyGstin}")}
                << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("Sum({dc.Qty})")}
                << FormulaDef{QStringLiteral("TotalCft"), QStringLiteral("Sum({dc.CFT})")};
-    const Column qty = Qty_Column(314, 60, QStringLiteral("dc.Qty"));
-    const Column cft{QStringLiteral("HeadCft"), QStringLiteral("CFT"),
-                     Kept_Quantity(Field(QStringLiteral("Cft"), QStringLiteral("dc.CFT"), 440, 0, Page_Width - 440), true, 3)};
     // A line's quantity is its pieces, its CFT what they measure, each as
     // the invoice keeps it (the cubic feet to three decimals at least, as
     // the invoice prints them), and each total the sum of its lines.
-    const QVector<Column> columns
-        = {Item_Code_Column(), Description_Column(240), qty, Unit_Column(380, 50, QStringLiteral("dc.QtyUnit")), cft};
+    const QVector<Column> columns = Side_By_Side(
+        {Item_Code_Column(), Description_Column(0), Qty_Column(0, Largest_Quantity_Width(false), QStringLiteral("dc.Qty")),
+         Unit_Column(0, Paper_Unit_Width, QStringLiteral("dc.QtyUnit")),
+         {QStringLiteral("HeadCft"), QStringLiteral("CFT"),
+          Kept_Quantity(Field(QStringLiteral("Cft"), QStringLiteral("dc.CFT"), 0, 0,
+                              Largest_Quantity_Width(true, Kept_Quantity_Places, true)),
+                        true, 3)}});
+    const Column &qty = columns[2], &cft = columns[4];
+    const QVector<ObjectDef> totals
+        = {Quantity_Total(qty, QStringLiteral("TotalQty"), qty.cell.x), Quantity_Total(cft, QStringLiteral("TotalCft"), cft.cell.x)};
+    Size_Lines_By_What_They_Print(d, columns, totals);
     d.sections
         << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 84,
                    Company_Heading(QStringLiteral("CompanyPhone"))
@@ -114,12 +120,7 @@ ReportDef Delivery_Challan_Document()
                    Particulars(0, 90, Challan_Rows() + Challan_Transport_Rows())
                        + Challan_Party_Particulars(
                            Challan_Party_Rows(Value_Field(QStringLiteral("PartyCity"), QStringLiteral("dc.F_CITY"), 302, 237))))
-        << Challan_Lines(
-               columns,
-               Totals(72, {Quantity_Total(qty, QStringLiteral("TotalQty"), qty.cell.x),
-                           Quantity_Total(cft, QStringLiteral("TotalCft"), cft.cell.x)})
-                   + Load_Line(QStringLiteral("dc"), 18) << Receiver(66) << Signatory(66),
-               86);
+        << Challan_Lines(columns, Totals(72, totals) + Load_Line(QStringLiteral("dc"), 18) << Receiver(66) << Signatory(66), 86);
     return d;
 }
 
@@ -136,42 +137,41 @@ ReportDef Size_Challan_Document(bool roundLogs)
                        QStringLiteral("Vehicle No :"),
                        {Value_Field(QStringLiteral("VehicleNo"), QStringLiteral("dc.Vehicleno"), 92, 130)}};
     const ObjectDef city = Value_Field(QStringLiteral("PartyCity"), QStringLiteral("dc.F_City"), 302, 237);
-    const auto size = [](const char *head, const char *caption, const char *name, const char *source, double x, double width) {
+    const auto size = [](const char *head, const char *caption, const char *name, const char *source) {
         return Column{QLatin1String(head), QLatin1String(caption),
-                      Grouped(Field(QLatin1String(name), QLatin1String(source), x, 0, width, Qt::AlignRight), 2)};
+                      Grouped(Field(QLatin1String(name), QLatin1String(source), 0, 0, Largest_Money_Width(), Qt::AlignRight), 2)};
     };
     QVector<Column> columns = {{QStringLiteral("HeadCode"), QStringLiteral("Item"),
                                 Field(QStringLiteral("ItemCode"), QStringLiteral("dc.itemcode"), 0, 0, 60)},
                                {QStringLiteral("HeadDesc"), QStringLiteral("Description"),
-                                Field(QStringLiteral("ItemDesc"), QStringLiteral("dc.itemdesc"), 62, 0, 150)},
+                                Field(QStringLiteral("ItemDesc"), QStringLiteral("dc.itemdesc"), 0, 0, 0)},
                                {QStringLiteral("HeadSize"), QStringLiteral("Size"),
-                                Field(QStringLiteral("SizeName"), QStringLiteral("dc.Name"), 214, 0, 70)}};
+                                Field(QStringLiteral("SizeName"), QStringLiteral("dc.Name"), 0, 0, 70), false, 70}};
     if (roundLogs)
-        columns << size("HeadLength", "Length", "Length", "dc.Length", 286, 60)
-                << size("HeadDia", "Dia Meter", "Diameter", "dc.DiaMeter", 348, 60);
+        columns << size("HeadLength", "Length", "Length", "dc.Length") << size("HeadDia", "Dia Meter", "Diameter", "dc.DiaMeter");
     else
-        columns << size("HeadWidth", "Width", "Width", "dc.WIdth", 286, 40)
-                << size("HeadThick", "Thick", "Thick", "dc.thick", 328, 40)
-                << size("HeadLength", "Length", "Length", "dc.length", 370, 40);
+        columns << size("HeadWidth", "Width", "Width", "dc.WIdth") << size("HeadThick", "Thick", "Thick", "dc.thick")
+                << size("HeadLength", "Length", "Length", "dc.length");
     // The pieces and their cubic feet as the invoice keeps them (the cubic
     // feet to three decimals at least, as the invoice prints them), each
     // total the sum of its lines.
-    const Column qty = Qty_Column(420, 50, QStringLiteral("dc.Qty")),
-                 cft{QStringLiteral("HeadCft"), QStringLiteral("CFT"),
-                     Kept_Quantity(Field(QStringLiteral("Cft"), QStringLiteral("dc.CFt"), 472, 0, Page_Width - 472), true, 3)};
-    columns << qty << cft;
+    columns << Qty_Column(0, Largest_Quantity_Width(false), QStringLiteral("dc.Qty"))
+            << Column{QStringLiteral("HeadCft"), QStringLiteral("CFT"),
+                      Kept_Quantity(Field(QStringLiteral("Cft"), QStringLiteral("dc.CFt"), 0, 0,
+                                          Largest_Quantity_Width(true, Kept_Quantity_Places, true)),
+                                    true, 3)};
+    columns = Side_By_Side(columns);
+    const Column &qty = columns[columns.size() - 2], &cft = columns.last();
+    const QVector<ObjectDef> totals
+        = {Quantity_Total(qty, QStringLiteral("TotalQty"), qty.cell.x), Quantity_Total(cft, QStringLiteral("TotalCft"), cft.cell.x)};
+    Size_Lines_By_What_They_Print(d, columns, totals);
     d.sections
         << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 70,
                    Company_Heading(roundLogs ? QString() : QStringLiteral("CompanyGstin"))
                        << Title(QStringLiteral("Title"), QStringLiteral("DELIVERY CHALLAN (SIZE WISE)"), 50))
         << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 0, 44,
                    Particulars(0, 90, bill) + Challan_Party_Particulars({Challan_Party_Rows(city).first(), {{}, {}, {city}}}))
-        << Challan_Lines(
-               columns,
-               Totals(62, {Quantity_Total(qty, QStringLiteral("TotalQty"), qty.cell.x),
-                           Quantity_Total(cft, QStringLiteral("TotalCft"), cft.cell.x)})
-                   + Load_Line(QStringLiteral("dc"), 18) << Signatory(56),
-               76);
+        << Challan_Lines(columns, Totals(62, totals) + Load_Line(QStringLiteral("dc"), 18) << Signatory(56), 76);
     return d;
 }
 
@@ -294,14 +294,14 @@ ReportDef Form_402_Document()
         {QStringLiteral("Driver Address"), QStringLiteral("f.DriverAddress")}, {QStringLiteral("Licence"), QStringLiteral("@Licence")}};
     // Each line's quantity beside its unit (pieces where it counts them) and
     // what a line of pieces measures, with its own unit.
-    const QVector<Column> columns
-        = {Item_Code_Column(QStringLiteral("f.itemcode")),
-           Description_Column(154, QStringLiteral("f.ItemDesc")),
-           Qty_Column(228, 54, QStringLiteral("f.Qty")),
-           Unit_Column(286, 32, QStringLiteral("f.QtyUnit")),
-           Measure_Column(320, 96, QStringLiteral("f.MeasureText")),
-           {QStringLiteral("HeadAmount"), QStringLiteral("Value"),
-            Grouped(Field(QStringLiteral("Amount"), QStringLiteral("f.Amount"), 420, 0, Page_Width - 420, Qt::AlignRight), 2)}};
+    const QVector<Column> columns = Side_By_Side(
+        {Item_Code_Column(QStringLiteral("f.itemcode")), Description_Column(0, QStringLiteral("f.ItemDesc")),
+         Qty_Column(0, Largest_Quantity_Width(false), QStringLiteral("f.Qty")),
+         Unit_Column(0, Paper_Unit_Width, QStringLiteral("f.QtyUnit")),
+         Measure_Column(0, 96, QStringLiteral("f.MeasureText")),
+         {QStringLiteral("HeadAmount"), QStringLiteral("Value"),
+          Grouped(Field(QStringLiteral("Amount"), QStringLiteral("f.Amount"), 0, 0, Largest_Money_Width(), Qt::AlignRight), 2)}});
+    Size_Lines_By_What_They_Print(d, columns);
     const auto value = [](const char *name, const char *source, double y, bool bold) {
         return Grouped(Field(QLatin1String(name), QLatin1String(source), 420, y, Page_Width - 420, Qt::AlignRight, bold), 2);
     };
@@ -354,14 +354,7 @@ QString Invoice_Print_Sql(qint32 id)
                " SELECT lrauto,l.name as SizeName,TaxableAmt,CFT,HSNNo,Consignee,C_Add1,C_Add2,C_Add3,ToStation,TransportName,drivername,"
                "LicenseNo,Rateper,Partypono,podate,i.name as GroupName,INV_MAST.AUTOTRNO,BILLNO,BILLDATE,BILLTYPE,TRANTYPE,ORDERNO,ORDERDATE,"
                "DeliveryNo,DeliveryDate,VEHICLENO,M.AC_NAME,F_ADD1,F_ADD2,F_ADD3,M.F_ADD4,F_CITY,F_STATE,GSTNo, ")
-        + QStringLiteral(
-               "  INV_MAST.cdays,qTY,rATE,INV_SUB.AMOUNT,ITEMDESC,Inv_Sub.DESC1,")
-        + Line_Unit_Sql(QStringLiteral("INV_SUB"), QStringLiteral("U"), QStringLiteral("CODE")) + QStringLiteral(" AS UNITCODE,")
-        + Line_Unit_Sql(QStringLiteral("INV_SUB"), QStringLiteral("U"), QStringLiteral("NAME")) + QStringLiteral(" AS UNITNAME,")
-        + QStringLiteral("InV_Mast.TaxPer,"
-               "InV_Mast.TaxPer1,InV_Mast.TaxPer2,INV_MAST.TAXAMT1 as CGST,INV_MAST.TAXAMT2 as SGST,INV_MAST.TAXAMT3 as IGST,"
-               "I1.TAXNAME AS TAXNAME1,T1AMT,I2.TAXNAME AS TAXNAME2,T2AMT,I4.TAXNAME AS TAXNAME4,T4AMT,I5.TAXNAME AS TAXNAME5,T5AMT,"
-               "INV_MAST.AMOUNT AS MAINAMOUNT,INV_MAST.NETAMOUNT ")
+        + Gst_Invoice_Columns()
         // Charges 3 and 6 print too, so that the printed lines add up to the total.
         + QStringLiteral(",I3.TAXNAME AS TAXNAME3,T3AMT,I6.TAXNAME AS TAXNAME6,T6AMT,") + Place_Of_Supply_Column(QStringLiteral("M"))
         + QStringLiteral(
@@ -428,24 +421,7 @@ void Register_Invoice_Documents()
         return Bind_Year_Document(QStringLiteral("InvoicePrintGST13"), Invoice_Print_Sql(Report_Doc_Id));
     });
     Register_Binding_Block(QStringLiteral("DeliveryChallan1"), [] {
-        return Bind_Year_Document(
-            QStringLiteral("DeliveryChallan1"),
-            QStringLiteral(
-                " SELECT CFT,Inv_Mast.Autotrno as MainAuto,Inv_Sub.Autotrno,Inv_Mast.Billdate,Inv_Mast.BillNo, OrderNo,"
-                "Orderdate,Inv_Mast.DeliveryNo,Inv_mast.DeliveryDate,Master.Ac_Name,Master.F_ADD1,Master.F_ADD2,"
-                "Master.F_ADD3,Master.F_ADD4,Master.F_CITY,Master.F_STATE,Master.GSTNo as VAT_NO,ItemMaster.ItemDesc,"
-                "Desc1,ItemCode,Inv_Sub.Qty,INV_MAST.TransportName,")
-                + Line_Unit_Sql(QStringLiteral("Inv_Sub"), QStringLiteral("Unitmast"), QStringLiteral("CODE"))
-                + QStringLiteral(" AS UNITCODE,VehicleNo,Inv_mast.taxauto,"
-                "formMast.code,formMast.name,Master.cstno,LrNo,LQ.QtyUnit,")
-                + Load_Columns()
-                + QStringLiteral(" FROM Inv_Mast  inner join Inv_Sub on Inv_Mast.Autotrno=Inv_Sub.MainAuto inner Join ItemMaster"
-                                 " on Inv_Sub.ItemAuto=ItemMaster.Autotrno  Inner join Master on"
-                                 " Master.Autotrno=Inv_Mast.PartyAuto Left Join UnitMast on UnitMast.Autotrno=Inv_Sub.UnitAuto"
-                                 " Left Join FormMast On Inv_Mast.taxAuto=FormMast.Autotrno")
-                + Line_Quantities_Join(Report_Doc_Id, QStringLiteral("Inv_Sub.Autotrno"))
-                + Invoice_Load_Join(Report_Doc_Id, QStringLiteral("Inv_Mast.Autotrno")) + QStringLiteral(" where inv_mast.Autotrno=")
-                + Id_Text() + QStringLiteral(" Order By Inv_Sub.Autotrno"));
+        return Bind_Year_Document(QStringLiteral("DeliveryChallan1"), Invoice_Challan_Sql(Report_Doc_Id, QStringLiteral("CFT")));
     });
     // Round logs have no width or thickness: one line per length and diameter,
     // so logs of different girths never share a line under one diameter.

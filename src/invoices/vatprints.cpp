@@ -353,8 +353,7 @@ QString Size_Invoice_Print_Sql(qint32 id)
                " SELECT drivername,LicenseNo,AgainstForm,i.name as SizeName,INV_MAST.AUTOTRNO,BILLNO,BILLDATE,BILLTYPE,TRANTYPE,ORDERNO,"
                "ORDERDATE,DeliveryNo,DeliveryDate,VEHICLENO,LRNO,M.AC_NAME,F_ADD1,F_ADD2,F_ADD3,M.F_ADD4,F_CITY,F_STATE,M.VAT_NO,M.CSTNO,"
                "INV_MAST.cdays,qTY,cft,rATE,INV_SUB.AMOUNT,ITEMDESC,Inv_Sub.DESC1,")
-        + Line_Unit_Sql(QStringLiteral("INV_SUB"), QStringLiteral("U"), QStringLiteral("CODE")) + QStringLiteral(" AS UNITCODE,")
-        + Line_Unit_Sql(QStringLiteral("INV_SUB"), QStringLiteral("U"), QStringLiteral("NAME")) + QStringLiteral(" AS UNITNAME,")
+        + Line_Unit_Columns(QStringLiteral("INV_SUB"), QStringLiteral("U")) + QStringLiteral(",")
         + Vat_Totals_Columns + QStringLiteral(",RatePer,HSNNo")
         + QStringLiteral(
                " FROM INV_MAST INNER JOIN MASTER M ON M.AUTOTRNO=INV_MAST.PARTYAUTO  INNER JOIN INV_SUB ON"
@@ -373,9 +372,8 @@ QString Vat_Invoice_Print_Sql(qint32 id)
                " SELECT drivername,LicenseNo,INV_SUB.RatePer,Partypono,podate,AgainstForm,i.name as GroupName,INV_MAST.AUTOTRNO,BILLNO,"
                "BILLDATE,BILLTYPE,TRANTYPE,ORDERNO,ORDERDATE,DeliveryNo,DeliveryDate,VEHICLENO,LRNO,M.AC_NAME,F_ADD1,F_ADD2,F_ADD3,M.F_ADD4,"
                "F_CITY,F_STATE,M.VAT_NO,M.CSTNO,INV_MAST.cdays,qTY,rATE,INV_SUB.AMOUNT,ITEMDESC,Inv_Sub.DESC1,")
-        + Line_Unit_Sql(QStringLiteral("INV_SUB"), QStringLiteral("U"), QStringLiteral("CODE")) + QStringLiteral(" AS UNITCODE,")
-        + Line_Unit_Sql(QStringLiteral("INV_SUB"), QStringLiteral("U"), QStringLiteral("NAME"))
-        + QStringLiteral(" AS UNITNAME,QU.QtyUnits,QU.QtyTotals,")
+        + Line_Unit_Columns(QStringLiteral("INV_SUB"), QStringLiteral("U"))
+        + QStringLiteral(",QU.QtyUnits,QU.QtyTotals,")
         + Vat_Totals_Columns
         + QStringLiteral(" FROM INV_MAST INNER JOIN MASTER M ON M.AUTOTRNO=INV_MAST.PARTYAUTO  INNER JOIN INV_SUB ON"
                          " INV_MAST.AUTOTRNO=INV_SUB.MAINAUTO inner join ITEMMASTER ON INV_SUB.ITEMAUTO=ITEMMASTER.AUTOTRNO "

@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "core/sqlhelpers.h"
 #include "invoices/documentparts.h"
+#include "platform/report/fit.h"
 #include "records/words.h"
 #include "viewer/catalogue.h"
 #include "viewer/instances.h"
@@ -56,43 +57,59 @@ ReportDef Purchase_Document()
         {{}, {}, {Formula(QStringLiteral("PartyCity"), 338, 0, 201)}},
         {{}, {}, {Formula(QStringLiteral("PartyPhone"), 338, 0, 201)}},
         {QStringLiteral("PartyGstinCaption"), QStringLiteral("GSTIN :"), {value("PartyGstin", "pur.GSTNo", 338, 201)}}};
-    // Sr, goods with their second description under them, HSN, unit, qty, CMT, rate, per, amount.
-    const Column qty = Qty_Column(282, 38, QStringLiteral("pur.Qty")), amount = Amount_Column(470, QStringLiteral("pur.Amount"));
-    const Column cmt{QStringLiteral("HeadCmt"), QStringLiteral("CMT"),
-                     Grouped(Field(QStringLiteral("Cmt"), QStringLiteral("pur.CFT"), 322, 0, 62, Qt::AlignRight), 4)};
-    const QVector<Column> columns
-        = {Sr_Column(),
-           Goods_Column(22, 150, QStringLiteral("pur.Itemdesc")),
-           {QString(), QString(),
-            Field(QStringLiteral("LineDesc"), QStringLiteral("pur.Desc1"), 22, 12, 150, Qt::AlignLeft, false, 8)},
-           Hsn_Column(174, 48, QStringLiteral("pur.HSNNo")),
-           {QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
-            Field(QStringLiteral("UnitName"), QStringLiteral("pur.UnitName"), 224, 0, 56)},
-           qty,
-           cmt,
-           Rate_Column(386, 48, QStringLiteral("pur.Rate")),
-           Per_Column(436, 32),
-           amount};
+    // Sr, goods, unit, qty, CMT, rate, per, amount, and under the goods on
+    // each line's second line its HSN and second description: the figures
+    // as wide as this bill's own at body size and two digits apart, the
+    // unit's name wrapping in its room, the goods taking what they leave
+    // (beside them the HSN would leave the words no room at the largest
+    // figures).
     d.formulas << Per_Formula(QStringLiteral("pur"));
+    const QVector<Column> columns
+        = Side_By_Side({Sr_Column(),
+                        Goods_Column(0, 0, QStringLiteral("pur.Itemdesc")),
+                        {QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
+                         Field(QStringLiteral("UnitName"), QStringLiteral("pur.UnitName"), 0, 0, 56), false, 56},
+                        Qty_Column(0, Largest_Quantity_Width(false), QStringLiteral("pur.Qty")),
+                        {QStringLiteral("HeadCmt"), QStringLiteral("CMT"),
+                         Grouped(Field(QStringLiteral("Cmt"), QStringLiteral("pur.CFT"), 0, 0,
+                                       Largest_Quantity_Width(true, 4, true), Qt::AlignRight),
+                                 4)},
+                        Rate_Column(0, Largest_Money_Width(), QStringLiteral("pur.Rate")),
+                        Per_Column(0, Per_Width()),
+                        Side_Amount_Column(QStringLiteral("pur.Amount"))});
+    const Column &goods = columns[1], &qty = columns[3], &cmt = columns[4], &amount = columns.last();
+    constexpr double Second_Line = 12, Hsn_Width = 46;
+    const double descX = Hsn_Width + Text_Width(QStringLiteral("00"), 9, false);
+    QVector<Column> under
+        = {Hsn_Column(goods.cell.x, Hsn_Width, QStringLiteral("pur.HSNNo")),
+           {QString(), QString(), Field(QStringLiteral("LineDesc"), QStringLiteral("pur.Desc1"), goods.cell.x + descX, 0,
+                                        goods.cell.width - descX, Qt::AlignLeft, false, 8)}};
+    for (Column &c : under)
+        c.cell.y = Second_Line;
+    const QVector<ObjectDef> totals
+        = {Quantity_Total(qty, QStringLiteral("TotalQty"), 64), Column_Total(cmt, QStringLiteral("TotalCmt"), 4),
+           Stored_Total(amount, QStringLiteral("BaseAmount"), QStringLiteral("pur.BaseAmt"))};
+    Size_Lines_By_What_They_Print(d, columns, totals + Heads(under, 6 + Second_Line) + Cells(under));
     d.sections << Section(
         QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 96,
         Seller_Heading() << Centred(QStringLiteral("CompanyGstin"), 61, 10, true)
                          << Title(QStringLiteral("Title"), QStringLiteral("PURCHASE INVOICE (UNREGISTERED DEALER)"), 78))
                << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 0, 96,
                           Particulars(0, 80, bill) + Particulars(0, 80, consignee, 42) + Particulars(280, 56, supplier))
-               << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, 22, Heads(columns, 6))
-               << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 26, Cells(columns))
-               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 18,
-                          Totals(22,
-                                 {Quantity_Total(qty, QStringLiteral("TotalQty"), 124), Column_Total(cmt, QStringLiteral("TotalCmt"), 4),
-                                  Stored_Total(amount, QStringLiteral("BaseAmount"), QStringLiteral("pur.BaseAmt"))}))
+               << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, 22 + Second_Line,
+                          Heads(columns, 6) + Heads(under, 6 + Second_Line))
+               << Continued_Head(QStringLiteral("Voucher No :"), QStringLiteral("pur.BillNo"),
+                                 Heads(columns) + Heads(under, Second_Line))
+               << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 26, Cells(columns) + Cells(under))
+               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 18, Totals(22, totals))
                << Rate_Part_Lines({QStringLiteral("ReportFooterSection2"), QStringLiteral("ReportFooterSection3"),
                                    QStringLiteral("ReportFooterSection4")},
                                   QStringLiteral("Caption"), QStringLiteral("pur"))
                << Net_Line(QStringLiteral("ReportFooterSection5"), QStringLiteral("Bill Total"), QStringLiteral("FinalAmount"),
                            QStringLiteral("pur.FinalAmt"))
                << Words_Line(QStringLiteral("ReportFooterSection6"))
-               << Section(QStringLiteral("ReportFooterSection7"), SectionKind::ReportFooter, 0, 90, Terms(6, 12) + Signature(60));
+               << Section(QStringLiteral("ReportFooterSection7"), SectionKind::ReportFooter, 0, 90, Terms(6, 12) + Signature(60))
+               << Page_Count_Footer();
     return d;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/report/report.h"
 #include "schema/create.h"
 #include "support/testdb.h"
+#include "support/paperreading.h"
 
 #include <gtest/gtest.h>
 
@@ -657,11 +658,12 @@ protected:
         return id;
     }
     // The plain-paper invoice of the window of these settings for the
-    // invoice, as its print button presets and binds it, laid out.
-    static report::Layout Rendered(const Invoice_Settings &settings, qint32 id, const QString &billType)
+    // invoice, as its print button presets and binds it, laid out; or the
+    // paper of the button named.
+    static report::Layout Rendered(const Invoice_Settings &settings, qint32 id, const QString &billType, const QString &button = {})
     {
         for (const Print_Choice &c : settings.prints) {
-            if (c.kind != Print_Choice::Plain_Invoice)
+            if (button.isEmpty() ? c.kind != Print_Choice::Plain_Invoice : c.button != button)
                 continue;
             const Print_Context context{id, settings.entryMode, billType, {}, {}};
             if (c.prepare)
@@ -675,7 +677,7 @@ protected:
             }
             return rep->run();
         }
-        ADD_FAILURE() << "no plain-paper invoice";
+        ADD_FAILURE() << "no paper " << button.toStdString();
         return {};
     }
     // The objects of a lines table: the captions, each line's texts and the totals.
@@ -689,15 +691,7 @@ protected:
         return objects;
     }
     // Where a text's letters stand across its box, as aligned.
-    static QPair<double, double> Letters(const report::PageItem &it)
-    {
-        const double w = report::Text_Width(it.text, it.fontSize, it.bold);
-        if (it.align & Qt::AlignRight)
-            return {it.rect.right() - w, it.rect.right()};
-        if (it.align & Qt::AlignHCenter)
-            return {it.rect.center().x() - w / 2, it.rect.center().x() + w / 2};
-        return {it.rect.left(), it.rect.left() + w};
-    }
+    static QPair<double, double> Letters(const report::PageItem &it) { return test::Letters_Of(it); }
     // An invoice that reads whole on its sheets: every text of its lines
     // table at body size, whole within its box and the page; every letter
     // of each line's goods printed, in order; two texts of different columns
@@ -756,16 +750,8 @@ protected:
     // Under VELMORA_SHOTS, the pages as pictures in the shots folder, to look at.
     static void Keep_Pictures(const report::Layout &l, const QString &name)
     {
-        if (!qEnvironmentVariableIsSet("VELMORA_SHOTS"))
-            return;
-        for (int n = 0; n < l.pages.size(); ++n) {
-            QImage image((l.pageSize * 2).toSize(), QImage::Format_RGB32);
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            report::Draw_Page(painter, l.pages[n], 2);
-            painter.end();
-            image.save(Shots_Folder().filePath(QStringLiteral("%1-%2.png").arg(name).arg(n + 1)));
-        }
+        if (qEnvironmentVariableIsSet("VELMORA_SHOTS"))
+            test::Keep_Pages(l, Shots_Folder(), name);
     }
 
     test::Box_Answers boxes;

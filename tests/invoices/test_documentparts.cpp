@@ -2,7 +2,7 @@
 // own figures, so that an everyday bill reads on one sheet with its total
 // under its lines; at a firm's limits every figure and name still whole at
 // body size; each quantity and rate as kept; no two columns' texts reading
-// as one.
+// as one. The challans and Form 402 are laid out the same way.
 
 #include "invoice_fixture.h"
 
@@ -168,6 +168,99 @@ TEST_F(Invoice_Sheets, TheCubicMetreTotalRowsFiguresStandApart)
         EXPECT_EQ(Texts(l, "TotalCmt"), QStringList{"10,010.1724"});
         Expect_Reads_Whole(l, lines, QLatin1String(sheet.goods));
     }
+}
+
+class Side_Papers : public Invoice_Sheets {
+protected:
+    // The papers that travel with an invoice: the challans and Form 402,
+    // each of the window whose print frame offers it.
+    struct Side_Paper {
+        const char *name;
+        const Invoice_Settings &settings;
+        Stored_Kind kind;
+        const char *button, *key;
+    };
+    static QVector<Side_Paper> Papers()
+    {
+        return {{"goods challan", Gst_Goods_Settings(), Stored_Kind::Goods, "btndeliverychallan", "DeliveryChallan"},
+                {"cubic-metre challan", Gst_Cmt_Settings(), Stored_Kind::Cmt, "btndeliverychallan", "DeliveryChallan"},
+                {"round wood challan", Round_Wood_Gst_Settings(), Stored_Kind::Pieces, "btnDC", "DeliveryChallan1"},
+                {"Form 402 of goods", Gst_Goods_Settings(), Stored_Kind::Goods, "btnform402", "Form402"},
+                {"Form 402 of sizes", Sawn_Size_Gst_Settings(), Stored_Kind::Pieces, "btnform402", "Form402"}};
+    }
+    static Layout Printed(const Side_Paper &paper, const QVector<Stored_Line> &lines)
+    {
+        const qint32 id = Store_Invoice(paper.settings, paper.kind, lines);
+        const Layout l = Rendered(paper.settings, id, QStringLiteral("GST"), QLatin1String(paper.button));
+        EXPECT_EQ(Report_Key, QLatin1String(paper.key));
+        return l;
+    }
+    // The captions, the lines' texts and the totals of a challan's or
+    // Form 402's table.
+    static QStringList Table_Objects()
+    {
+        return {"HeadCode", "HeadDesc", "HeadDesc1", "HeadQty", "HeadUnit", "HeadMeasure", "MeasureHeading", "HeadCft", "HeadAmount",
+                "ItemCode", "ItemDesc", "Desc1", "Qty", "UnitCode", "Measure", "Cft", "Amount", "TotalCaption", "TotalQty",
+                "TotalCft"};
+    }
+    static QVector<Stored_Line> Lines_Of(int count)
+    {
+        const QVector<Stored_Line> day = Everyday_Lines();
+        QVector<Stored_Line> lines;
+        for (int i = 0; i < count; ++i)
+            lines << day[i % day.size()];
+        return lines;
+    }
+};
+
+// The everyday bill with a one-word name of 33 letters, and the bill at a
+// firm's limits: on each challan and Form 402 every figure and name prints
+// whole at body size, neighbouring columns two digits apart; the long name
+// reads whole on its line, the sheet having room for it beside the figures,
+// as does each unit's code; the totals stand under the last line.
+TEST_F(Side_Papers, EveryFigureAndANameOfOneWordPrintWholeAtBodySize)
+{
+    const QString longName = QStringLiteral("FlushDoor32mmBothSideTeakVeneered");
+    QVector<Stored_Line> everyday = Everyday_Lines();
+    everyday[3].name = longName;
+    for (const Side_Paper &paper : Papers()) {
+        for (const auto &[which, lines] : {std::pair{"everyday", everyday}, std::pair{"limit", Limit_Lines()}}) {
+            SCOPED_TRACE(std::string(paper.name) + ", " + which);
+            const Layout l = Printed(paper, lines);
+            const test::Paper_Reading read = test::Expect_Reads_Whole(l, Table_Objects());
+            test::Expect_Totals_Under_A_Line(l, "ItemCode", "LoadCaption");
+            QString printed, kept;
+            for (const QString &piece : Texts(l, "ItemDesc"))
+                printed += QString(piece).remove(' ');
+            for (const Stored_Line &line : lines)
+                kept += QString(line.name).remove(' ');
+            EXPECT_EQ(printed, kept) << "every letter of the goods printed";
+            EXPECT_EQ(Texts(l, "UnitCode").size(), lines.size())
+                << "a unit's code wrapped: " << Texts(l, "UnitCode").join(' ').toStdString();
+            if (QLatin1String(which) == "everyday") {
+                EXPECT_TRUE(Texts(l, "ItemDesc").contains(longName)) << Texts(l, "ItemDesc").join(" | ").toStdString();
+                EXPECT_EQ(l.pages.size(), 1);
+            }
+            Keep_Pictures(l, QStringLiteral("%1-%2").arg(QLatin1String(which), QString::fromLatin1(paper.name).replace(' ', '-')));
+            if (qEnvironmentVariableIsSet("VELMORA_SHOTS"))
+                std::cout << paper.name << ", " << which << ": " << l.pages.size() << " page(s), smallest font " << read.smallestFont
+                          << " pt, smallest gap " << read.smallestGap << " pt\n";
+        }
+    }
+}
+
+// However many lines a challan has, its totals, load and signatures never
+// stand on a page without a line: the last line goes over with them.
+TEST_F(Side_Papers, ALongPaperNeverLeavesItsTotalsAloneOnAPage)
+{
+    for (const Side_Paper &paper : Papers())
+        for (int count = 30; count <= 62; ++count) {
+            SCOPED_TRACE(std::string(paper.name) + ", " + std::to_string(count) + " lines");
+            const Layout l = Printed(paper, Lines_Of(count));
+            test::Expect_Totals_Under_A_Line(l, "ItemCode", "LoadCaption");
+            test::Expect_Totals_Under_A_Line(l, "ItemCode", "Signatory");
+            EXPECT_EQ(Texts(l, "ItemCode").size(), count);
+        }
 }
 
 } // namespace

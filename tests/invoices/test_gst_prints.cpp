@@ -527,6 +527,38 @@ TEST_F(Gst_Prints, EachPrintNamesEachLineByTheMeasureItWasKeyedInAfterItsUnitMov
     }
 }
 
+// Every line of a cubic-metre bill counts pieces. Keyed before one of its
+// items' units moved from cubic feet to cubic metres, the bill's challan
+// still totals its pieces as one figure, as its load does; the lines keep
+// their pieces and what each measures.
+TEST_F(Gst_Prints, AChallanTotalsAllItsPiecesAsOneFigureAfterAUnitMoved)
+{
+    Keep_Items_In("CFT", "NOS");
+    frmInvoiceGST12 w;
+    w.Form_Load();
+    w.CmdAdd_Click();
+    Key_Cmt(w, Item_A, "4", "1.25", "30000");
+    Key_Cmt(w, Item_B, "2", "0.5", "30000");
+    Choose_Tax(w, Gst18, "GST");
+    ASSERT_TRUE(w.CmdSave_Click()) << boxes.lastPrompt().toStdString();
+    const auto challan = [&] {
+        const Layout l = Render(Gst_Cmt_Settings(), "btndeliverychallan", Screen(w.Record_Id, "GST", {}));
+        EXPECT_EQ(Report_Key, "DeliveryChallan");
+        EXPECT_EQ(Texts(l, "Qty"), (QStringList{"4", "2"}));
+        EXPECT_EQ(Texts(l, "UnitCode"), (QStringList{"Pcs", "Pcs"}));
+        EXPECT_EQ(Texts(l, "Measure").join(", ").replace(No_Break, ' '), "1.2500 CMT, 0.5000 CMT");
+        EXPECT_EQ(Texts(l, "TotalQty"), QStringList{"6"});
+        EXPECT_TRUE(Texts(l, "LoadLine").join(' ').replace(No_Break, ' ').contains("6 Pcs")) << Texts(l, "LoadLine").join(' ').toStdString();
+    };
+    challan();
+    {
+        db::Transaction tx(Year_Conn);
+        Change_Unit_Measure(Year_Conn, Unit_Cft, Unit_Measure::Cubic_Feet, Unit_Measure::Cubic_Metres, Lines_Origin::As_Headed);
+        tx.commit();
+    }
+    challan();
+}
+
 // A goods invoice's quantity total gives each unit's total; however it
 // wraps, no figure is parted from its unit, at everyday and largest
 // figures, on the tax invoice (plain, letterpad and NIL GST) and the

@@ -8,6 +8,7 @@
 #include "invoices/pieces.h"
 #include "invoices/prints.h"
 #include "orders/frmDeliveryEnt.h"
+#include "support/paperreading.h"
 #include "viewer/catalogue.h"
 #include "viewer/instances.h"
 #include "viewer/request.h"
@@ -18,6 +19,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+
+#include <iostream>
 
 namespace {
 
@@ -416,6 +419,47 @@ TEST_F(Challans, SizeWisePrintSumsEachSizeAndReadsBackFromAPdf)
                                  "RJ20 GA 1234", "6-16 ft", "Sal Sizes", "2.78", "0.67", "3.45"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
     EXPECT_LT(text.indexOf("10.00"), text.indexOf("12.00")) << "sorted by size";
+}
+
+// A long challan, a line for each of its sizes: however many there are,
+// its totals, load and signature never stand on a page without a line,
+// and every figure prints whole at body size, two digits clear of its
+// neighbour.
+TEST_F(Challans, ALongSizeWiseChallanNeverLeavesItsTotalsAloneOnAPage)
+{
+    Register_Invoice_Documents();
+    Reset_Report_Instances();
+    frmDeliveryEnt w;
+    w.Form_Load();
+    const qint32 id = Saved_Challan(w, {{4, 2, 10, 3}});
+    const QStringList table = {"HeadCode", "HeadDesc", "HeadSize", "HeadWidth", "HeadThick", "HeadLength", "HeadQty", "HeadCft",
+                               "ItemCode", "ItemDesc", "SizeName", "Width", "Thick", "Length", "Qty", "Cft", "TotalCaption",
+                               "TotalQty", "TotalCft"};
+    for (int sizes = 1; sizes <= 62; ++sizes) {
+        if (sizes > 1)
+            Year_Conn.exec(QString("INSERT INTO Delivery_Sub (MainAuto, lrauto, ItemAuto, WIdth, thick, length, Qty, QtyCFT)"
+                                   " SELECT MainAuto, lrauto, ItemAuto, WIdth, thick, 100 + %1, 99999, 9999.999 FROM Delivery_Sub"
+                                   " WHERE MainAuto=%2 ORDER BY Autotrno LIMIT 1")
+                               .arg(sizes)
+                               .arg(id));
+        if (sizes < 30)
+            continue;
+        SCOPED_TRACE(std::to_string(sizes) + " sizes");
+        Prepare_Challan_Print(id);
+        report::Report *rep = Bind_Report(Report_Key);
+        ASSERT_NE(rep, nullptr);
+        const report::Layout l = rep->run();
+        int lines = 0;
+        for (const report::Page &p : l.pages)
+            lines += p.texts("Qty").size();
+        EXPECT_EQ(lines, sizes);
+        test::Expect_Totals_Under_A_Line(l, "Qty", "LoadCaption");
+        test::Expect_Totals_Under_A_Line(l, "Qty", "Signatory");
+        const test::Paper_Reading read = test::Expect_Reads_Whole(l, table);
+        if (qEnvironmentVariableIsSet("VELMORA_SHOTS") && (sizes == 30 || sizes == 62))
+            std::cout << "size-wise challan, " << sizes << " sizes: " << l.pages.size() << " page(s), smallest font "
+                      << read.smallestFont << " pt, smallest gap " << read.smallestGap << " pt\n";
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "purchases/FrmPurEntry.h"
 #include "purchases/prints.h"
 #include "records/words.h"
+#include "support/paperreading.h"
 #include "viewer/catalogue.h"
 #include "viewer/instances.h"
 
@@ -16,6 +17,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <iostream>
 
 using namespace report;
 
@@ -120,6 +123,53 @@ TEST_F(Purchase_Prints, UrdPurchaseSpellsItsStoredAmountNotItsNet)
     EXPECT_EQ(Texts(bare, "LineAmount"), QStringList{"1,000.50"});
     EXPECT_EQ(Texts(bare, "FinalAmount"), QStringList{"1,120.56"});
     EXPECT_EQ(Texts(bare, "AmountInWords"), QStringList{Proper(words)});
+}
+
+// The URD purchase is laid out as the invoices are, by what it prints:
+// everyday and at a firm's limits every text of its lines table at body
+// size and whole in its box, each figure two digits clear of its
+// neighbour (the rate "800.00" and its per "1" never read "800.001"), the
+// rate and per as keyed, and the totals under the last line.
+TEST_F(Purchase_Prints, TheUrdPurchaseIsLaidOutByWhatItPrints)
+{
+    const struct {
+        const char *name;
+        int lines;
+        const char *qty, *cmt, *rate, *per, *amount;
+        QString printedRate, printedPer;
+    } cases[] = {{"everyday", 3, "10", "0", "800", "1", "8000", "800.00", "1"},
+                 {"a rate per hundred", 2, "86.75", "0", "9250", "100", "8024", "9,250.00", "100"},
+                 {"a firm's limits", 44, "9.9999", "9999.9999", "99999999.9999", "1", "999989999.99", "99,999,999.9999", "1"},
+                 {"the largest per", 2, "9999.9999", "9999.9999", "99999999.9999", "99999.99", "9999999.99", "99,999,999.9999",
+                  "99999.99"}};
+    const QStringList table = {"HeadSr", "HeadGoods", "HeadHsn", "HeadUnit", "HeadQty", "HeadCmt", "HeadRate", "HeadPer",
+                               "HeadAmount", "LineNo", "ItemDesc", "HsnNo", "UnitName", "Qty", "Cmt", "Rate", "LinePer",
+                               "LineAmount", "TotalCaption", "TotalQty", "TotalCmt", "BaseAmount"};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint32 id = Saved_Urd_Bill();
+        Year_Conn.exec(QString("UPDATE PurSub SET Qty=%1, CFT=%2, Rate=%3, RatePer=%4, Amount=%5 WHERE MainAuto=%6")
+                           .arg(c.qty, c.cmt, c.rate, c.per, c.amount)
+                           .arg(id));
+        for (int n = 1; n < c.lines; ++n)
+            Year_Conn.exec(QString("INSERT INTO PurSub (MainAuto, ItemAuto, Desc1, UnitAuto, Qty, CFT, Rate, RatePer, Amount)"
+                                   " SELECT MainAuto, ItemAuto, Desc1, UnitAuto, Qty, CFT, Rate, RatePer, Amount FROM PurSub"
+                                   " WHERE MainAuto=%1 ORDER BY Autotrno LIMIT 1")
+                               .arg(id));
+        Year_Conn.exec(QString("UPDATE PurMast SET Amount=(SELECT SUM(Amount) FROM PurSub WHERE MainAuto=%1) WHERE Autotrno=%1").arg(id));
+        const Layout l = Render(id);
+        EXPECT_EQ(Texts(l, "Rate"), QStringList(c.lines, c.printedRate));
+        EXPECT_EQ(Texts(l, "LinePer"), QStringList(c.lines, c.printedPer));
+        const test::Paper_Reading read = test::Expect_Reads_Whole(l, table);
+        test::Expect_Totals_Under_A_Line(l, "LineAmount", "BaseAmount");
+        test::Expect_Totals_Under_A_Line(l, "LineAmount", "FinalAmount");
+        if (qEnvironmentVariableIsSet("VELMORA_SHOTS")) {
+            test::Keep_Pages(l, QDir(qEnvironmentVariable("VELMORA_SHOTS")),
+                             QStringLiteral("urd-%1").arg(QString::fromLatin1(c.name).replace(' ', '-')));
+            std::cout << "URD purchase, " << c.name << ": " << l.pages.size() << " page(s), smallest font " << read.smallestFont
+                      << " pt, smallest gap " << read.smallestGap << " pt\n";
+        }
+    }
 }
 
 // Quantities are totalled by the unit each line prints, its item's: cubic
