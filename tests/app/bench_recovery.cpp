@@ -24,6 +24,14 @@
 //
 //   bench_recovery --kills N [workstations, default 6] [documents, default 5000]
 //
+// With --script it times what the installation tests bound generously for
+// a loaded machine, each beside its own target: the idle server back after
+// a kill, scripts/db over a running server and over one whose watch is
+// gone letting its caller go, and the server watched anew back after a
+// kill:
+//
+//   bench_recovery --script [rounds, default 5]
+//
 // BENCH_DB_SCRIPT=path/scripts/db times the settings of another version's
 // script (a copy of its scripts/ folder) with the same work.
 // BENCH_DISK=MBps,IOPS holds the server to a disk of that speed for the
@@ -638,6 +646,76 @@ int Run_Kills(int kills, int workstations)
     return corruptAfter == 0 && notBack == 0 ? 0 : 1;
 }
 
+// ---- the script's own times -------------------------------------------------
+
+// The seconds scripts/db takes to let a caller that reads its output go.
+double Db_Seconds(const QString &action)
+{
+    const test::Script_Run run = test::Run_As_Reading_Caller({QStringLiteral("bash"), Db_Script(), action}, Books_Environment(), 600);
+    if (!run.returned || run.exitCode != 0)
+        throw std::runtime_error(("scripts/db " + action + " failed: " + run.output).toStdString());
+    return run.seconds;
+}
+
+qint64 Watch_Pid()
+{
+    QFile f(Server_File(QStringLiteral("watch.pid")));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed().toLongLong() : 0;
+}
+
+void Print_Times(const char *what, QVector<double> times, double target)
+{
+    std::sort(times.begin(), times.end());
+    QStringList each;
+    for (double t : times)
+        each << QString::number(t, 'f', 1);
+    std::printf("%-58s median %5.1f s, slowest %5.1f s (target %.0f s): %s  [%s]\n", what, times[times.size() / 2], times.last(), target,
+                times.last() <= target ? "met" : "NOT met", qPrintable(each.join(QStringLiteral(", "))));
+    std::fflush(stdout);
+}
+
+int Run_Script_Times(int rounds)
+{
+    std::printf("the books' server of %s on port %d, %d rounds; load average %s\n", qPrintable(Db_Script()), Port(), rounds,
+                qPrintable(QString::fromLatin1([] {
+                    QFile f(QStringLiteral("/proc/loadavg"));
+                    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
+                }())));
+    std::fflush(stdout);
+    try {
+        Db(QStringLiteral("stop"));
+    } catch (const std::exception &) {
+    }
+    QDir(Folder()).removeRecursively();
+    QDir().mkpath(Folder());
+    QVector<double> fresh, running, watchGone, backIdle, backRewatched;
+    fresh << Db_Seconds(QStringLiteral("start"));
+    {
+        const QString password = Db(QStringLiteral("account"));
+        QFile f(Password_File());
+        f.open(QIODevice::WriteOnly);
+        f.write(password.toUtf8() + '\n');
+    }
+    for (int round = 1; round <= rounds; ++round) {
+        running << Db_Seconds(QStringLiteral("start"));
+        backIdle << Back_After_Kill(Server_Pid(), 120);
+        const qint64 watch = Watch_Pid();
+        ::kill(pid_t(watch), SIGKILL);
+        while (::kill(pid_t(watch), 0) == 0 && QFileInfo::exists(QStringLiteral("/proc/%1/fd").arg(watch)))
+            QThread::msleep(10);
+        watchGone << Db_Seconds(QStringLiteral("start"));
+        backRewatched << Back_After_Kill(Server_Pid(), 120);
+    }
+    Print_Times("scripts/db on a fresh home, caller let go after", fresh, 60);
+    Print_Times("scripts/db over its running server, caller let go after", running, 15);
+    Print_Times("scripts/db over a server whose watch is gone, let go after", watchGone, 15);
+    Print_Times("the idle server killed, back after", backIdle, 5);
+    Print_Times("the server watched anew killed, back after", backRewatched, 5);
+    Db(QStringLiteral("stop"));
+    QDir(Folder()).removeRecursively();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -650,6 +728,8 @@ int main(int argc, char **argv)
             std::printf("%d\n", Work(QString::fromLocal8Bit(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]).toInt()));
             return 0;
         }
+        if (argc > 1 && QLatin1String(argv[1]) == QLatin1String("--script"))
+            return Run_Script_Times(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 5);
         if (argc > 2 && QLatin1String(argv[1]) == QLatin1String("--kills")) {
             qputenv("BENCH_DOCUMENTS", argc > 4 ? argv[4] : "5000");
             return Run_Kills(QString::fromLocal8Bit(argv[2]).toInt(), argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 6);
