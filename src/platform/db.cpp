@@ -1601,6 +1601,9 @@ bool Row_Stream::readRow()
         if (Is_Session_Lost(code)) {
             Log_Event(QStringLiteral("server error %1: %2").arg(code).arg(failure));
             failure = Server_Failure_Text(m_conn->m_params, code, QStringLiteral("The rows being read did not all arrive."), QString());
+        } else if (Is_Table_Damaged(code, failure)) {
+            Log_Event(QStringLiteral("server error %1: %2").arg(code).arg(failure));
+            failure = Damaged_Table_Text(m_conn->m_params, failure);
         }
         end(failure);
         return false;

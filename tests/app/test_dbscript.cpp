@@ -536,10 +536,17 @@ TEST_F(Db_Script, StartedAndStoppedThirtyTimesEveryStartAnswersAndEveryStopLeave
 TEST_F(Db_Script, AServerThatCannotStartIsToldWithItsLogsReasonByTheScriptAndAWorkstation)
 {
     const Place place = Places().first();
-    Db(place, QStringLiteral("stop"));
+    // The watch of scripts/db keeps the reason (a systemd unit's journal
+    // would keep it instead).
+    QProcessEnvironment watched = place.environment();
+    watched.insert(QStringLiteral("VELMORA_DB_SUPERVISOR"), QStringLiteral("watch"));
+    const auto Watched_Db = [&](const QString &action) {
+        return test::Run_As_Reading_Caller({QStringLiteral("bash"), place.script, action}, watched, 600);
+    };
+    Watched_Db(QStringLiteral("stop"));
     QDir(place.home).removeRecursively();
-    ASSERT_EQ(Db(place, QStringLiteral("start")).exitCode, 0);
-    ASSERT_EQ(Db(place, QStringLiteral("stop")).exitCode, 0);
+    ASSERT_EQ(Watched_Db(QStringLiteral("start")).exitCode, 0);
+    ASSERT_EQ(Watched_Db(QStringLiteral("stop")).exitCode, 0);
     const QString tablespace = place.server() + QStringLiteral("/data/ibdata1");
     QFile good(tablespace);
     ASSERT_TRUE(good.open(QIODevice::ReadOnly));
@@ -568,7 +575,7 @@ TEST_F(Db_Script, AServerThatCannotStartIsToldWithItsLogsReasonByTheScriptAndAWo
     const QString log = place.server() + QStringLiteral("/mysqld.err");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        QProcessEnvironment env = place.environment();
+        QProcessEnvironment env = watched;
         if (!c.pool.isEmpty())
             env.insert(QStringLiteral("VELMORA_DB_POOL_MB"), c.pool);
         if (c.damagedPage)
@@ -585,7 +592,7 @@ TEST_F(Db_Script, AServerThatCannotStartIsToldWithItsLogsReasonByTheScriptAndAWo
         clock.start();
         while (!QFileInfo::exists(place.server() + QStringLiteral("/start-failed")) && clock.elapsed() < 60000)
             QThread::msleep(100);
-        const test::Script_Run status = Db(place, QStringLiteral("status"));
+        const test::Script_Run status = Watched_Db(QStringLiteral("status"));
         EXPECT_EQ(status.exitCode, 1) << status.output.toStdString();
         EXPECT_TRUE(status.output.contains(QStringLiteral("cannot start (since "))) << status.output.toStdString();
         EXPECT_TRUE(status.output.contains(c.reason)) << status.output.toStdString();
@@ -616,14 +623,14 @@ TEST_F(Db_Script, AServerThatCannotStartIsToldWithItsLogsReasonByTheScriptAndAWo
         // Put right, it starts and answers, and no reason is left.
         if (c.damagedPage)
             ASSERT_NO_FATAL_FAILURE(Put_Tablespace(kept));
-        const test::Script_Run again = Db(place, QStringLiteral("start"));
+        const test::Script_Run again = Watched_Db(QStringLiteral("start"));
         EXPECT_EQ(again.exitCode, 0) << again.output.toStdString();
         EXPECT_TRUE(Answers(place));
         EXPECT_FALSE(QFileInfo::exists(place.server() + QStringLiteral("/start-failed")));
-        const test::Script_Run answering = Db(place, QStringLiteral("status"));
+        const test::Script_Run answering = Watched_Db(QStringLiteral("status"));
         EXPECT_EQ(answering.exitCode, 0) << answering.output.toStdString();
         EXPECT_TRUE(answering.output.contains(QStringLiteral("on port %1 answers").arg(Port()))) << answering.output.toStdString();
-        ASSERT_EQ(Db(place, QStringLiteral("stop")).exitCode, 0);
+        ASSERT_EQ(Watched_Db(QStringLiteral("stop")).exitCode, 0);
     }
 }
 
