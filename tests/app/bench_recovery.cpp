@@ -24,6 +24,9 @@
 //
 //   bench_recovery --kills N [workstations, default 6] [documents, default 5000]
 //
+// (each spell of saves lasts 1.5 to 7.5 s, or BENCH_SPELL_SECONDS to twice
+// that)
+//
 // With --script it times what the installation tests bound generously for
 // a loaded machine, each beside its own target: the idle server back after
 // a kill, scripts/db over a running server and over one whose watch is
@@ -593,8 +596,10 @@ int Run_Kills(int kills, int workstations)
             p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--workstation"), QString::number(kill * 100 + w), QStringLiteral("600")});
             running << p;
         }
-        // Their start-up takes a moment; then some seconds of saves.
-        QThread::msleep(1500 + random.bounded(6000));
+        // Their start-up takes a moment; then some seconds of saves
+        // (BENCH_SPELL_SECONDS=n: from n to twice n seconds instead).
+        const int spell = qEnvironmentVariableIntValue("BENCH_SPELL_SECONDS");
+        QThread::msleep(spell > 0 ? quint32(spell * 1000 + random.bounded(spell * 1000)) : quint32(1500 + random.bounded(6000)));
         // What the workstations committed since the server's last start.
         qint64 commits = -1;
         try {
