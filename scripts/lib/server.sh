@@ -160,20 +160,34 @@ descends_from() {
   return 1
 }
 
+# start_reasons LOG OFFSET: the lines the server LOG wrote from byte OFFSET
+# on that say why it could not start: its [ERROR] lines, each once, without
+# the date and thread before them or the closing "Aborting", at most ten.
+start_reasons() {
+  local log="$1" offset="${2:-0}"
+  tail -c +"$((offset + 1))" "$log" 2>/dev/null | grep -a '\[ERROR\]' |
+    sed -e 's/^.*\[ERROR\] *//' | grep -av '^Aborting$' | awk '!seen[$0]++ && n++ < 10'
+  return 0
+}
+
 # start_failure WHO PORT LOG OFFSET: says on standard error, in a sentence
 # of its own, that the server WHO ended during its start on PORT, what holds
-# that port when something does, and the last lines its log LOG wrote from
-# byte OFFSET on.
+# that port when something does, and why its log LOG says it could not start
+# (its errors from byte OFFSET on), or the last lines it wrote when it names
+# no error.
 start_failure() {
-  local who="$1" port="$2" log="$3" offset="${4:-0}" holder lines
+  local who="$1" port="$2" log="$3" offset="${4:-0}" holder lines reasons
   holder="$(port_holder "$port")"
-  lines="$(tail -c +"$((offset + 1))" "$log" 2>/dev/null | grep -v '^$' | tail -n 12)"
+  lines="$(tail -c +"$((offset + 1))" "$log" 2>/dev/null | grep -av '^$' | tail -n 12)"
+  reasons="$(start_reasons "$log" "$offset")"
   if [ -n "$holder" ]; then
-    echo "$who on port $port ended during its start: port $port is taken by $holder; its log $log ends:" >&2
+    echo "$who on port $port ended during its start: port $port is taken by $holder; its log $log says:" >&2
   elif grep -q "Address already in use" <<<"$lines"; then
-    echo "$who on port $port ended during its start: port $port was taken by another program; its log $log ends:" >&2
+    echo "$who on port $port ended during its start: port $port was taken by another program; its log $log says:" >&2
+  elif [ -n "$reasons" ]; then
+    echo "$who on port $port cannot start; its log $log says why:" >&2
   else
     echo "$who on port $port ended during its start; its log $log ends:" >&2
   fi
-  printf '%s\n' "$lines" | sed 's/^/    /' >&2
+  printf '%s\n' "${reasons:-$lines}" | sed 's/^/    /' >&2
 }

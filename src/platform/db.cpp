@@ -128,6 +128,17 @@ static bool Is_Server_Unreachable(unsigned code)
         || code == CR_UNKNOWN_HOST || code == CR_SERVER_HANDSHAKE_ERR;
 }
 
+// The server found a table's pages or its index contradicting themselves:
+// every statement that reads that part of the table meets it again until
+// the table is rebuilt or restored.
+static bool Is_Table_Damaged(unsigned code, const QString &text)
+{
+    return code == 1034 /* ER_NOT_KEYFILE */ || code == 1194 /* ER_CRASHED_ON_USAGE */
+        || code == 1195 /* ER_CRASHED_ON_REPAIR */ || code == 1712 /* ER_INDEX_CORRUPT */
+        || code == 1817 /* ER_INNODB_INDEX_CORRUPT */ || code == 1877 /* ER_TABLE_CORRUPT */
+        || (code == 1030 /* ER_GET_ERRNO */ && text.contains(QLatin1String("corrupt"), Qt::CaseInsensitive));
+}
+
 // The server could not write for want of space on its disk: a table or its
 // log could not grow.
 static bool Is_Disk_Full(unsigned code, const QString &text)
@@ -176,6 +187,42 @@ QString Server_Log_Place(const ConnectionParams &p)
         return Data_Home() + QStringLiteral("/server/mysqld.err (the private server of scripts/db), "
                                             "or \"sudo journalctl -u mariadb\" (the system's server)");
     return QStringLiteral("\"sudo journalctl -u mariadb\" on the server's machine (a Debian server)");
+}
+
+// Why the private server of scripts/db on this machine cannot start, as
+// its watch keeps it beside the server's files while it keeps failing
+// (port=, since=, tries=, and a reason= line for each error its log
+// named); "" when the server of params is not that one or it is not known
+// to be failing.
+QString Local_Start_Failure(const ConnectionParams &p)
+{
+    if (!Is_This_Machine(p.server))
+        return QString();
+    const QString folder = Data_Home() + QStringLiteral("/server");
+    QFile file(folder + QStringLiteral("/start-failed"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QString port, since, tries;
+    QStringList reasons;
+    for (const QString &line : QString::fromUtf8(file.read(64 * 1024)).split(QLatin1Char('\n'))) {
+        const QString value = line.section(QLatin1Char('='), 1);
+        if (line.startsWith(QLatin1String("port=")))
+            port = value.trimmed();
+        else if (line.startsWith(QLatin1String("since=")))
+            since = value.trimmed();
+        else if (line.startsWith(QLatin1String("tries=")))
+            tries = value.trimmed();
+        else if (line.startsWith(QLatin1String("reason=")) && !value.trimmed().isEmpty())
+            reasons << QStringLiteral("    ") + value.trimmed().left(400);
+    }
+    const QString wanted = p.port.trimmed().isEmpty() ? QStringLiteral("3306") : p.port.trimmed();
+    if (port != wanted || reasons.isEmpty())
+        return QString();
+    return QStringLiteral("the server on this machine cannot start (since %1, tried %2 times); its log %3 says why:\n%4\n")
+               .arg(since, tries, folder + QStringLiteral("/mysqld.err"), reasons.mid(0, 10).join(QLatin1Char('\n')))
+        + QStringLiteral("Whoever looks after the server puts right what the log names (\"scripts/db status\" tells it "
+                         "too); its watch starts it again meanwhile. A damaged data folder is restored from the latest "
+                         "backup.");
 }
 
 } // namespace
@@ -433,6 +480,25 @@ QString Server_Failure_Text(const ConnectionParams &params, unsigned code, const
     else
         text += QLatin1Char('\n') + Server_Checks(params, Server_Seen::Unknown);
     return text;
+}
+
+QString Damaged_Table_Text(const ConnectionParams &params, const QString &serverText)
+{
+    // The server names the table between quotes: 'name', `db`.`name` or
+    // './db/name'; its last part is the table's own name.
+    static const QRegularExpression quoted(QStringLiteral("['`]([^'`]+)['`](?:\\.`([^`]+)`)?"));
+    const QRegularExpressionMatch match = quoted.match(serverText);
+    QString table = match.hasMatch() ? (match.captured(2).isEmpty() ? match.captured(1) : match.captured(2)) : QString();
+    table = table.section(QLatin1Char('/'), -1);
+    const QString named = table.isEmpty() ? QStringLiteral("one of the books' tables")
+                                           : QStringLiteral("the books' table ") + Quoted_Value(table);
+    const QString check = table.isEmpty() ? QStringLiteral("CHECK TABLE") : QStringLiteral("CHECK TABLE ") + table;
+    return QStringLiteral("The database server %1, port %2, finds %3 damaged: its pages or its index contradict "
+                          "themselves, so the server could not do what was asked.\n"
+                          "Every workstation that reads that table meets the same until it is put right: whoever looks "
+                          "after the server checks it (%4) and rebuilds it (ALTER TABLE ... FORCE), or restores it from "
+                          "the latest backup; the server's log tells more: %5.")
+        .arg(Shown_Server(params), Shown_Port(params), named, check, Server_Log_Place(params));
 }
 
 QString Lost_Connection_Text(const ConnectionParams &params, const QString &serverText, Server_Seen seen)
@@ -767,11 +833,16 @@ QString Not_Connected_Words(unsigned code)
 [[noreturn]] void Raise_Not_Connected(const ConnectionParams &params, unsigned code, const QString &connectorText)
 {
     Log_Event(QStringLiteral("server error %1: %2").arg(code).arg(connectorText));
-    const QString text =
-        QStringLiteral("The database server %1, port %2, cannot be reached: ").arg(Shown_Server(params), Shown_Port(params))
-        + Not_Connected_Words(code) + QLatin1Char('\n')
-        + QStringLiteral("Nothing was stored: no connection to the server could be made.") + QLatin1Char('\n')
-        + Server_Checks(params, Server_Seen::Unknown);
+    const QString head =
+        QStringLiteral("The database server %1, port %2, cannot be reached: ").arg(Shown_Server(params), Shown_Port(params));
+    const QString nothing = QStringLiteral("Nothing was stored: no connection to the server could be made.");
+    // Nothing listens at all: a server of this machine that cannot start
+    // says why where its watch keeps it.
+    const QString failing = code == CR_CONNECTION_ERROR || code == CR_CONN_HOST_ERROR ? Local_Start_Failure(params) : QString();
+    const QString text = failing.isEmpty()
+        ? head + Not_Connected_Words(code) + QLatin1Char('\n') + nothing + QLatin1Char('\n') + Server_Checks(params, Server_Seen::Unknown)
+        : head + failing.section(QLatin1Char('\n'), 0, -2) + QLatin1Char('\n') + nothing + QLatin1Char('\n')
+            + failing.section(QLatin1Char('\n'), -1);
     Log_Event(QStringLiteral("server error %1: %2").arg(code).arg(text));
     throw DbError(ErrorKind::Connection, code, text);
 }
@@ -1413,6 +1484,9 @@ void Connection::raise(bool committing)
     if (Is_Disk_Full(code, text)) {
         text = Server_Failure_Text(m_params, code, text, QString());
         Log_Event(QStringLiteral("server error %1: %2").arg(code).arg(text));
+    } else if (Is_Table_Damaged(code, text)) {
+        Log_Event(QStringLiteral("server error %1: %2").arg(code).arg(text));
+        text = Damaged_Table_Text(m_params, text);
     }
     Word_Refused_File_Request(m_params, code, text);
     throw DbError(Kind_Of(code), code, text);
@@ -1617,6 +1691,9 @@ bool Row_Stream::readRow()
         if (Is_Session_Lost(code)) {
             Log_Event(QStringLiteral("server error %1: %2").arg(code).arg(failure));
             failure = Server_Failure_Text(m_conn->m_params, code, QStringLiteral("The rows being read did not all arrive."), QString());
+        } else if (Is_Table_Damaged(code, failure)) {
+            Log_Event(QStringLiteral("server error %1: %2").arg(code).arg(failure));
+            failure = Damaged_Table_Text(m_conn->m_params, failure);
         }
         end(failure);
         return false;

@@ -549,6 +549,13 @@ bool Is_Unreachable_Error(const DbError &e);
 // off a session's handle.
 bool Is_Unreachable_Code(unsigned code);
 
+// What the clerk is told when the server of params reports one of the
+// books' tables damaged (an index or a page that contradicts itself, the
+// server's words in serverText): which table, that the server could not do
+// what was asked, and what puts it right: a check and a rebuild by whoever
+// looks after the server, or the table restored from a backup.
+QString Damaged_Table_Text(const ConnectionParams &params, const QString &serverText);
+
 // What the clerk is told when the server of params refuses a connection
 // for want of room (1040, all connections in use; 1226 or 1203, all the
 // account's sessions in use), because it blocked this machine (1129), or

@@ -15,6 +15,26 @@
 //
 //   bench_recovery [workstations, default 4] [minutes, default 5] [documents, default 100000]
 //
+// With --kills it is a stress run instead: the server killed N times, each
+// kill after a few seconds of the workstations' saves and edits (their
+// edit holds and bill adjustments among them), and after each return every
+// table of the books checked (CHECK TABLE) and the server's log read for
+// what its recovery found. It prints the kills, the returns and their
+// slowest, and every table found corrupt with the log's words:
+//
+//   bench_recovery --kills N [workstations, default 6] [documents, default 5000]
+//
+// (each spell of saves lasts 1.5 to 7.5 s, or BENCH_SPELL_SECONDS to twice
+// that)
+//
+// With --script it times what the installation tests bound generously for
+// a loaded machine, each beside its own target: the idle server back after
+// a kill, scripts/db over a running server and over one whose watch is
+// gone letting its caller go, and the server watched anew back after a
+// kill:
+//
+//   bench_recovery --script [rounds, default 5]
+//
 // BENCH_DB_SCRIPT=path/scripts/db times the settings of another version's
 // script (a copy of its scripts/ folder) with the same work.
 // BENCH_DISK=MBps,IOPS holds the server to a disk of that speed for the
@@ -47,6 +67,7 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <stdexcept>
@@ -490,6 +511,216 @@ int Run(int workstations, int minutes)
     return 0;
 }
 
+
+// ---- the stress run ---------------------------------------------------------
+
+// Every table of the books that CHECK TABLE does not find OK, as
+// "database.table: what it said".
+QStringList Tables_Not_Ok(db::Connection &conn)
+{
+    QStringList tables;
+    db::Recordset rs = conn.execute(QStringLiteral("SELECT TABLE_SCHEMA, TABLE_NAME FROM information_schema.TABLES WHERE TABLE_TYPE = 'BASE TABLE'"
+                                                   " AND TABLE_SCHEMA NOT IN ('mysql', 'information_schema', 'performance_schema', 'sys')"));
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        tables << QStringLiteral("`%1`.`%2`").arg(db::Recordset::toText(rs.value(0)), db::Recordset::toText(rs.value(1)));
+    QStringList bad;
+    for (const QString &table : tables) {
+        try {
+            db::Recordset check = conn.execute(QStringLiteral("CHECK TABLE ") + table);
+            QStringList said;
+            bool ok = false;
+            for (check.moveFirst(); !check.eof(); check.moveNext()) {
+                const QString type = db::Recordset::toText(check.value(2));
+                const QString text = db::Recordset::toText(check.value(3));
+                if (type == QLatin1String("status"))
+                    ok = text == QLatin1String("OK");
+                else if (type == QLatin1String("error") || type == QLatin1String("warning"))
+                    said << text;
+            }
+            if (!ok || !said.isEmpty())
+                bad << table + QStringLiteral(": ") + said.join(QStringLiteral("; "));
+        } catch (const db::DbError &e) {
+            bad << table + QStringLiteral(": ") + e.text();
+        }
+    }
+    return bad;
+}
+
+// The lines of the server's log from byte `from` on that say what is wrong.
+QStringList Log_Errors(qint64 from)
+{
+    QFile f(Server_File(QStringLiteral("mysqld.err")));
+    QStringList out;
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(from))
+        return out;
+    for (const QString &line : QString::fromUtf8(f.readAll()).split('\n'))
+        if (line.contains(QLatin1String("[ERROR]")) || line.contains(QLatin1String("corrupt"), Qt::CaseInsensitive))
+            out << line;
+    return out;
+}
+
+int Run_Kills(int kills, int workstations)
+{
+    std::printf("stress: the books' server of %s on port %d killed %d times under %d workstations in a year of %d documents\n",
+                qPrintable(Db_Script()), Port(), kills, workstations, Documents());
+    std::fflush(stdout);
+    try {
+        Db(QStringLiteral("stop"));
+    } catch (const std::exception &) {
+    }
+    Make_Books();
+    Db(QStringLiteral("stop"));
+    Db(QStringLiteral("start"));
+    {
+        db::Connection conn;
+        conn.open(Books_Params());
+        db::Recordset settings = conn.execute(QStringLiteral("SELECT @@innodb_use_native_aio, @@innodb_flush_method, @@innodb_buffer_pool_size / 1048576,"
+                                                             " @@innodb_doublewrite, @@innodb_flush_log_at_trx_commit, @@version"));
+        std::printf("settings: innodb_use_native_aio %s, innodb_flush_method %s, buffer pool %s MB, doublewrite %s,"
+                    " flush_log_at_trx_commit %s; server %s\n",
+                    qPrintable(db::Recordset::toText(settings.value(0))), qPrintable(db::Recordset::toText(settings.value(1))),
+                    qPrintable(db::Recordset::toText(settings.value(2))), qPrintable(db::Recordset::toText(settings.value(3))),
+                    qPrintable(db::Recordset::toText(settings.value(4))), qPrintable(db::Recordset::toText(settings.value(5))));
+    }
+    QRandomGenerator random(20240401);
+    QVector<double> backs;
+    int corruptAfter = 0, notBack = 0;
+    QStringList everCorrupt;
+    QElapsedTimer whole;
+    whole.start();
+    for (int kill = 1; kill <= kills; ++kill) {
+        QVector<QProcess *> running;
+        for (int w = 1; w <= workstations; ++w) {
+            auto *p = new QProcess;
+            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--workstation"), QString::number(kill * 100 + w), QStringLiteral("600")});
+            running << p;
+        }
+        // Their start-up takes a moment; then some seconds of saves
+        // (BENCH_SPELL_SECONDS=n: from n to twice n seconds instead).
+        const int spell = qEnvironmentVariableIntValue("BENCH_SPELL_SECONDS");
+        QThread::msleep(spell > 0 ? quint32(spell * 1000 + random.bounded(spell * 1000)) : quint32(1500 + random.bounded(6000)));
+        // What the workstations committed since the server's last start.
+        qint64 commits = -1;
+        try {
+            db::Connection conn;
+            conn.open(Books_Params());
+            commits = db::Recordset::toText(conn.execute(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Com_commit'")).value(1)).toLongLong();
+        } catch (const db::DbError &) {
+        }
+        const qint64 logFrom = QFileInfo(Server_File(QStringLiteral("mysqld.err"))).size();
+        const double back = Back_After_Kill(Server_Pid(), 300);
+        for (QProcess *p : running) {
+            p->kill();
+            p->waitForFinished(10000);
+            delete p;
+        }
+        if (back < 0) {
+            ++notBack;
+            std::printf("kill %d: the server did not come back within 300 s; its log says:\n  %s\n", kill,
+                        qPrintable(Log_Errors(logFrom).join(QStringLiteral("\n  "))));
+            break;
+        }
+        backs << back;
+        db::Connection conn;
+        conn.open(Books_Params());
+        const QStringList bad = Tables_Not_Ok(conn);
+        const QStringList errors = Log_Errors(logFrom);
+        if (!bad.isEmpty()) {
+            ++corruptAfter;
+            for (const QString &b : bad)
+                if (!everCorrupt.contains(b.section(':', 0, 0)))
+                    everCorrupt << b.section(':', 0, 0);
+        }
+        std::printf("kill %3d after %lld commits: back after %.1f s, %d tables not OK%s%s\n", kill, commits, back, int(bad.size()),
+                    bad.isEmpty() ? "" : qPrintable(QStringLiteral(": ") + bad.join(QStringLiteral(", "))),
+                    errors.isEmpty() ? "" : qPrintable(QStringLiteral("\n  log: ") + errors.join(QStringLiteral("\n  log: "))));
+        std::fflush(stdout);
+    }
+    std::sort(backs.begin(), backs.end());
+    const double slowest = backs.isEmpty() ? -1 : backs.last();
+    std::printf("stress: %d kills in %.0f min, %d back (median %.1f s, slowest %.1f s, target 5 s), %d not back;"
+                " a table found corrupt after %d of them (%lld tables: %s)\n",
+                int(backs.size()) + notBack, whole.elapsed() / 60000.0, int(backs.size()), backs.isEmpty() ? -1.0 : backs[backs.size() / 2], slowest,
+                notBack, corruptAfter, qint64(everCorrupt.size()), everCorrupt.isEmpty() ? "none" : qPrintable(everCorrupt.join(QStringLiteral(", "))));
+    std::fflush(stdout);
+    if (qEnvironmentVariableIsEmpty("BENCH_KEEP")) {
+        Db(QStringLiteral("stop"));
+        QDir(Folder()).removeRecursively();
+    }
+    return corruptAfter == 0 && notBack == 0 ? 0 : 1;
+}
+
+// ---- the script's own times -------------------------------------------------
+
+// The seconds scripts/db takes to let a caller that reads its output go.
+double Db_Seconds(const QString &action)
+{
+    const test::Script_Run run = test::Run_As_Reading_Caller({QStringLiteral("bash"), Db_Script(), action}, Books_Environment(), 600);
+    if (!run.returned || run.exitCode != 0)
+        throw std::runtime_error(("scripts/db " + action + " failed: " + run.output).toStdString());
+    return run.seconds;
+}
+
+qint64 Watch_Pid()
+{
+    QFile f(Server_File(QStringLiteral("watch.pid")));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed().toLongLong() : 0;
+}
+
+void Print_Times(const char *what, QVector<double> times, double target)
+{
+    std::sort(times.begin(), times.end());
+    QStringList each;
+    for (double t : times)
+        each << QString::number(t, 'f', 1);
+    std::printf("%-58s median %5.1f s, slowest %5.1f s (target %.0f s): %s  [%s]\n", what, times[times.size() / 2], times.last(), target,
+                times.last() <= target ? "met" : "NOT met", qPrintable(each.join(QStringLiteral(", "))));
+    std::fflush(stdout);
+}
+
+int Run_Script_Times(int rounds)
+{
+    std::printf("the books' server of %s on port %d, %d rounds; load average %s\n", qPrintable(Db_Script()), Port(), rounds,
+                qPrintable(QString::fromLatin1([] {
+                    QFile f(QStringLiteral("/proc/loadavg"));
+                    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
+                }())));
+    std::fflush(stdout);
+    try {
+        Db(QStringLiteral("stop"));
+    } catch (const std::exception &) {
+    }
+    QDir(Folder()).removeRecursively();
+    QDir().mkpath(Folder());
+    QVector<double> fresh, running, watchGone, backIdle, backRewatched;
+    fresh << Db_Seconds(QStringLiteral("start"));
+    {
+        const QString password = Db(QStringLiteral("account"));
+        QFile f(Password_File());
+        f.open(QIODevice::WriteOnly);
+        f.write(password.toUtf8() + '\n');
+    }
+    for (int round = 1; round <= rounds; ++round) {
+        running << Db_Seconds(QStringLiteral("start"));
+        backIdle << Back_After_Kill(Server_Pid(), 120);
+        const qint64 watch = Watch_Pid();
+        ::kill(pid_t(watch), SIGKILL);
+        while (::kill(pid_t(watch), 0) == 0 && QFileInfo::exists(QStringLiteral("/proc/%1/fd").arg(watch)))
+            QThread::msleep(10);
+        watchGone << Db_Seconds(QStringLiteral("start"));
+        backRewatched << Back_After_Kill(Server_Pid(), 120);
+    }
+    Print_Times("scripts/db on a fresh home, caller let go after", fresh, 60);
+    Print_Times("scripts/db over its running server, caller let go after", running, 15);
+    Print_Times("scripts/db over a server whose watch is gone, let go after", watchGone, 15);
+    Print_Times("the idle server killed, back after", backIdle, 5);
+    Print_Times("the server watched anew killed, back after", backRewatched, 5);
+    Db(QStringLiteral("stop"));
+    QDir(Folder()).removeRecursively();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -501,6 +732,12 @@ int main(int argc, char **argv)
         if (argc > 3 && QLatin1String(argv[1]) == QLatin1String("--workstation")) {
             std::printf("%d\n", Work(QString::fromLocal8Bit(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]).toInt()));
             return 0;
+        }
+        if (argc > 1 && QLatin1String(argv[1]) == QLatin1String("--script"))
+            return Run_Script_Times(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 5);
+        if (argc > 2 && QLatin1String(argv[1]) == QLatin1String("--kills")) {
+            qputenv("BENCH_DOCUMENTS", argc > 4 ? argv[4] : "5000");
+            return Run_Kills(QString::fromLocal8Bit(argv[2]).toInt(), argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 6);
         }
         const int workstations = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 4;
         const int minutes = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 5;

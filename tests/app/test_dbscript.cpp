@@ -524,6 +524,116 @@ TEST_F(Db_Script, StartedAndStoppedThirtyTimesEveryStartAnswersAndEveryStopLeave
     }
 }
 
+// A books' server whose data folder cannot start, for a setting it refuses
+// or for a damaged page: scripts/db says so and quotes why its log says it
+// cannot, and so does scripts/db status for as long as its watch keeps
+// trying; a workstation of this machine is told the same reason in the
+// program's words, not only that the server cannot be reached. Once the
+// cause is gone the next start answers and nothing of the reason is left.
+// Before, the start printed the log's last lines whatever they were, the
+// watch started the server again for ever saying so in the log alone, and a
+// workstation heard only that nothing answered on the port.
+TEST_F(Db_Script, AServerThatCannotStartIsToldWithItsLogsReasonByTheScriptAndAWorkstation)
+{
+    const Place place = Places().first();
+    // The watch of scripts/db keeps the reason (a systemd unit's journal
+    // would keep it instead).
+    QProcessEnvironment watched = place.environment();
+    watched.insert(QStringLiteral("VELMORA_DB_SUPERVISOR"), QStringLiteral("watch"));
+    const auto Watched_Db = [&](const QString &action) {
+        return test::Run_As_Reading_Caller({QStringLiteral("bash"), place.script, action}, watched, 600);
+    };
+    Watched_Db(QStringLiteral("stop"));
+    QDir(place.home).removeRecursively();
+    ASSERT_EQ(Watched_Db(QStringLiteral("start")).exitCode, 0);
+    ASSERT_EQ(Watched_Db(QStringLiteral("stop")).exitCode, 0);
+    const QString tablespace = place.server() + QStringLiteral("/data/ibdata1");
+    QFile good(tablespace);
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray kept = good.readAll();
+    good.close();
+    const auto Put_Tablespace = [&](const QByteArray &bytes) {
+        QFile f(tablespace);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+    QByteArray damaged = kept;
+    // The page that keeps the server's transactions: no start gets past it.
+    const QByteArray scrawl("a damaged page, a damaged page, a damaged page");
+    damaged.replace(5 * 16384 + 200, scrawl.size(), scrawl);
+
+    struct Case {
+        const char *what;
+        QString pool;      // VELMORA_DB_POOL_MB, "" for the script's own
+        bool damagedPage;
+        QString reason;    // as the server's log words it
+    };
+    const Case cases[] = {
+        {"a setting it refuses", QStringLiteral("64x"), false, QStringLiteral("Error while setting value '64xM' to 'innodb-buffer-pool-size'")},
+        {"a damaged page", QString(), true, QStringLiteral("Failed to read page 5 from file './ibdata1'")},
+    };
+    const QString log = place.server() + QStringLiteral("/mysqld.err");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcessEnvironment env = watched;
+        if (!c.pool.isEmpty())
+            env.insert(QStringLiteral("VELMORA_DB_POOL_MB"), c.pool);
+        if (c.damagedPage)
+            ASSERT_NO_FATAL_FAILURE(Put_Tablespace(damaged));
+        const test::Script_Run start = test::Run_As_Reading_Caller({QStringLiteral("bash"), place.script, QStringLiteral("start")}, env, 600);
+        ASSERT_TRUE(start.returned);
+        EXPECT_EQ(start.exitCode, 1) << start.output.toStdString();
+        EXPECT_TRUE(start.output.contains(QStringLiteral("cannot start; its log %1 says why:").arg(log))) << start.output.toStdString();
+        EXPECT_TRUE(start.output.contains(c.reason)) << start.output.toStdString();
+        EXPECT_FALSE(start.output.contains(QLatin1String("[ERROR]"))) << "the log's own marks: " << start.output.toStdString();
+
+        // The watch keeps the reason once it has seen the start fail.
+        QElapsedTimer clock;
+        clock.start();
+        while (!QFileInfo::exists(place.server() + QStringLiteral("/start-failed")) && clock.elapsed() < 60000)
+            QThread::msleep(100);
+        const test::Script_Run status = Watched_Db(QStringLiteral("status"));
+        EXPECT_EQ(status.exitCode, 1) << status.output.toStdString();
+        EXPECT_TRUE(status.output.contains(QStringLiteral("cannot start (since "))) << status.output.toStdString();
+        EXPECT_TRUE(status.output.contains(c.reason)) << status.output.toStdString();
+        EXPECT_TRUE(status.output.contains(QLatin1String("its watch"))) << status.output.toStdString();
+
+        const QByteArray home = qgetenv("VELMORA_HOME");
+        qputenv("VELMORA_HOME", place.home.toUtf8());
+        QString told;
+        try {
+            db::ConnectionParams p;
+            p.server = QStringLiteral("127.0.0.1");
+            p.port = QString::number(Port());
+            p.user = test::Program_Account();
+            db::Connection conn;
+            conn.open(p);
+            ADD_FAILURE() << "a server that cannot start answered";
+        } catch (const db::DbError &e) {
+            told = e.text();
+        }
+        qputenv("VELMORA_HOME", home);
+        if (home.isEmpty())
+            qunsetenv("VELMORA_HOME");
+        EXPECT_TRUE(told.contains(QStringLiteral("port %1, cannot be reached: the server on this machine cannot start").arg(Port())))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(c.reason)) << told.toStdString();
+        EXPECT_TRUE(told.contains(QLatin1String("Nothing was stored"))) << told.toStdString();
+
+        // Put right, it starts and answers, and no reason is left.
+        if (c.damagedPage)
+            ASSERT_NO_FATAL_FAILURE(Put_Tablespace(kept));
+        const test::Script_Run again = Watched_Db(QStringLiteral("start"));
+        EXPECT_EQ(again.exitCode, 0) << again.output.toStdString();
+        EXPECT_TRUE(Answers(place));
+        EXPECT_FALSE(QFileInfo::exists(place.server() + QStringLiteral("/start-failed")));
+        const test::Script_Run answering = Watched_Db(QStringLiteral("status"));
+        EXPECT_EQ(answering.exitCode, 0) << answering.output.toStdString();
+        EXPECT_TRUE(answering.output.contains(QStringLiteral("on port %1 answers").arg(Port()))) << answering.output.toStdString();
+        ASSERT_EQ(Watched_Db(QStringLiteral("stop")).exitCode, 0);
+    }
+}
+
 // Another account of the machine made the socket's folder first: anyone
 // may make /tmp/velmora-<uid>, which the server of a deep folder used to
 // insist on, so it could not start until root removed that folder. It

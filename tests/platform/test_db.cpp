@@ -1173,6 +1173,89 @@ TEST_F(Db, AServerOutOfReachIsNamedWithWhatToCheckAndLogged)
     EXPECT_EQ(conn.scalar("SELECT COUNT(*) FROM Sample").toInt(), 0);
 }
 
+// A server of this machine that cannot start is told by why its log says it
+// cannot, as its watch keeps that beside the server's files, not only as
+// one that cannot be reached; a file of another port's server, or none,
+// leaves the words of a server not running.
+TEST_F(Db, ALocalServerThatCannotStartIsToldByItsLogsReason)
+{
+    QTemporaryDir home;
+    const QByteArray before = qgetenv("VELMORA_HOME");
+    qputenv("VELMORA_HOME", home.path().toUtf8());
+    ASSERT_TRUE(QDir().mkpath(home.path() + "/server"));
+    const QString port = Closed_Port();
+    const QString reason = "InnoDB: Failed to read page 5 from file './ibdata1': Page read from tablespace is corrupted.";
+    struct Case { const char *what; QString file; QString server; bool told; };
+    const Case cases[] = {
+        {"its own port", "port=" + port + "\nsince=2024-06-15 10:02:11\ntries=4\nreason=" + reason + "\nreason=InnoDB: File './ibdata1' is corrupted\n",
+         "127.0.0.1", true},
+        {"named localhost", "port=" + port + "\nsince=2024-06-15 10:02:11\ntries=4\nreason=" + reason + "\n", "localhost", true},
+        {"another port's server", "port=1\nsince=2024-06-15 10:02:11\ntries=4\nreason=" + reason + "\n", "127.0.0.1", false},
+        {"no reason kept", QString(), "127.0.0.1", false},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(home.path() + "/server/start-failed");
+        if (!c.file.isNull()) {
+            QFile f(home.path() + "/server/start-failed");
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.file.toUtf8());
+        }
+        db::ConnectionParams down = test::Server_Params();
+        down.server = c.server;
+        down.port = port;
+        QString told;
+        try {
+            db::Connection other;
+            other.open(down);
+            ADD_FAILURE() << c.what << ": opened a connection to a closed port";
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.kind(), db::ErrorKind::Connection) << c.what;
+            told = e.text();
+        }
+        EXPECT_TRUE(told.startsWith("The database server " + c.server + ", port " + port + ", cannot be reached: ")) << told.toStdString();
+        EXPECT_TRUE(told.contains("Nothing was stored")) << c.what << ": " << told.toStdString();
+        EXPECT_EQ(told.contains("the server on this machine cannot start (since 2024-06-15 10:02:11, tried 4 times); its log "
+                                + home.path() + "/server/mysqld.err says why:\n    " + reason),
+                  c.told)
+            << c.what << ": " << told.toStdString();
+        EXPECT_EQ(told.contains("nothing answers at that address and port"), !c.told) << c.what << ": " << told.toStdString();
+    }
+    qputenv("VELMORA_HOME", before);
+    if (before.isEmpty())
+        qunsetenv("VELMORA_HOME");
+}
+
+// A table the server reports damaged is told in the program's words: which
+// table, that the server could not do what was asked, and what puts it
+// right; never the server's own "try to repair it", which no clerk can do.
+TEST_F(Db, ATableTheServerReportsDamagedIsToldWithWhatPutsItRight)
+{
+    struct Case { unsigned code; const char *said; const char *table; };
+    const Case cases[] = {
+        {1034, "Index for table 'edit_holds' is corrupt; try to repair it", "the books' table \"edit_holds\""},
+        {1194, "Table './books/edit_holds' is marked as crashed and should be repaired", "the books' table \"edit_holds\""},
+        {1877, "Table `books`.`mast_tra` is corrupted. Please drop the table and recreate.", "the books' table \"mast_tra\""},
+        {1712, "Index PRIMARY is corrupted", "one of the books' tables"},
+    };
+    for (const Case &c : cases) {
+        QString told;
+        try {
+            conn.exec(QString("SIGNAL SQLSTATE 'HY000' SET MYSQL_ERRNO = %1, MESSAGE_TEXT = '%2'").arg(c.code).arg(conn.escape(c.said)));
+            ADD_FAILURE() << c.code << ": no error";
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.code(), c.code);
+            told = e.text();
+        }
+        EXPECT_TRUE(told.startsWith("The database server 127.0.0.1, port " + conn.params().port + ", finds " + c.table + " damaged"))
+            << c.code << ": " << told.toStdString();
+        for (const char *part : {"could not do what was asked", "CHECK TABLE", "restores it from the latest backup", "log"})
+            EXPECT_TRUE(told.contains(part)) << c.code << ": \"" << part << "\" not in " << told.toStdString();
+        EXPECT_FALSE(told.contains("try to repair") || told.contains("should be repaired") || told.contains("drop the table")) << told.toStdString();
+    }
+    // A table is still read once the error has passed.
+    EXPECT_EQ(conn.scalar("SELECT COUNT(*) FROM Sample").toInt(), 0);
+}
+
 // The log is kept to its size: the file before it is kept once, older ones go.
 TEST(EventLog, IsKeptToItsSizeWithOneOldFile)
 {
