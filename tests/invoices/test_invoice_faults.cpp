@@ -436,6 +436,37 @@ TEST_F(Invoice_Faults, AnEditLeftByAWorkstationThatStoppedIsPutBack)
     test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 
+// A posting rebuild run from another workstation while the invoice is open
+// in Edit leaves the edit as it is: its postings stay out until the clerk's
+// Save or Cancel posts it, once.
+TEST_F(Invoice_Faults, AnEditOpenThroughAPostingRebuildIsPostedOnceBySaveOrCancel)
+{
+    frmInvoiceGST14 w;
+    Saved_Worked_Invoice(w);
+    const double stock = Number(QString("SELECT ClQty FROM ItemMaster WHERE Autotrno=%1").arg(Item_A));
+    db::Connection clerk;
+    clerk.open(test::Server_Params(Year_Conn.databaseName()));
+    for (const char *ending : {"Save", "Cancel"}) {
+        SCOPED_TRACE(ending);
+        test::As_Other_Session(clerk, [&] { w.CmdEdit_Click(); });
+        ASSERT_TRUE(w.Is_Editing);
+        Rebuild_Postings(Year_Conn, Open_Year_Rebuild_Setup());
+        Expect_Balances({{Party, 0}, {Sales, 0}, {Cgst, 0}, {Sgst, 0}}, "still out after the rebuild");
+        EXPECT_EQ(Number("SELECT InEdit FROM Inv_Mast WHERE Autotrno=125"), 1);
+        EXPECT_EQ(Count("edit_holds"), 1);
+        test::As_Other_Session(clerk, [&] {
+            if (QLatin1String(ending) == QLatin1String("Save"))
+                EXPECT_TRUE(w.CmdSave_Click());
+            else
+                w.CmdCancel_Click();
+        });
+        EXPECT_FALSE(w.Is_Editing);
+        Expect_Balances({{Party, 40975.50}, {Sales, -34725}, {Cgst, -3125.25}, {Sgst, -3125.25}}, "posted once");
+        EXPECT_EQ(Number(QString("SELECT ClQty FROM ItemMaster WHERE Autotrno=%1").arg(Item_A)), stock);
+        test::Expect_Sound_Books(Year_Conn, boxes.calls());
+    }
+}
+
 // The workstation's connection runs through a network that fails: the
 // session killed in the middle of the save, the answer to its commit lost,
 // the server out of reach afterwards. Each box says what the server holds.
