@@ -435,7 +435,7 @@ TEST_F(Live_Year, ThreeWorkstationsEditingBesideAPostingRebuildPostEachDocumentO
         // One desk saves a new document beside the edits; the rebuild runs.
         test::As_Other_Session(desks[dice.bounded(3)].session, [&] { add(dice.bounded(3), date); });
         Rebuild_Postings(Year_Conn, Job_Setup());
-        ASSERT_EQ(Count("SELECT COUNT(*) FROM edit_holds"), 3) << "the rebuild keeps the live edits";
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM edit_holds"), 3) << "the rebuild keeps the live edits";
         // Each edit saved with new amounts, or cancelled.
         std::map<qint64, qint64> edited; // each edited document's party and the net it should post
         for (Workstation &w : desks) {
@@ -464,7 +464,12 @@ TEST_F(Live_Year, ThreeWorkstationsEditingBesideAPostingRebuildPostEachDocumentO
                     edit.header.number = stored.valueAt(0, 0).toString();
                     edit.header.amount = db::Sql_Number(a);
                     edit.lines = &lines;
-                    Save_Voucher(Year_Conn, edit);
+                    try {
+                        Save_Voucher(Year_Conn, edit);
+                    } catch (const db::DbError &e) {
+                        ADD_FAILURE() << "the receipt's save: " << e.text().toStdString();
+                        Cancel_Voucher_Edit(Year_Conn, v.id, {v.key + "001"});
+                    }
                     return;
                 }
                 const bool sale = w.kind == 0;
