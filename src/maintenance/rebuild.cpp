@@ -5,6 +5,7 @@
 #include "core/sessions.h"
 #include "core/session.h"
 #include "core/action.h"
+#include "maintenance/deadedits.h"
 #include "vouchers/saving.h"
 
 #include <QHash>
@@ -895,15 +896,28 @@ Held_Edits Set_Editing_False(db::Connection &conn, const QString &commonDb)
             }
             continue;
         }
-        ended << QString::number(id);
-        if (!document)
+        if (!document) {
+            ended << QString::number(id);
             continue;
-        // The workstation has ended: its document is posted as stored, and
-        // open to edit again. Should it come back, its Save is told why
-        // its edit is over.
+        }
+        // The workstation has ended: its edit is put back as a dead
+        // workstation's always is (what the ledgers do not keep, an
+        // invoice's stock, goes back with it), and its document is open to
+        // edit again. Should it come back, its Save is told why its edit is over.
         if (kind != Voucher_Delete_Hold)
             Note_Edit_Ended_By_Rebuild(conn, table, docId, workstation);
         ++held.ended;
+        if (&conn == &Year_Conn) {
+            Dead_Hold dead;
+            dead.id = id;
+            dead.table = db::Recordset::toText(holds.valueAt(row, 1));
+            dead.docId = docId;
+            dead.kind = kind;
+            dead.workstation = workstation;
+            Put_Back_Dead_Edit(conn, dead);
+            continue;
+        }
+        ended << QString::number(id);
         if (table != QLatin1String("mast_tra"))
             conn.exec(QStringLiteral("Update %1 set InEdit=0 where %2 = %3").arg(table, Held_Document_Keys().value(table)).arg(docId));
     }

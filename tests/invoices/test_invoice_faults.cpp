@@ -465,6 +465,28 @@ TEST_F(Invoice_Faults, AnEditOpenThroughAPostingRebuildIsPostedOnceBySaveOrCance
         EXPECT_EQ(Number(QString("SELECT ClQty FROM ItemMaster WHERE Autotrno=%1").arg(Item_A)), stock);
         test::Expect_Sound_Books(Year_Conn, boxes.calls());
     }
+
+    // A workstation gone in the middle of its edit: the rebuild puts the
+    // invoice back whole (its stock too) and open to edit; its window, back
+    // on a new session, is told the rebuild ended the edit.
+    clerk.close();
+    db::Connection gone;
+    gone.open(test::Server_Params(Year_Conn.databaseName()));
+    test::As_Other_Session(gone, [&] { w.CmdEdit_Click(); });
+    ASSERT_TRUE(w.Is_Editing);
+    test::Kill_Session(Year_Conn, gone.scalar("SELECT CONNECTION_ID()").toLongLong());
+    Rebuild_Postings(Year_Conn, Open_Year_Rebuild_Setup());
+    Expect_Balances({{Party, 40975.50}, {Sales, -34725}, {Cgst, -3125.25}, {Sgst, -3125.25}}, "posted as stored");
+    EXPECT_EQ(Number(QString("SELECT ClQty FROM ItemMaster WHERE Autotrno=%1").arg(Item_A)), stock);
+    EXPECT_EQ(Number("SELECT InEdit FROM Inv_Mast WHERE Autotrno=125"), 0);
+    EXPECT_EQ(Count("edit_holds"), 0);
+    db::Connection back;
+    back.open(test::Server_Params(Year_Conn.databaseName()));
+    test::As_Other_Session(back, [&] { EXPECT_FALSE(w.CmdSave_Click()); });
+    EXPECT_EQ(boxes.lastPrompt(), Edit_Ended_By_Rebuild_Message());
+    test::As_Other_Session(back, [&] { w.CmdCancel_Click(); });
+    Expect_Balances({{Party, 40975.50}, {Sales, -34725}, {Cgst, -3125.25}, {Sgst, -3125.25}}, "after the late save and cancel");
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 
 // The workstation's connection runs through a network that fails: the
