@@ -467,25 +467,39 @@ TEST_F(Invoice_Faults, AnEditOpenThroughAPostingRebuildIsPostedOnceBySaveOrCance
     }
 
     // A workstation gone in the middle of its edit: the rebuild puts the
-    // invoice back whole (its stock too) and open to edit; its window, back
-    // on a new session, is told the rebuild ended the edit.
+    // invoice back whole, the stock of a window that moves it too, and open
+    // to edit; its window, back on a new session, is told the rebuild ended
+    // the edit.
     clerk.close();
+    frmInvoiceGST13 sawn;
+    sawn.Form_Load();
+    sawn.CmdAdd_Click();
+    Key_Size(sawn, Item_B, 4, 2, 10, 3);
+    Key_Size(sawn, Item_B, 6, 2, 12, 5);
+    ASSERT_TRUE(sawn.CmdOk_Click());
+    Price_Line(sawn, 0, "150");
+    Choose_Tax(sawn, Gst5, "GST");
+    ASSERT_TRUE(sawn.CmdSave_Click());
+    const double sawnStock = Number(QString("SELECT ClQty FROM ItemMaster WHERE Autotrno=%1").arg(Item_B));
+    const double party = Balance(Party), sales = Balance(Sales);
     db::Connection gone;
     gone.open(test::Server_Params(Year_Conn.databaseName()));
-    test::As_Other_Session(gone, [&] { w.CmdEdit_Click(); });
-    ASSERT_TRUE(w.Is_Editing);
+    test::As_Other_Session(gone, [&] { sawn.CmdEdit_Click(); });
+    ASSERT_TRUE(sawn.Is_Editing);
+    ASSERT_NE(Number(QString("SELECT ClQty FROM ItemMaster WHERE Autotrno=%1").arg(Item_B)), sawnStock) << "the edit takes its stock back";
     test::Kill_Session(Year_Conn, gone.scalar("SELECT CONNECTION_ID()").toLongLong());
     Rebuild_Postings(Year_Conn, Open_Year_Rebuild_Setup());
-    Expect_Balances({{Party, 40975.50}, {Sales, -34725}, {Cgst, -3125.25}, {Sgst, -3125.25}}, "posted as stored");
-    EXPECT_EQ(Number(QString("SELECT ClQty FROM ItemMaster WHERE Autotrno=%1").arg(Item_A)), stock);
-    EXPECT_EQ(Number("SELECT InEdit FROM Inv_Mast WHERE Autotrno=125"), 0);
+    Expect_Balances({{Party, party}, {Sales, sales}}, "posted as stored");
+    EXPECT_EQ(Number(QString("SELECT ClQty FROM ItemMaster WHERE Autotrno=%1").arg(Item_B)), sawnStock);
+    EXPECT_EQ(Count("Inv_Mast", "InEdit = 1"), 0);
     EXPECT_EQ(Count("edit_holds"), 0);
     db::Connection back;
     back.open(test::Server_Params(Year_Conn.databaseName()));
-    test::As_Other_Session(back, [&] { EXPECT_FALSE(w.CmdSave_Click()); });
+    test::As_Other_Session(back, [&] { EXPECT_FALSE(sawn.CmdSave_Click()); });
     EXPECT_EQ(boxes.lastPrompt(), Edit_Ended_By_Rebuild_Message());
-    test::As_Other_Session(back, [&] { w.CmdCancel_Click(); });
-    Expect_Balances({{Party, 40975.50}, {Sales, -34725}, {Cgst, -3125.25}, {Sgst, -3125.25}}, "after the late save and cancel");
+    test::As_Other_Session(back, [&] { sawn.CmdCancel_Click(); });
+    Expect_Balances({{Party, party}, {Sales, sales}}, "after the late save and cancel");
+    EXPECT_EQ(Number(QString("SELECT ClQty FROM ItemMaster WHERE Autotrno=%1").arg(Item_B)), sawnStock);
     test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 
