@@ -906,7 +906,6 @@ Held_Edits Set_Editing_False(db::Connection &conn, const QString &commonDb)
         // edit again. Should it come back, its Save is told why its edit is over.
         if (kind != Voucher_Delete_Hold)
             Note_Edit_Ended_By_Rebuild(conn, table, docId, workstation);
-        ++held.ended;
         if (&conn == &Year_Conn) {
             Dead_Hold dead;
             dead.id = id;
@@ -917,6 +916,10 @@ Held_Edits Set_Editing_False(db::Connection &conn, const QString &commonDb)
             Put_Back_Dead_Edit(conn, dead);
             continue;
         }
+        // The steps that put an edit back work on the windows' own
+        // connection, which would wait here for this job's locks: on
+        // another, the flag alone goes and the job posts the document as
+        // stored.
         ended << QString::number(id);
         if (table != QLatin1String("mast_tra"))
             conn.exec(QStringLiteral("Update %1 set InEdit=0 where %2 = %3").arg(table, Held_Document_Keys().value(table)).arg(docId));

@@ -34,7 +34,9 @@
 //              posted as vouchers: their settlements post their amounts.
 //
 // A ledger missing from Master takes nothing, and the lines of a voucher
-// whose header is missing or was a placeholder are never posted.
+// whose header is missing or was a placeholder are never posted. A document
+// a live workstation holds in Edit ends the job out of the books, as its
+// edit's start left it (Held_Edits).
 //
 // The settlements' walk and the documents' balance sums are read on a
 // session of the job's own, beside the voucher postings, once the job holds
@@ -120,7 +122,6 @@ struct Held_Edits {
     QMap<QString, QStringList> documents; // by document table, lower case: the ids held in Edit
     QVector<qint64> vouchers;             // vouchers held in Edit
     QVector<qint64> flaggedVouchers;      // every voucher a live hold keeps flagged (its delete's too)
-    int ended = 0;                        // edits of ended workstations cleared
 };
 
 // The steps, in the job's order; each works inside the caller's transaction.
