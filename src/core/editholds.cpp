@@ -39,6 +39,13 @@ void Hold_Edit(db::Connection &conn, const QString &table, qint64 id, const QStr
 {
     Hold_Workstation_Lock(conn, Workstation_Key());
     conn.exec(QStringLiteral("delete from edit_holds") + Of_Document(conn, table, id));
+    // What ended an earlier edit of the document is told no more.
+    try {
+        conn.exec(QStringLiteral("delete from ended_edits") + Of_Document(conn, table.toLower(), id));
+    } catch (const db::DbError &e) {
+        if (e.kind() != db::ErrorKind::NoSuchTable)
+            throw;
+    }
     conn.exec(QStringLiteral("insert into edit_holds (doc_table, doc_id, doc_kind, line_key, ws_key, user_name, ws_name) values (")
               + Quoted(conn, table) + ',' + QString::number(id) + ',' + Quoted(conn, kind) + QStringLiteral(", '', ")
               + Quoted(conn, Workstation_Key()) + ',' + Holder_Values(conn) + ')');
@@ -69,6 +76,41 @@ QString Edit_Lost_Message()
 {
     return QStringLiteral("This edit was ended while the connection to the server was lost: the document was put back as "
                           "it was stored. Please cancel and edit it again.");
+}
+
+QString Edit_Ended_By_Rebuild_Message()
+{
+    return QStringLiteral("This edit was ended by the posting rebuild, which ran while this workstation was away from the "
+                          "server: the document is in the books as it is stored, and nothing of this edit was saved. "
+                          "Please cancel and edit it again.");
+}
+
+QString Edit_Lost_Message(db::Connection &conn, const QString &table, qint64 id)
+{
+    try {
+        const qint64 byRebuild = conn.scalar(QStringLiteral("select count(*) from ended_edits") + Of_Document(conn, table.toLower(), id)
+                                             + QStringLiteral(" and ws_key = ") + Quoted(conn, Workstation_Key())
+                                             + QStringLiteral(" and ended_by = 'rebuild'"))
+                                     .toLongLong();
+        if (byRebuild > 0)
+            return Edit_Ended_By_Rebuild_Message();
+    } catch (const db::DbError &) {
+        // Unread, the edit is told ended as the other way ends it.
+    }
+    return Edit_Lost_Message();
+}
+
+void Note_Edit_Ended_By_Rebuild(db::Connection &conn, const QString &table, qint64 id, const QString &wsKey)
+{
+    try {
+        conn.exec(QStringLiteral("insert into ended_edits (doc_table, doc_id, ws_key, ended_by) values (") + Quoted(conn, table.toLower())
+                  + ',' + QString::number(id) + ',' + Quoted(conn, wsKey) + QStringLiteral(", 'rebuild')"));
+    } catch (const db::DbError &e) {
+        // A year whose tables the program has not brought up to date: the
+        // edit is told ended without naming the rebuild.
+        if (e.kind() != db::ErrorKind::NoSuchTable)
+            throw;
+    }
 }
 
 void Hold_Adjustment(db::Connection &conn, const QString &lineKey)
@@ -607,6 +649,7 @@ void Show_Status_Line(const QString &text)
 
 void Ensure_Edit_Holds_Table(db::Connection &conn)
 {
+    schema::Create_Missing_Table(conn, QStringLiteral("ended_edits"));
     const schema::Table_Def *holds = schema::Create_Missing_Table(conn, QStringLiteral("edit_holds"));
     if (!holds)
         return;

@@ -36,6 +36,14 @@ void Release_Edit(db::Connection &conn, const QString &table, qint64 id);
 bool Edit_Still_Held(db::Connection &conn, const QString &table, qint64 id);
 // What the user is told when Edit_Still_Held answers false.
 QString Edit_Lost_Message();
+// The same for the document: what ended this workstation's edit of it, the
+// posting rebuild named where it was that (Note_Edit_Ended_By_Rebuild).
+QString Edit_Lost_Message(db::Connection &conn, const QString &table, qint64 id);
+QString Edit_Ended_By_Rebuild_Message();
+// The posting rebuild cleared the edit of the workstation `wsKey`, which had
+// ended: said at that workstation's Save should it come back. In the
+// caller's transaction.
+void Note_Edit_Ended_By_Rebuild(db::Connection &conn, const QString &table, qint64 id, const QString &wsKey);
 
 void Hold_Adjustment(db::Connection &conn, const QString &lineKey);
 void Release_Adjustment(db::Connection &conn, const QString &lineKey);

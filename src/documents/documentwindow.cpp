@@ -587,7 +587,7 @@ bool Document_Window::CmdSave_Click()
     const QString shownNo = txt[0]->text().trimmed();
     QString number = shownNo;
     qint32 saved = 0;
-    bool editLost = false;
+    QString editLost; // what ended the edit, when something did
     // The id the save wrote, for a save whose fate is told only later.
     const auto savedId = std::make_shared<qint32>(0);
     Told_Action told;
@@ -645,8 +645,8 @@ bool Document_Window::CmdSave_Click()
                 }
                 // An edit put back meanwhile as a dead workstation's would be posted twice.
                 if (!newDocument && m_document.holdsEdits && !Edit_Still_Held(Year_Conn, m_document.table, Record_Id)) {
-                    editLost = true;
-                    throw db::DbError(db::ErrorKind::Other, 0, Edit_Lost_Message());
+                    editLost = Edit_Lost_Message(Year_Conn, m_document.table, Record_Id);
+                    throw db::DbError(db::ErrorKind::Other, 0, editLost);
                 }
                 // However the save was reached, the document is stored only
                 // with a date its date box takes.
@@ -695,7 +695,7 @@ bool Document_Window::CmdSave_Click()
             Msg_Box(error->text(), vbExclamation, m_document.saveErrorsTitled ? m_document.messageTitle : QString());
             return false;
         }
-        Msg_Box(editLost ? Edit_Lost_Message() : Save_Failed_Message(), vbCritical,
+        Msg_Box(!editLost.isEmpty() ? editLost : Save_Failed_Message(), vbCritical,
                 m_document.saveErrorsTitled ? m_document.messageTitle : QString());
         return false;
     }

@@ -28,7 +28,7 @@ const Invoice_Settings &Invoice_Kind(const QString &windowName)
     return plain;
 }
 
-const Purchase_Settings *Purchase_Kind(const QString &windowName, const QString &table)
+const Purchase_Settings *Purchase_Kind_Of(const QString &windowName, const QString &table)
 {
     const Purchase_Settings *kinds[] = {&Gst_Purchase_Settings(), &Vat_Purchase_Settings(), &Urd_Purchase_Settings()};
     for (const Purchase_Settings *s : kinds)
@@ -48,8 +48,9 @@ bool Flagged(db::Connection &conn, const QString &table, qint64 id)
         == 1;
 }
 
-// One hold in its own transaction. Answers whether anything was put back.
-bool Put_Back(db::Connection &conn, const Dead_Hold &hold)
+} // namespace
+
+bool Put_Back_Dead_Edit(db::Connection &conn, const Dead_Hold &hold)
 {
     bool done = false;
     Run_Action(conn, [&] {
@@ -78,7 +79,7 @@ bool Put_Back(db::Connection &conn, const Dead_Hold &hold)
                                qint32(hold.docId));
             Set_Edit_Flag(hold.table, qint32(hold.docId), false);
             done = true;
-        } else if (const Purchase_Settings *kind = Purchase_Kind(hold.kind, hold.table)) {
+        } else if (const Purchase_Settings *kind = Purchase_Kind_Of(hold.kind, hold.table)) {
             if (!Flagged(conn, hold.table, hold.docId))
                 return;
             Post_Purchase(*kind, qint32(hold.docId));
@@ -88,8 +89,6 @@ bool Put_Back(db::Connection &conn, const Dead_Hold &hold)
     });
     return done;
 }
-
-} // namespace
 
 Dead_Edits_Put_Back Put_Back_Dead_Edits(db::Connection &conn)
 {
@@ -104,7 +103,7 @@ Dead_Edits_Put_Back Put_Back_Dead_Edits(db::Connection &conn)
     }
     for (const Dead_Hold &hold : holds) {
         try {
-            if (!Put_Back(conn, hold))
+            if (!Put_Back_Dead_Edit(conn, hold))
                 continue;
             if (hold.table == Adjustment_Hold_Table)
                 ++out.adjustments;

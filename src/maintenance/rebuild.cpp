@@ -1,8 +1,11 @@
 #include "maintenance/rebuild.h"
 
 #include "core/entryregister.h"
+#include "core/editholds.h"
+#include "core/sessions.h"
 #include "core/session.h"
 #include "core/action.h"
+#include "maintenance/deadedits.h"
 #include "vouchers/saving.h"
 
 #include <QHash>
@@ -128,9 +131,11 @@ void Post_Ledger_Sums(db::Connection &conn, const Ledger_Sums &sums)
 // taxes, charges and rest depends on its rate class, charges and account
 // alone: the documents are summed per such group as the table is read, and
 // each group's sums give its ten movements, one per slot. The party takes
-// each document's net amount rounded, summed per party.
-QVector<Movements> Invoice_Movements(const QString &table, int direction)
+// each document's net amount rounded, summed per party. `kept` is a
+// condition on the document row `d` ("" for every row).
+QVector<Movements> Invoice_Movements(const QString &table, int direction, const QString &kept)
 {
+    const QString where = kept.isEmpty() ? QString() : QStringLiteral(" WHERE ") + kept;
     const QString party = direction == 0 ? QStringLiteral("1") : QStringLiteral("-1");
     const QString contra = direction == 0 ? QStringLiteral("-1") : QStringLiteral("1");
     static const char *const Taxes[3][2] = {
@@ -172,10 +177,10 @@ QVector<Movements> Invoice_Movements(const QString &table, int direction)
     QStringList columns;
     for (const QString &column : groupBy)
         columns << column + QStringLiteral(" AS ") + column.mid(2);
-    const QString groups = QStringLiteral("(SELECT %1, %2 FROM %3 d GROUP BY %4)")
-                               .arg(columns.join(','), sums.join(','), table, groupBy.join(','));
+    const QString groups = QStringLiteral("(SELECT %1, %2 FROM %3 d%5 GROUP BY %4)")
+                               .arg(columns.join(','), sums.join(','), table, groupBy.join(','), where);
     return {{QStringLiteral("d.PartyAuto"), QStringLiteral("%1*%2").arg(party, Half_Even(QStringLiteral("d.NetAmount"))),
-             QStringLiteral("FROM %1 d").arg(table)},
+             QStringLiteral("FROM %1 d").arg(table) + where},
             // The slots are joined last, so each group is read and joined once.
             {ledger + QStringLiteral(" END"), moved + QStringLiteral(" END"),
              QStringLiteral("FROM %1 g%2 JOIN (%3) n WHERE %4").arg(groups, joins, slotRows.join(QStringLiteral(" UNION ALL ")),
@@ -185,13 +190,13 @@ QVector<Movements> Invoice_Movements(const QString &table, int direction)
 
 // A document of two ledgers (PurMast, PurchaseEntry): the party takes the
 // amount, rounded, on the side of the direction, the account the other side.
-QVector<Movements> Two_Ledger_Movements(const QString &table, int direction, const QString &amountColumn)
+QVector<Movements> Two_Ledger_Movements(const QString &table, int direction, const QString &amountColumn, const QString &kept)
 {
+    const QString rows = QStringLiteral("FROM ") + table + QStringLiteral(" d") + (kept.isEmpty() ? QString() : QStringLiteral(" WHERE ") + kept);
     const QString party = direction == 0 ? QStringLiteral("1") : QStringLiteral("-1");
     const QString contra = direction == 0 ? QStringLiteral("-1") : QStringLiteral("1");
     const QString amount = Half_Even(QStringLiteral("d.") + amountColumn);
-    return {{QStringLiteral("d.PartyAuto"), party + '*' + amount, QStringLiteral("FROM ") + table + QStringLiteral(" d")},
-            {QStringLiteral("d.AcAuto"), contra + '*' + amount, QStringLiteral("FROM ") + table + QStringLiteral(" d")}};
+    return {{QStringLiteral("d.PartyAuto"), party + '*' + amount, rows}, {QStringLiteral("d.AcAuto"), contra + '*' + amount, rows}};
 }
 
 // The index the column leads (of several, the one of most columns), "" when
@@ -845,23 +850,100 @@ QString Posting_Rebuild_Failed::message() const
         + QStringLiteral("\r\n\r\nNothing has been changed: balances, bills and journals are as they were.");
 }
 
-void Set_Editing_False(db::Connection &conn, const QString &commonDb)
+namespace {
+
+// The document tables whose edits are held, lower case, each by its key column.
+const QMap<QString, QString> &Held_Document_Keys()
 {
+    static const QMap<QString, QString> keys = {{QStringLiteral("inv_mast"), QStringLiteral("Autotrno")},
+                                                {QStringLiteral("pur_mast"), QStringLiteral("Autotrno")},
+                                                {QStringLiteral("purmast"), QStringLiteral("Autotrno")},
+                                                {QStringLiteral("purchaseentry"), QStringLiteral("Autotrno")},
+                                                {QStringLiteral("mast_tra"), QStringLiteral("id")}};
+    return keys;
+}
+
+} // namespace
+
+Held_Edits Set_Editing_False(db::Connection &conn, const QString &commonDb)
+{
+    Held_Edits held;
+    // The holds are read with a lock: an edit starting meanwhile writes its
+    // hold in the transaction that takes its postings out, so it is either
+    // seen here, or waits for the job to end and takes out what the job posted.
+    const db::Recordset holds = conn.execute(QStringLiteral("select id, doc_table, doc_id, doc_kind, ws_key from edit_holds for update"));
+    QHash<QString, bool> live;
+    QStringList ended;
+    for (int row = 0; row < holds.recordCount(); ++row) {
+        const qint64 id = holds.valueAt(row, 0).toLongLong();
+        const QString table = db::Recordset::toText(holds.valueAt(row, 1)).toLower();
+        const qint64 docId = holds.valueAt(row, 2).toLongLong();
+        const QString kind = db::Recordset::toText(holds.valueAt(row, 3));
+        const QString workstation = db::Recordset::toText(holds.valueAt(row, 4));
+        // A line's opened bill adjustments go with the job: it makes every
+        // bill again from the settlements as stored.
+        const bool document = Held_Document_Keys().contains(table);
+        if (document && !live.contains(workstation))
+            live.insert(workstation, Workstation_Session_Live(conn, workstation));
+        if (document && live.value(workstation)) {
+            if (table == QLatin1String("mast_tra")) {
+                held.flaggedVouchers << docId;
+                // A delete being confirmed has taken nothing out yet.
+                if (kind != Voucher_Delete_Hold)
+                    held.vouchers << docId;
+            } else {
+                held.documents[table] << QString::number(docId);
+            }
+            continue;
+        }
+        if (!document) {
+            ended << QString::number(id);
+            continue;
+        }
+        // The workstation has ended: its edit is put back as a dead
+        // workstation's always is (what the ledgers do not keep, an
+        // invoice's stock, goes back with it), and its document is open to
+        // edit again. Should it come back, its Save is told why its edit is over.
+        if (kind != Voucher_Delete_Hold)
+            Note_Edit_Ended_By_Rebuild(conn, table, docId, workstation);
+        if (&conn == &Year_Conn) {
+            Dead_Hold dead;
+            dead.id = id;
+            dead.table = db::Recordset::toText(holds.valueAt(row, 1));
+            dead.docId = docId;
+            dead.kind = kind;
+            dead.workstation = workstation;
+            Put_Back_Dead_Edit(conn, dead);
+            continue;
+        }
+        // The steps that put an edit back work on the windows' own
+        // connection, which would wait here for this job's locks: on
+        // another, the flag alone goes and the job posts the document as
+        // stored.
+        ended << QString::number(id);
+        if (table != QLatin1String("mast_tra"))
+            conn.exec(QStringLiteral("Update %1 set InEdit=0 where %2 = %3").arg(table, Held_Document_Keys().value(table)).arg(docId));
+    }
+    if (!ended.isEmpty())
+        conn.exec(QStringLiteral("Delete from edit_holds where id in (") + ended.join(',') + ')');
+    QStringList keptVouchers;
+    for (qint64 id : held.flaggedVouchers)
+        keptVouchers << QString::number(id);
     // Only the rows whose flag is set (or empty) are written: a row written
     // with the value it holds costs almost as much as one that changes.
     // A new voucher's place that a workstation is keying keeps its flag:
-    // the job leaves it and its settlements to that workstation's Save.
+    // the job leaves it and its settlements to that workstation's Save;
+    // so does a voucher held in Edit, or being deleted, on a live workstation.
     for (const QString &sql : {QStringLiteral("Update A_Mast set Editing=0 where not (Editing <=> 0)"),
                                QStringLiteral("Update Master set INEdit=0 where not (INEdit <=> 0)"),
                                QStringLiteral("Update R_Mast set Editing=0 where not (Editing <=> 0)"),
-                               QStringLiteral("Update MAST_TRA set InEdit=0 where not (InEdit <=> 0) and not ") + Placeholder_Being_Keyed(),
+                               QStringLiteral("Update MAST_TRA set InEdit=0 where not (InEdit <=> 0) and not ") + Placeholder_Being_Keyed()
+                                   + (keptVouchers.isEmpty() ? QString() : QStringLiteral(" and id not in (") + keptVouchers.join(',') + ')'),
                                QStringLiteral("Update BILLSRNO set InEdit=0 where not (InEdit <=> 0)")})
         conn.exec(sql);
-    // The books are rebuilt from the documents as stored: an unfinished
-    // edit of an ended workstation has nothing left to put back.
-    conn.exec(QStringLiteral("Delete from edit_holds"));
     if (!commonDb.isEmpty())
         conn.exec(QStringLiteral("Update ") + commonDb + QStringLiteral(".MyComp set Editing=0 where not (Editing <=> 0)"));
+    return held;
 }
 
 void Db_Load(db::Connection &conn, const Posting_Rebuild_Setup &setup)
@@ -953,18 +1035,29 @@ void Transaction_Main_Update(db::Connection &conn, const QString &billFile)
 
 namespace {
 
-// The balance statements of the documents, in the order they are posted.
-QVector<QVector<Movements>> Document_Movements()
+// The condition on a document row `d` of the table that leaves out those
+// held in Edit; "" when none is.
+QString Not_Held_Document(const Held_Edits &held, const QString &table)
 {
-    return {Two_Ledger_Movements(QStringLiteral("PurchaseEntry"), 1, QStringLiteral("Amount")),
-            Invoice_Movements(QStringLiteral("PUR_MAST"), 1), Invoice_Movements(QStringLiteral("inv_mast"), 0),
-            Two_Ledger_Movements(QStringLiteral("PurMast"), 1, QStringLiteral("AMOUNT"))};
+    const QStringList ids = held.documents.value(table.toLower());
+    return ids.isEmpty() ? QString() : QStringLiteral("d.Autotrno NOT IN (") + ids.join(',') + ')';
 }
 
-QVector<Ledger_Sums> Read_Document_Sums(db::Connection &conn)
+// The balance statements of the documents, in the order they are posted:
+// every document but those held in Edit, whose postings stay out until
+// their Save or Cancel.
+QVector<QVector<Movements>> Document_Movements(const Held_Edits &held)
+{
+    return {Two_Ledger_Movements(QStringLiteral("PurchaseEntry"), 1, QStringLiteral("Amount"), Not_Held_Document(held, QStringLiteral("PurchaseEntry"))),
+            Invoice_Movements(QStringLiteral("PUR_MAST"), 1, Not_Held_Document(held, QStringLiteral("Pur_Mast"))),
+            Invoice_Movements(QStringLiteral("inv_mast"), 0, Not_Held_Document(held, QStringLiteral("Inv_Mast"))),
+            Two_Ledger_Movements(QStringLiteral("PurMast"), 1, QStringLiteral("AMOUNT"), Not_Held_Document(held, QStringLiteral("PurMast")))};
+}
+
+QVector<Ledger_Sums> Read_Document_Sums(db::Connection &conn, const Held_Edits &held)
 {
     QVector<Ledger_Sums> out;
-    for (const QVector<Movements> &m : Document_Movements())
+    for (const QVector<Movements> &m : Document_Movements(held))
         out << Read_Ledger_Sums(conn, m);
     return out;
 }
@@ -978,9 +1071,9 @@ void Write_Documents_Bills(db::Connection &conn, const QString &billFile)
 
 } // namespace
 
-void Post_Documents(db::Connection &conn, const QString &billFile)
+void Post_Documents(db::Connection &conn, const QString &billFile, const Held_Edits &held)
 {
-    for (const QVector<Movements> &m : Document_Movements())
+    for (const QVector<Movements> &m : Document_Movements(held))
         Post_Movements(conn, m);
     Write_Documents_Bills(conn, billFile);
 }
@@ -1127,7 +1220,8 @@ Posting_Rebuild_Report Rebuild_Postings(db::Connection &conn, const Posting_Rebu
                 if (progress && Steps[index].percent > 0)
                     progress(Steps[index].percent, QLatin1String(Steps[index].name));
             };
-            run(0, [&] { Set_Editing_False(conn, setup.commonDb); });
+            Held_Edits held;
+            run(0, [&] { held = Set_Editing_False(conn, setup.commonDb); });
             run(1, [&] {
                 Db_Load(conn, setup);
                 report.voucherless = Remove_Voucherless_Settlements(conn);
@@ -1141,7 +1235,7 @@ Posting_Rebuild_Report Rebuild_Postings(db::Connection &conn, const Posting_Rebu
             if (outermost) {
                 if (report.voucherless.count == 0)
                     walkReader.emplace(conn.params(), [&setup](db::Connection &c) { return Read_Settlement_Walk(c, setup, false); });
-                documentSums.emplace(conn.params(), Read_Document_Sums);
+                documentSums.emplace(conn.params(), [held](db::Connection &c) { return Read_Document_Sums(c, held); });
             }
             run(2, [&] { Start_Wanted_Bills(conn); });
             run(3, [&] { Master_Clupdate(conn); });
@@ -1151,7 +1245,7 @@ Posting_Rebuild_Report Rebuild_Postings(db::Connection &conn, const Posting_Rebu
                     progress(70, QLatin1String(Steps[5].name));
                 const std::optional<QVector<Ledger_Sums>> sums = documentSums ? documentSums->take() : std::nullopt;
                 if (!sums) {
-                    Post_Documents(conn, Wanted_Bills);
+                    Post_Documents(conn, Wanted_Bills, held);
                     return;
                 }
                 for (const Ledger_Sums &statement : *sums)
@@ -1167,6 +1261,11 @@ Posting_Rebuild_Report Rebuild_Postings(db::Connection &conn, const Posting_Rebu
                 report = Apply_Settlements(conn, setup, Wanted_Bills, walkReader ? walkReader->take() : std::nullopt);
                 report.voucherless = voucherless;
                 Write_Wanted_Bills(conn);
+                // A voucher still held in Edit was posted with the others,
+                // its settlements' discount and TDS in their journals: it
+                // leaves the books again as its edit's start took it out.
+                for (qint64 id : held.vouchers)
+                    Take_Out_Held_Voucher(conn, id);
             });
             at = QStringLiteral("saving the rebuilt books");
             tx.commit();

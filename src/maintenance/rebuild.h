@@ -34,7 +34,9 @@
 //              posted as vouchers: their settlements post their amounts.
 //
 // A ledger missing from Master takes nothing, and the lines of a voucher
-// whose header is missing or was a placeholder are never posted.
+// whose header is missing or was a placeholder are never posted. A document
+// a live workstation holds in Edit ends the job out of the books, as its
+// edit's start left it (Held_Edits).
 //
 // The settlements' walk and the documents' balance sums are read on a
 // session of the job's own, beside the voucher postings, once the job holds
@@ -50,10 +52,12 @@
 #include "vouchers/autojournals.h"
 
 #include <QDate>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <QVector>
 #include <stdexcept>
 
 struct Posting_Rebuild_Setup {
@@ -108,8 +112,20 @@ using Posting_Rebuild_Progress = std::function<void(int percent, const QString &
 Posting_Rebuild_Report Rebuild_Postings(db::Connection &conn, const Posting_Rebuild_Setup &setup,
                                         const Posting_Rebuild_Progress &progress = {});
 
+// The documents workstations still hold in Edit as the job begins. Their
+// postings are out of the books from the edit's start to its Save or
+// Cancel, which posts them once; the job leaves their holds and flags as it
+// leaves a new voucher's place being keyed, and ends with them out of the
+// books as their edits' starts left them. A hold whose workstation has
+// ended is cleared, its flag with it, and its document posted as stored.
+struct Held_Edits {
+    QMap<QString, QStringList> documents; // by document table, lower case: the ids held in Edit
+    QVector<qint64> vouchers;             // vouchers held in Edit
+    QVector<qint64> flaggedVouchers;      // every voucher a live hold keeps flagged (its delete's too)
+};
+
 // The steps, in the job's order; each works inside the caller's transaction.
-void Set_Editing_False(db::Connection &conn, const QString &commonDb);
+Held_Edits Set_Editing_False(db::Connection &conn, const QString &commonDb);
 // Holds what the job reads and records the posting date.
 void Db_Load(db::Connection &conn, const Posting_Rebuild_Setup &setup);
 // The settlements of receipt and payment vouchers no longer in the books,
@@ -121,7 +137,7 @@ void Master_Clupdate(db::Connection &conn);
 // The steps that write bills write them into billFile: a_mast itself once it
 // has been cleared, or the wanted bills the job compares with a_mast at the end.
 void Transaction_Main_Update(db::Connection &conn, const QString &billFile = QStringLiteral("a_mast"));
-void Post_Documents(db::Connection &conn, const QString &billFile = QStringLiteral("a_mast"));
+void Post_Documents(db::Connection &conn, const QString &billFile = QStringLiteral("a_mast"), const Held_Edits &held = {});
 Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuild_Setup &setup,
                                       const QString &billFile = QStringLiteral("a_mast"));
 

@@ -258,21 +258,21 @@ QVector<Menu_Entry> Build_Tree()
     // "Trading &Entry"
     t << Sub(QStringLiteral("Trading &Entry"), QStringLiteral("mnuTradingEntry"), {
         Item(QStringLiteral("Purchase Order Entry"), QStringLiteral("mnuPOEntry"), QStringLiteral("frmSJOEntry"), QStringLiteral("F6"))
-            .gate(QStringLiteral("4.2.1")),
+            .gate(QStringLiteral("4.2.1"), QString(), QStringLiteral("PURCHASE ORDER")),
         Item(QStringLiteral("UR Purchase Entry"), QStringLiteral("mnuurPurchase"), QStringLiteral("FrmPurEntry"))
-            .gate(QStringLiteral("4.2.2")),
+            .gate(QStringLiteral("4.2.2"), QString(), QStringLiteral("UR PURCHASE")),
         Item(QStringLiteral("Purchase Entry"), QStringLiteral("mnuPurchaseEntry"), QStringLiteral("frmPurchaseEntry"), QStringLiteral("F3"))
             .gate(QStringLiteral("4.2.3"), QString(), QStringLiteral("PURCHASE")),
         Item(QStringLiteral("Invoice Entry"), QStringLiteral("mnuInvoiceEntry"), QStringLiteral("frmInvoice"), QStringLiteral("F4"))
             .gate(QStringLiteral("4.2.4"), QString(), QStringLiteral("INVOICE")),
         Item(QStringLiteral("Invoice Entry (CMT)"), QStringLiteral("mnuInvoiceCMT"), QStringLiteral("frmInvoiceCMT"))
-            .gate(QStringLiteral("4.2.5")),
+            .gate(QStringLiteral("4.2.5"), QString(), QStringLiteral("INVOICE_CMT")),
         Item(QStringLiteral("Invoice Entry (Size)"), QStringLiteral("mnuinvEntryQtms"), QStringLiteral("frmSale"), QStringLiteral("F5"))
             .gate(QStringLiteral("4.2.6"), QString(), QStringLiteral("INVOICE_Qtms")),
         Item(QStringLiteral("Invoice Roundwood"), QStringLiteral("mnuInvoiceRoundwood"), QStringLiteral("frmSale_R"), QStringLiteral("F7"))
-            .gate(QStringLiteral("4.2.7")),
+            .gate(QStringLiteral("4.2.7"), QString(), QStringLiteral("INVOICE_R")),
         Item(QStringLiteral("Delivery Challan"), QStringLiteral("mnuDelchalan"), QStringLiteral("frmDeliveryEnt"))
-            .gate(QStringLiteral("4.2.8")),
+            .gate(QStringLiteral("4.2.8"), QString(), QStringLiteral("DELIVERY CHALLAN")),
         Sep(),
         Item(QStringLiteral("Form Issue Entry For Purchase"), QStringLiteral("mnuFormIssueEntryForPurchase"), QStringLiteral("FrmReport1"))
             .gate(QStringLiteral("4.2.9")).req(Mode(QStringLiteral("FormIssue"))),
@@ -283,17 +283,17 @@ QVector<Menu_Entry> Build_Tree()
     // "GST Trading Entry"
     t << Sub(QStringLiteral("GST Trading Entry"), QStringLiteral("mnuGSTTradEntry"), {
         Item(QStringLiteral("URD Purchase / Expense Entry"), QStringLiteral("mnuURDPurchaseExpGST"), QStringLiteral("frmPurchaseGST2"))
-            .gate(QStringLiteral("4.3.1")),
+            .gate(QStringLiteral("4.3.1"), QString(), QStringLiteral("GST URD PURCHASE")),
         Item(QStringLiteral("Purchase Entry"), QStringLiteral("mnuPurchaseEntryGST"), QStringLiteral("frmPurchaseGST1"))
-            .gate(QStringLiteral("4.3.2")),
+            .gate(QStringLiteral("4.3.2"), QString(), QStringLiteral("GST PURCHASE")),
         Item(QStringLiteral("Invoice Entry"), QStringLiteral("mnuInvoiceEntryGST"), QStringLiteral("frmInvoiceGST11"))
-            .gate(QStringLiteral("4.3.3")),
+            .gate(QStringLiteral("4.3.3"), QString(), QStringLiteral("GST INVOICE")),
         Item(QStringLiteral("Invoice Entry (CMT)"), QStringLiteral("mnuGSTCMTInvoice"), QStringLiteral("frmInvoiceGST12"))
-            .gate(QStringLiteral("4.3.4")),
+            .gate(QStringLiteral("4.3.4"), QString(), QStringLiteral("GST INVOICE_CMT")),
         Item(QStringLiteral("Invoice Entry (SIZE)"), QStringLiteral("mnuInvoiceEntrySizeGST"), QStringLiteral("frmInvoiceGST13"))
-            .gate(QStringLiteral("4.3.5")),
+            .gate(QStringLiteral("4.3.5"), QString(), QStringLiteral("GST INVOICE_Qtms")),
         Item(QStringLiteral("Invoice Entry (Round Wood)"), QStringLiteral("mnuInvoiceEntryRoundWood"), QStringLiteral("frmInvoiceGST14"))
-            .gate(QStringLiteral("4.3.6")),
+            .gate(QStringLiteral("4.3.6"), QString(), QStringLiteral("GST INVOICE_R")),
     });
 
     // "&Account Entry"
@@ -579,13 +579,6 @@ bool Check_Window_Rights(const QString &windowName)
     return true;
 }
 
-bool Show_Menu_Window(const QString &windowName)
-{
-    if (!Menu_Window_Registered(windowName) || !Check_Window_Rights(windowName))
-        return false;
-    return Launch(windowName);
-}
-
 bool Menu_Entry_Available(const Menu_Entry &entry)
 {
     if (entry.separator || entry.isMenu())
@@ -658,6 +651,42 @@ bool Run_Trapped(Entry_Hold *hold, const std::function<void()> &body)
 }
 
 } // namespace
+
+namespace {
+
+// The entry register's key of the menu entries that open the window; "" when none has one.
+QString Window_Register_Key(const QVector<Menu_Entry> &entries, const QString &windowName)
+{
+    for (const Menu_Entry &e : entries) {
+        if (e.window == windowName && !e.registerKey.isEmpty())
+            return e.registerKey;
+        const QString key = Window_Register_Key(e.children, windowName);
+        if (!key.isEmpty())
+            return key;
+    }
+    return QString();
+}
+
+} // namespace
+
+bool Show_Menu_Window(const QString &windowName)
+{
+    if (!Menu_Window_Registered(windowName) || !Check_Window_Rights(windowName))
+        return false;
+    // An entry window opened from elsewhere is in the register while it is
+    // open, as its menu entry puts it there: a job that asks who is at work
+    // sees it.
+    const QString key = Window_Register_Key(Main_Menu_Tree(), windowName);
+    if (key.isEmpty() || !Year_Conn.isOpen())
+        return Launch(windowName);
+    if (!Enter_Entry_Form(key)) {
+        Msg_Box(Busy_Message, vbInformation, QStringLiteral("Velmora"));
+        return false;
+    }
+    Entry_Hold hold{QString()};
+    hold.registered(key);
+    return Launch(windowName);
+}
 
 Gate_Result Menu_Gate(const Menu_Entry &entry)
 {

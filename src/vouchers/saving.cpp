@@ -129,7 +129,7 @@ Saved_Voucher Save_Voucher(db::Connection &conn, const Voucher_Save &save, const
         // An edit put back meanwhile as a dead workstation's has its postings
         // in again: saving over it would post the voucher twice.
         if (editing && !Edit_Still_Held(conn, QStringLiteral("mast_tra"), save.id))
-            throw db::DbError(db::ErrorKind::Other, 0, Edit_Lost_Message());
+            throw db::DbError(db::ErrorKind::Other, 0, Edit_Lost_Message(conn, QStringLiteral("mast_tra"), save.id));
         out = Save_Main(conn, save);
         Save_Dtl(conn, save);
         Refuse_Settlements_Of_Another_Party(conn, out.key);
@@ -297,6 +297,35 @@ void Save_Dtl(db::Connection &conn, const Voucher_Save &save)
 
 // ---- edit, cancel, delete --------------------------------------------------------
 
+namespace {
+
+// What an edit takes out of the books as it starts: the voucher's discount
+// and TDS from their automatic journals, its header and lines from the
+// ledgers. Its settlements stay in their bills.
+void Take_Out_Voucher(db::Connection &conn, const db::Recordset &header, Voucher_Action_Result &out)
+{
+    const QString key = Text(header, "autotrno");
+    Kapat_Entry_Update(conn, key);
+    Tds_Entry_Update(conn, key);
+    if (!Is_Journal(header)) {
+        out.headerPosted = true;
+        out.headerBalance = Main_Bal_Update(conn, Header_Ledger(header), Find_Stg(Text(header, "typetra")),
+                                            header.value(QStringLiteral("amount")).toDouble());
+    }
+    Dtl_Ac_Update(conn, Stored_Lines(conn, key));
+}
+
+} // namespace
+
+void Take_Out_Held_Voucher(db::Connection &conn, qint64 id)
+{
+    const db::Recordset header = conn.execute(QStringLiteral("select * from mast_tra where id = ") + Id(id));
+    if (header.isEmpty())
+        return;
+    Voucher_Action_Result out;
+    Take_Out_Voucher(conn, header, out);
+}
+
 Voucher_Action_Result Begin_Voucher_Edit(db::Connection &conn, qint64 id, const Told_Action &told)
 {
     Voucher_Action_Result out;
@@ -324,14 +353,7 @@ Voucher_Action_Result Begin_Voucher_Edit(db::Connection &conn, qint64 id, const 
             out.refused = Voucher_Refused::Locked;
             return;
         }
-        Kapat_Entry_Update(conn, key);
-        Tds_Entry_Update(conn, key);
-        if (!Is_Journal(header)) {
-            out.headerPosted = true;
-            out.headerBalance = Main_Bal_Update(conn, Header_Ledger(header), Find_Stg(Text(header, "typetra")),
-                                                header.value(QStringLiteral("amount")).toDouble());
-        }
-        Dtl_Ac_Update(conn, Stored_Lines(conn, key));
+        Take_Out_Voucher(conn, header, out);
         Hold_Edit(conn, QStringLiteral("mast_tra"), id, QStringLiteral("FrmTransnew"));
     }, Told_As(told, Action_Kind::Edit, [&] { return out.refused == Voucher_Refused::None; }));
     out.told = done.told;

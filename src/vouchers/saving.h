@@ -100,6 +100,10 @@ struct Voucher_Action_Result {
 // automatic journals lowered, the header (not MJ) and the lines taken out.
 // A refusal writes nothing.
 Voucher_Action_Result Begin_Voucher_Edit(db::Connection &conn, qint64 id, const Told_Action &told = {});
+// The same postings taken out of books the posting rebuild has just posted
+// with the voucher in them, inside its transaction: a voucher a workstation
+// still holds in Edit ends the job as its edit's start left it.
+void Take_Out_Held_Voucher(db::Connection &conn, qint64 id);
 
 struct Voucher_Add_Cancel {
     bool numberGivenBack = false;

@@ -436,6 +436,73 @@ TEST_F(Invoice_Faults, AnEditLeftByAWorkstationThatStoppedIsPutBack)
     test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 
+// A posting rebuild run from another workstation while the invoice is open
+// in Edit leaves the edit as it is: its postings stay out until the clerk's
+// Save or Cancel posts it, once.
+TEST_F(Invoice_Faults, AnEditOpenThroughAPostingRebuildIsPostedOnceBySaveOrCancel)
+{
+    frmInvoiceGST14 w;
+    Saved_Worked_Invoice(w);
+    const double stock = Number(QString("SELECT ClQty FROM ItemMaster WHERE Autotrno=%1").arg(Item_A));
+    db::Connection clerk;
+    clerk.open(test::Server_Params(Year_Conn.databaseName()));
+    for (const char *ending : {"Save", "Cancel"}) {
+        SCOPED_TRACE(ending);
+        test::As_Other_Session(clerk, [&] { w.CmdEdit_Click(); });
+        ASSERT_TRUE(w.Is_Editing);
+        Rebuild_Postings(Year_Conn, Open_Year_Rebuild_Setup());
+        Expect_Balances({{Party, 0}, {Sales, 0}, {Cgst, 0}, {Sgst, 0}}, "still out after the rebuild");
+        EXPECT_EQ(Number("SELECT InEdit FROM Inv_Mast WHERE Autotrno=125"), 1);
+        EXPECT_EQ(Count("edit_holds"), 1);
+        test::As_Other_Session(clerk, [&] {
+            if (QLatin1String(ending) == QLatin1String("Save"))
+                EXPECT_TRUE(w.CmdSave_Click());
+            else
+                w.CmdCancel_Click();
+        });
+        EXPECT_FALSE(w.Is_Editing);
+        Expect_Balances({{Party, 40975.50}, {Sales, -34725}, {Cgst, -3125.25}, {Sgst, -3125.25}}, "posted once");
+        EXPECT_EQ(Number(QString("SELECT ClQty FROM ItemMaster WHERE Autotrno=%1").arg(Item_A)), stock);
+        test::Expect_Sound_Books(Year_Conn, boxes.calls());
+    }
+
+    // A workstation gone in the middle of its edit: the rebuild puts the
+    // invoice back whole, the stock of a window that moves it too, and open
+    // to edit; its window, back on a new session, is told the rebuild ended
+    // the edit.
+    clerk.close();
+    frmInvoiceGST13 sawn;
+    sawn.Form_Load();
+    sawn.CmdAdd_Click();
+    Key_Size(sawn, Item_B, 4, 2, 10, 3);
+    Key_Size(sawn, Item_B, 6, 2, 12, 5);
+    ASSERT_TRUE(sawn.CmdOk_Click());
+    Price_Line(sawn, 0, "150");
+    Choose_Tax(sawn, Gst5, "GST");
+    ASSERT_TRUE(sawn.CmdSave_Click());
+    const double sawnStock = Number(QString("SELECT ClQty FROM ItemMaster WHERE Autotrno=%1").arg(Item_B));
+    const double party = Balance(Party), sales = Balance(Sales);
+    db::Connection gone;
+    gone.open(test::Server_Params(Year_Conn.databaseName()));
+    test::As_Other_Session(gone, [&] { sawn.CmdEdit_Click(); });
+    ASSERT_TRUE(sawn.Is_Editing);
+    ASSERT_NE(Number(QString("SELECT ClQty FROM ItemMaster WHERE Autotrno=%1").arg(Item_B)), sawnStock) << "the edit takes its stock back";
+    test::Kill_Session(Year_Conn, gone.scalar("SELECT CONNECTION_ID()").toLongLong());
+    Rebuild_Postings(Year_Conn, Open_Year_Rebuild_Setup());
+    Expect_Balances({{Party, party}, {Sales, sales}}, "posted as stored");
+    EXPECT_EQ(Number(QString("SELECT ClQty FROM ItemMaster WHERE Autotrno=%1").arg(Item_B)), sawnStock);
+    EXPECT_EQ(Count("Inv_Mast", "InEdit = 1"), 0);
+    EXPECT_EQ(Count("edit_holds"), 0);
+    db::Connection back;
+    back.open(test::Server_Params(Year_Conn.databaseName()));
+    test::As_Other_Session(back, [&] { EXPECT_FALSE(sawn.CmdSave_Click()); });
+    EXPECT_EQ(boxes.lastPrompt(), Edit_Ended_By_Rebuild_Message());
+    test::As_Other_Session(back, [&] { sawn.CmdCancel_Click(); });
+    Expect_Balances({{Party, party}, {Sales, sales}}, "after the late save and cancel");
+    EXPECT_EQ(Number(QString("SELECT ClQty FROM ItemMaster WHERE Autotrno=%1").arg(Item_B)), sawnStock);
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
 // The workstation's connection runs through a network that fails: the
 // session killed in the middle of the save, the answer to its commit lost,
 // the server out of reach afterwards. Each box says what the server holds.

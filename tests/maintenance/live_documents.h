@@ -16,4 +16,13 @@ QString Save_Live_Document(bool sale, qint32 id, int party, int account, double 
 // `id`: its balances and its bill-wise row, on Year_Conn.
 void Post_Live_Document(bool sale, qint32 id);
 
+// An edit of the stored document as its window runs one, each step one
+// action on Year_Conn: the start takes its postings out and holds it; the
+// save (answers false when the edit no longer holds: nothing written)
+// stores the new net amount and taxes and posts it; the cancel posts it
+// again as stored.
+void Begin_Live_Edit(bool sale, qint32 id);
+bool Save_Live_Edit(bool sale, qint32 id, double net, double tax1, double tax2);
+void Cancel_Live_Edit(bool sale, qint32 id);
+
 } // namespace maintenancetest

@@ -6,12 +6,16 @@
 #include "reference_rebuild.h"
 #include "support/workload.h"
 
+#include "support/deadlock.h"
 #include "vouchers/advances.h"
 
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <map>
 
 namespace {
 
@@ -324,6 +328,186 @@ TEST_F(Live_Year, AnAdvanceAppliedLiveLeavesTheAdvanceTheRebuildWorksOut)
     EXPECT_EQ(QStringList({QString::number(offered(free)), QString::number(offered(part)),
                            Year_Conn.scalar("SELECT rec_amt FROM a_mast WHERE autotrno = '" + sale + "'").toString()}),
               live);
+}
+
+// Each ledger's balance in paise worked out from the documents alone: its
+// opening; each sale (purchase) bill's party debited (credited) with the net
+// amount, the rate class's tax ledgers and the account with the rest on the
+// other side; each voucher's header ledger on its type's side and each line
+// on its own. (The books below settle no bill: no discount, no TDS.)
+std::map<qint64, qint64> Balances_From_Documents()
+{
+    auto paise = [](const QVariant &v) { return qint64(std::llround(v.toDouble() * 100)); };
+    std::map<qint64, qint64> out;
+    db::Recordset rs = Year_Conn.execute("SELECT Autotrno, OP_BAL FROM Master");
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        out[rs.value(0).toLongLong()] = paise(rs.value(1));
+    std::map<qint64, std::array<qint64, 3>> classes;
+    rs = Year_Conn.execute("SELECT Autotrno, Party_Autotrno, Party_Autotrno1, Party_Autotrno2 FROM FormMast");
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        classes[rs.value(0).toLongLong()] = {rs.value(1).toLongLong(), rs.value(2).toLongLong(), rs.value(3).toLongLong()};
+    for (const auto &[table, side] : {std::pair{"Inv_Mast", 1}, std::pair{"Pur_Mast", -1}}) {
+        rs = Year_Conn.execute(QString("SELECT PartyAuto, AcAuto, NetAmount, TAXAuto, TAXAmt1, TAXAmt2, TAXAmt3 FROM %1").arg(table));
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            const qint64 net = paise(rs.value(2));
+            qint64 rest = net;
+            out[rs.value(0).toLongLong()] += side * net;
+            const auto taxes = classes[rs.value(3).toLongLong()];
+            for (int t = 0; t < 3; ++t)
+                if (taxes[t] > 0) {
+                    out[taxes[t]] -= side * paise(rs.value(4 + t));
+                    rest -= paise(rs.value(4 + t));
+                }
+            out[rs.value(1).toLongLong()] -= side * rest;
+        }
+    }
+    rs = Year_Conn.execute("SELECT IFNULL(cr_acc, db_acc), typetra, amount FROM mast_tra WHERE typetra <> 'MJ'");
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const QString type = rs.value(1).toString();
+        const int side = QStringList({"CR", "BR", "DN", "SB"}).contains(type) ? 1 : -1;
+        out[rs.value(0).toLongLong()] += side * std::llabs(paise(rs.value(2)));
+    }
+    rs = Year_Conn.execute("SELECT code, crdb, amount FROM mast_trm");
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        out[rs.value(0).toLongLong()] += (rs.value(1).toString() == "C" ? -1 : 1) * std::llabs(paise(rs.value(2)));
+    return out;
+}
+
+// Three workstations at work on sales, purchases and receipts, each with a
+// document open in Edit when the posting rebuild runs from a fourth; each
+// edit then saved or cancelled. After every cycle every ledger equals what
+// the documents give, every document posted once, nothing left held.
+TEST_F(Live_Year, ThreeWorkstationsEditingBesideAPostingRebuildPostEachDocumentOnce)
+{
+    using maintenancetest::Save_Live_Voucher;
+    QRandomGenerator dice(99);
+    auto amount = [&](int low, int high) { return double(dice.bounded(low * 100, high * 100)) / 100; };
+    int invoices = 0, bills = 0;
+    QVector<qint32> sales, purchases;
+    QVector<maintenancetest::Live_Voucher> receipts;
+    // A new document of the kind (0 sale, 1 purchase, 2 receipt), saved on
+    // the session of the moment.
+    auto add = [&](int kind, const QDate &date) {
+        if (kind == 2) {
+            const double a = amount(100, 3000);
+            receipts << Save_Live_Voucher(Year_Conn, "BR", Code(Bank), a, date, {{Code(Customer(dice.bounded(6))), a, "C"}});
+            return;
+        }
+        const bool sale = kind == 0;
+        const double taxable = amount(100, 5000), tax = std::round(taxable * 9) / 100;
+        const int number = sale ? ++invoices : ++bills;
+        maintenancetest::Save_Live_Document(sale, number, sale ? Customer(dice.bounded(6)) : Supplier(dice.bounded(6)),
+                                            sale ? Sales : Purchases, taxable + 2 * tax, sale ? 1 : 2, tax, tax,
+                                            QString(sale ? "S-%1" : "B-%1").arg(number), date);
+        (sale ? sales : purchases) << number;
+    };
+    for (int kind = 0; kind < 3; ++kind)
+        for (int n = 0; n < 4; ++n)
+            add(kind, QDate(2019, 4, 2 + n));
+
+    struct Workstation {
+        db::Connection session;
+        int kind = 0;
+        qint32 document = 0; // the bill, or the receipt's place in `receipts`
+    };
+    std::array<Workstation, 3> desks;
+    for (Workstation &w : desks)
+        w.session.open(test::Server_Params(Year_Conn.databaseName()));
+    int edits = 0, postedTwice = 0;
+    for (int cycle = 0; cycle < 10; ++cycle) {
+        SCOPED_TRACE(cycle);
+        const QDate date = QDate(2019, 5, 1).addDays(cycle * 7);
+        // Each desk opens a document of its kind in Edit, no two the same.
+        for (int d = 0; d < 3; ++d) {
+            Workstation &w = desks[d];
+            w.kind = (d + cycle) % 3;
+            const int count = w.kind == 0 ? sales.size() : w.kind == 1 ? purchases.size() : receipts.size();
+            w.document = dice.bounded(count);
+            test::As_Other_Session(w.session, [&] {
+                if (w.kind == 2)
+                    ASSERT_EQ(Begin_Voucher_Edit(Year_Conn, receipts[w.document].id).refused, Voucher_Refused::None);
+                else
+                    maintenancetest::Begin_Live_Edit(w.kind == 0, (w.kind == 0 ? sales : purchases)[w.document]);
+            });
+            ++edits;
+        }
+        ASSERT_EQ(Count("SELECT COUNT(*) FROM edit_holds"), 3);
+        // One desk saves a new document beside the edits; the rebuild runs.
+        test::As_Other_Session(desks[dice.bounded(3)].session, [&] { add(dice.bounded(3), date); });
+        Rebuild_Postings(Year_Conn, Job_Setup());
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM edit_holds"), 3) << "the rebuild keeps the live edits";
+        // Each edit saved with new amounts, or cancelled.
+        std::map<qint64, qint64> edited; // each edited document's party and the net it should post
+        for (Workstation &w : desks) {
+            const bool save = dice.bounded(2) == 0;
+            test::As_Other_Session(w.session, [&] {
+                if (w.kind == 2) {
+                    const maintenancetest::Live_Voucher &v = receipts[w.document];
+                    if (!save) {
+                        Cancel_Voucher_Edit(Year_Conn, v.id, {v.key + "001"});
+                        return;
+                    }
+                    const db::Recordset stored = Year_Conn.execute(
+                        QString("SELECT t.tr_no, m.AC_Code FROM mast_tra t JOIN mast_trm l ON l.autotrno = t.autotrno JOIN Master m"
+                                " ON m.Autotrno = l.code WHERE t.id = %1").arg(v.id));
+                    const double a = amount(100, 3000);
+                    const XArray lines = maintenancetest::Live_Lines({{stored.valueAt(0, 1).toString(), a, "C"}}, v.key);
+                    const Voucher_Type *t = Find_Voucher_Type("BR");
+                    Voucher_Save edit;
+                    edit.mode = "EDIT";
+                    edit.id = v.id;
+                    edit.header.type = "BR";
+                    edit.header.letter = t->letter;
+                    edit.header.headerIsDebit = t->headerIsDebit;
+                    edit.header.date = date.toString("dd/MM/yyyy");
+                    edit.header.account = Code(Bank);
+                    edit.header.number = stored.valueAt(0, 0).toString();
+                    edit.header.amount = db::Sql_Number(a);
+                    edit.lines = &lines;
+                    try {
+                        Save_Voucher(Year_Conn, edit);
+                    } catch (const db::DbError &e) {
+                        ADD_FAILURE() << "the receipt's save: " << e.text().toStdString();
+                        Cancel_Voucher_Edit(Year_Conn, v.id, {v.key + "001"});
+                    }
+                    return;
+                }
+                const bool sale = w.kind == 0;
+                const qint32 id = (sale ? sales : purchases)[w.document];
+                if (save) {
+                    const double taxable = amount(100, 5000), tax = std::round(taxable * 9) / 100;
+                    EXPECT_TRUE(maintenancetest::Save_Live_Edit(sale, id, taxable + 2 * tax, tax, tax));
+                } else {
+                    maintenancetest::Cancel_Live_Edit(sale, id);
+                }
+            });
+            const QString party = w.kind == 2 ? QString("SELECT l.code FROM mast_tra t JOIN mast_trm l ON l.autotrno = t.autotrno"
+                                                        " WHERE t.id = %1").arg(receipts[w.document].id)
+                                              : QString("SELECT PartyAuto FROM %1 WHERE Autotrno = %2")
+                                                    .arg(w.kind == 0 ? "Inv_Mast" : "Pur_Mast")
+                                                    .arg((w.kind == 0 ? sales : purchases)[w.document]);
+            edited[Count(party)] += 1;
+        }
+        test::As_Other_Session(desks[dice.bounded(3)].session, [&] { add(dice.bounded(3), date.addDays(1)); });
+
+        const std::map<qint64, qint64> expected = Balances_From_Documents();
+        QStringList off;
+        for (const auto &[ledger, balance] : expected) {
+            const qint64 kept = std::llround(Year_Conn.scalar(QString("SELECT CL_BAL FROM Master WHERE Autotrno = %1").arg(ledger)).toDouble() * 100);
+            if (kept != balance) {
+                off << QString("ledger %1: %2 where the documents give %3").arg(ledger).arg(kept / 100.0, 0, 'f', 2).arg(balance / 100.0, 0, 'f', 2);
+                if (edited.count(ledger))
+                    postedTwice += int(edited.at(ledger));
+            }
+        }
+        EXPECT_TRUE(off.isEmpty()) << off.join("\n").toStdString();
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM edit_holds"), 0);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM Inv_Mast WHERE InEdit = 1") + Count("SELECT COUNT(*) FROM Pur_Mast WHERE InEdit = 1")
+                      + Count("SELECT COUNT(*) FROM mast_tra WHERE InEdit = 1"),
+                  0);
+    }
+    std::printf("documents whose party ledger was off after an edit beside a rebuild: %d of %d edits\n", postedTwice, edits);
+    EXPECT_EQ(postedTwice, 0);
 }
 
 } // namespace

@@ -101,12 +101,12 @@ TEST(MenuTree, EntriesCarryTheirCaptionsShortcutsAndKeys)
         {"mnubillSr", " Bill Series", "", "FrmBillSr", "4.1.8", "BillSeries", "BillSeries"},
         {"mnuopeningbill1", " Opening Bill", "", "OpeningBill", "1.7", "", "Opening Bill"},
         {"mnuunclearedbank1", " Uncleared Bank", "", "OpUnBnkEntry", "1.8", "", "Op Bank"},
-        {"mnuPOEntry", "Purchase Order Entry", "F6", "frmSJOEntry", "4.2.1", "", ""},
+        {"mnuPOEntry", "Purchase Order Entry", "F6", "frmSJOEntry", "4.2.1", "", "PURCHASE ORDER"},
         {"mnuPurchaseEntry", "Purchase Entry", "F3", "frmPurchaseEntry", "4.2.3", "", "PURCHASE"},
         {"mnuInvoiceEntry", "Invoice Entry", "F4", "frmInvoice", "4.2.4", "", "INVOICE"},
         {"mnuinvEntryQtms", "Invoice Entry (Size)", "F5", "frmSale", "4.2.6", "", "INVOICE_Qtms"},
-        {"mnuInvoiceRoundwood", "Invoice Roundwood", "F7", "frmSale_R", "4.2.7", "", ""},
-        {"mnuInvoiceEntryRoundWood", "Invoice Entry (Round Wood)", "", "frmInvoiceGST14", "4.3.6", "", ""},
+        {"mnuInvoiceRoundwood", "Invoice Roundwood", "F7", "frmSale_R", "4.2.7", "", "INVOICE_R"},
+        {"mnuInvoiceEntryRoundWood", "Invoice Entry (Round Wood)", "", "frmInvoiceGST14", "4.3.6", "", "GST INVOICE_R"},
         {"tranmnu", " Transaction Entry", "F2", "FrmTransnew", "2.1", "", "TRANSACTION"},
         {"mnubnkreconsunclr", " Bank Reconciliation - Unclear", "", "FrmBankUnclear", "2.3", "", "UnClearBank"},
         {"mnubnkreconsClr", " Bank Reconciliation -clear", "", "FrmBankClear", "2.4", "", "ClearBank"},
@@ -445,6 +445,7 @@ TEST_F(MenuGate, BusyWhileDataPostIsHeldReleasesTheEntrysOwnLock)
     Watch("FrmPara");
     Watch("FrmTransnew");
     Watch("frmInvoiceGST11");
+    Watch("FrmColorSet");
     test::Box_Answers boxes;
     EXPECT_EQ(Menu_Gate(Entry("paraentmnu")), Gate_Result::Busy);
     ASSERT_EQ(boxes.calls().size(), 1);
@@ -454,9 +455,10 @@ TEST_F(MenuGate, BusyWhileDataPostIsHeldReleasesTheEntrysOwnLock)
     EXPECT_EQ(Register_Rows(), 0);
 
     EXPECT_EQ(Menu_Gate(Entry("tranmnu")), Gate_Result::Busy);
+    EXPECT_EQ(Menu_Gate(Entry("mnuInvoiceEntryGST")), Gate_Result::Busy);
     // An entry without a register key still opens.
-    EXPECT_EQ(Menu_Gate(Entry("mnuInvoiceEntryGST")), Gate_Result::Opened);
-    EXPECT_EQ(opened, QStringList{"frmInvoiceGST11"});
+    EXPECT_EQ(Menu_Gate(Entry("mnucolorset")), Gate_Result::Opened);
+    EXPECT_EQ(opened, QStringList{"FrmColorSet"});
 }
 
 TEST_F(MenuGate, AWindowThatFailsToOpenGivesBackItsLockAndRegisterRow)
@@ -505,6 +507,38 @@ TEST_F(MenuGate, AWindowThatFailsToOpenGivesBackItsLockAndRegisterRow)
     EXPECT_EQ(boxes.lastPrompt(), "the picker cannot open");
     EXPECT_EQ(Register_Rows(), 0);
     EXPECT_EQ(Lock_Holder("LedMul").left(1), "0");
+}
+
+// Every window that keys documents is in the entry register while it is
+// open, opened from its menu entry or from another window, so the jobs that
+// ask who is at work see it.
+TEST_F(MenuGate, EveryEntryWindowIsInTheRegisterWhileOpenFromTheMenuOrElsewhere)
+{
+    const char *const entries[][2] = {
+        {"mnuPOEntry", "frmSJOEntry"},         {"mnuurPurchase", "FrmPurEntry"},          {"mnuPurchaseEntry", "frmPurchaseEntry"},
+        {"mnuInvoiceEntry", "frmInvoice"},     {"mnuInvoiceCMT", "frmInvoiceCMT"},        {"mnuinvEntryQtms", "frmSale"},
+        {"mnuInvoiceRoundwood", "frmSale_R"},  {"mnuDelchalan", "frmDeliveryEnt"},        {"mnuURDPurchaseExpGST", "frmPurchaseGST2"},
+        {"mnuPurchaseEntryGST", "frmPurchaseGST1"}, {"mnuInvoiceEntryGST", "frmInvoiceGST11"}, {"mnuGSTCMTInvoice", "frmInvoiceGST12"},
+        {"mnuInvoiceEntrySizeGST", "frmInvoiceGST13"}, {"mnuInvoiceEntryRoundWood", "frmInvoiceGST14"}, {"tranmnu", "FrmTransnew"},
+    };
+    QVector<QPair<QString, int>> rights;
+    for (const auto &e : entries)
+        rights << qMakePair(Entry(e[0]).rights, 1);
+    Log_In_User("ALPHA", rights);
+    for (const auto &e : entries) {
+        SCOPED_TRACE(e[0]);
+        EXPECT_EQ(Entry(e[0]).window, e[1]);
+        qint64 rowsInside = -1;
+        Watch(e[1], [&] { rowsInside = Register_Rows(); });
+        test::Box_Answers boxes;
+        EXPECT_EQ(Menu_Gate(Entry(e[0])), Gate_Result::Opened);
+        EXPECT_EQ(rowsInside, 1) << "opened from the menu";
+        rowsInside = -1;
+        EXPECT_TRUE(Show_Menu_Window(e[1]));
+        EXPECT_EQ(rowsInside, 1) << "opened from another window";
+        EXPECT_EQ(Register_Rows(), 0);
+        EXPECT_TRUE(boxes.calls().isEmpty());
+    }
 }
 
 TEST_F(MenuGate, RequestGlobalsAreSetBeforeTheWindowOpens)

@@ -7,6 +7,8 @@
 
 #include "platform/maskdate.h"
 #include "purchases/FrmPurEntry.h"
+#include "support/deadlock.h"
+#include "support/invariants.h"
 
 #include <QKeyEvent>
 
@@ -125,6 +127,27 @@ TEST_F(Purchase_Voucher, SaveEditCancelAndDeleteMoveTheAmountBetweenPartyAndAcco
     EXPECT_EQ(boxes.lastPrompt(), " Record Deleted ");
     Expect_Balances({{Cash, 0}, {Purchase, 0}}, "after the delete");
     EXPECT_EQ(w.Current_Id, 900);
+}
+
+// A posting rebuild run from another workstation while the voucher is open
+// in Edit leaves it out of the books, for the clerk's Save to post it once.
+TEST_F(Purchase_Voucher, AnEditOpenThroughAPostingRebuildIsPostedOnceBySave)
+{
+    FrmPurEntry w;
+    w.Form_Load();
+    Key_Voucher(w);
+    ASSERT_TRUE(w.CmdSave_Click());
+    db::Connection clerk;
+    clerk.open(test::Server_Params(Year_Conn.databaseName()));
+    test::As_Other_Session(clerk, [&] { w.CmdEdit_Click(); });
+    ASSERT_TRUE(w.Is_Editing);
+    Rebuild_Postings(Year_Conn, Open_Year_Rebuild_Setup());
+    Expect_Balances({{Cash, 0}, {Purchase, 0}}, "still out after the rebuild");
+    EXPECT_EQ(Number("SELECT InEdit FROM PurchaseEntry"), 1);
+    w.txt[10]->setText("240");
+    test::As_Other_Session(clerk, [&] { EXPECT_TRUE(w.CmdSave_Click()); });
+    Expect_Balances({{Cash, -1200}, {Purchase, 1200}}, "posted once as saved");
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 
 TEST_F(Purchase_Voucher, TheVoucherNumberIsCheckedOnEnterAndAtSave)

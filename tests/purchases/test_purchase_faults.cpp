@@ -172,6 +172,36 @@ TEST_F(Purchase_Faults, AnEditLeftByAWorkstationThatStoppedIsPutBack)
     test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 
+// A posting rebuild run from another workstation while the bill is open in
+// Edit leaves the edit as it is: its postings stay out until the clerk's
+// Save or Cancel posts it, once.
+TEST_F(Purchase_Faults, AnEditOpenThroughAPostingRebuildIsPostedOnceBySaveOrCancel)
+{
+    frmPurchaseGST1 w;
+    Saved_Gst_Bill(w);
+    db::Connection clerk;
+    clerk.open(test::Server_Params(Year_Conn.databaseName()));
+    for (const char *ending : {"Save", "Cancel"}) {
+        SCOPED_TRACE(ending);
+        test::As_Other_Session(clerk, [&] { w.CmdEdit_Click(); });
+        ASSERT_TRUE(w.Is_Editing);
+        Rebuild_Postings(Year_Conn, Open_Year_Rebuild_Setup());
+        Expect_Balances({{Supplier, 0}, {Cgst, 0}, {Sgst, 0}, {Purchase, 0}}, "still out after the rebuild");
+        EXPECT_EQ(Number("SELECT InEdit FROM Pur_Mast WHERE Autotrno=42"), 1);
+        EXPECT_EQ(Count("edit_holds"), 1);
+        test::As_Other_Session(clerk, [&] {
+            if (QLatin1String(ending) == QLatin1String("Save"))
+                EXPECT_TRUE(w.CmdSave_Click());
+            else
+                w.CmdCancel_Click();
+        });
+        EXPECT_FALSE(w.Is_Editing);
+        Expect_Balances({{Supplier, -1344}, {Cgst, 72}, {Sgst, 72}, {Purchase, 1200}}, "posted once");
+        EXPECT_EQ(Count("a_mast"), 1);
+        test::Expect_Sound_Books(Year_Conn, boxes.calls());
+    }
+}
+
 TEST_F(Purchase_Faults, AnEditStartAndACancelMetInADeadlockRunAgainUnseen)
 {
     frmPurchaseGST1 w;

@@ -1,6 +1,7 @@
 #include "vouchers/saving.h"
 
 #include "core/action.h"
+#include "core/editholds.h"
 #include "core/storeddate.h"
 #include "vouchers/balances.h"
 #include "vouchers_fixture.h"
@@ -224,6 +225,48 @@ TEST_F(Voucher_Saving, PostingsOfAnotherWorkstationSurviveAnEditsCancelAndSave)
     other->exec("UPDATE MASTER SET CL_BAL = CL_BAL - 20 WHERE Autotrno IN (1, 3)");
     Save("EDIT", k.id, Header("BR", "HDFC", "900.00", 1), Lines({{"P1", "500", "C"}, {"P2", "400", "C"}}, k.key));
     Expect_Balances({{Bank, 5930}, {Party1, -450}, {Party2, -420}}, "after the save");
+}
+
+// A posting rebuild leaves a receipt a live workstation holds in Edit as
+// that edit's start left it, for its Save to post once. The edit of a
+// workstation that had gone is ended, the receipt posted as stored, and
+// that workstation, come back, is told the rebuild ended it.
+TEST_F(Voucher_Saving, APostingRebuildKeepsALiveEditAndTellsAGoneOnesSaveItEndedIt)
+{
+    const Keyed k = Bank_Receipt();
+    const XArray lines = Lines({{"P1", "700", "C"}, {"P2", "400", "C"}}, k.key);
+    db::Connection clerk;
+    clerk.open(test::Server_Params(Year_Conn.databaseName()));
+    test::As_Other_Session(clerk, [&] { Begin_Voucher_Edit(Year_Conn, k.id); });
+    Rebuild_Postings(Year_Conn, Open_Year_Rebuild_Setup());
+    Expect_Balances({{Bank, 5000}, {Party1, 0}, {Party2, 0}}, "still out after the rebuild");
+    EXPECT_EQ(Header_Field(k.id, "InEdit").toInt(), 1);
+    test::As_Other_Session(clerk, [&] { Save("EDIT", k.id, Header("BR", "HDFC", "1100.00", 1), lines); });
+    Expect_Balances({{Bank, 6100}, {Party1, -700}, {Party2, -400}}, "the edit posted once");
+    clerk.close(); // the workstation's lock goes with it
+
+    db::Connection gone;
+    gone.open(test::Server_Params(Year_Conn.databaseName()));
+    test::As_Other_Session(gone, [&] { Begin_Voucher_Edit(Year_Conn, k.id); });
+    test::Kill_Session(Year_Conn, gone.scalar("SELECT CONNECTION_ID()").toLongLong());
+    Rebuild_Postings(Year_Conn, Open_Year_Rebuild_Setup());
+    Expect_Balances({{Bank, 6100}, {Party1, -700}, {Party2, -400}}, "posted as stored");
+    EXPECT_EQ(Header_Field(k.id, "InEdit").toInt(), 0);
+    EXPECT_EQ(Count("edit_holds"), 0);
+    db::Connection back;
+    back.open(test::Server_Params(Year_Conn.databaseName()));
+    QString told;
+    test::As_Other_Session(back, [&] {
+        try {
+            Save("EDIT", k.id, Header("BR", "HDFC", "600.00", 1), Lines({{"P1", "600", "C"}}, k.key));
+        } catch (const db::DbError &e) {
+            told = e.text();
+        }
+    });
+    EXPECT_EQ(told, Edit_Ended_By_Rebuild_Message());
+    EXPECT_FALSE(told.contains("connection")) << told.toStdString();
+    Expect_Balances({{Bank, 6100}, {Party1, -700}, {Party2, -400}}, "nothing saved over it");
+    test::Expect_Sound_Books(Year_Conn);
 }
 
 TEST_F(Voucher_Saving, EmptyBalancesCountAsZero)
