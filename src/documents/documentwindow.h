@@ -217,7 +217,11 @@ private:
     // The steps after an action, so that one told only later ends the same way.
     void Edit_Shown();
     void Cancel_Shown();
+    void Cancel_Left();
+    // Raises when the server cannot be reached (db::DbError).
+    void Server_Asked();
     void Deleted_Shown();
+    void Deleted_Left();
 
     Document_Settings m_document;
     QVBoxLayout *m_outer = nullptr;

@@ -43,6 +43,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <signal.h>
@@ -983,6 +984,136 @@ TEST_F(Voucher_Window, AnEditsStartToldLaterOpensTheVoucherWithItsBalanceAsItSta
     net.Act([&] { w.btnCancel_Click(); });
     EXPECT_EQ(Entry_Mode, "");
     Expect_Balances({{Bank, 6000}, {Party1, -600}, {Party2, -400}}, "put back");
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
+// The server goes away right after it has answered the COMMIT of an edit's
+// start, of its cancel, of the hold a delete takes before its question,
+// and of the delete itself: each is told as it ended, never that nothing
+// was stored. Once the server answers, the window comes to where the step
+// left the voucher (in Edit after its start, Edit pressed again going on
+// with the window's own hold), the voucher stands in the books once, and
+// no flag is left on it. Before, the start left the voucher held out of the
+// books with the window not in Edit, and Edit pressed again was refused
+// naming the clerk's own workstation.
+TEST_F(Voucher_Window, EachStepWhoseServerWentRightAfterItsCommitIsToldAsItEnded)
+{
+    Failing_Network net;
+    FrmTransnew w;
+    net.Act([&] {
+        w.Form_Load();
+        Key_Bank_Receipt(w);
+        ASSERT_TRUE(w.BtnSave_Click());
+    });
+    const qint64 id = w.Current_Id;
+    auto flagged = [&] { return Year_Value(QString("SELECT COALESCE(MAX(InEdit), 0) FROM mast_tra WHERE id = %1").arg(id)).toInt(); };
+    auto serverGoesAfter = [&](const QByteArray &statement) {
+        net.network.downAfter("COMMIT");
+        net.network.onlyAfter(statement);
+    };
+    struct Step {
+        const char *what;
+        std::function<void()> act;  // the step, the server going right after its commit
+        QString told;               // how the box of its fate begins
+        std::function<void()> then; // once the server answers again
+    };
+    const std::vector<Step> steps = {
+        {"an edit's start",
+         [&] {
+             serverGoesAfter("Update mast_tra set InEdit = 1");
+             w.BtnEdit_Click();
+         },
+         "Voucher BR No. 1 was opened for editing",
+         [&] {
+             if (Entry_Mode != "EDIT")
+                 w.BtnEdit_Click(); // pressed again on the window's own hold
+             EXPECT_EQ(Entry_Mode, "EDIT");
+             EXPECT_EQ(flagged(), 1);
+             Expect_Balances({{Bank, 5000}, {Party1, 0}, {Party2, 0}}, "taken out for the edit");
+         }},
+        {"the edit's cancel",
+         [&] {
+             serverGoesAfter("UPDATE MAST_TRA SET InEdit = 0");
+             w.btnCancel_Click();
+         },
+         "The edit of voucher BR No. 1 was cancelled",
+         [&] {
+             EXPECT_EQ(Entry_Mode, "");
+             EXPECT_EQ(flagged(), 0);
+             Expect_Balances({{Bank, 6000}, {Party1, -600}, {Party2, -400}}, "put back");
+             // Editable again, as any stored voucher.
+             w.BtnEdit_Click();
+             EXPECT_EQ(Entry_Mode, "EDIT");
+             w.btnCancel_Click();
+             EXPECT_EQ(Entry_Mode, "");
+             EXPECT_EQ(flagged(), 0);
+         }},
+        {"a delete whose server went with its hold, right after Yes",
+         [&] {
+             serverGoesAfter("UPDATE MAST_TRA SET InEdit = 1 WHERE ID");
+             boxes.queue(vbYes);
+             w.BtnDelete_Click();
+         },
+         "Voucher BR No. 1 was not deleted",
+         [&] {
+             EXPECT_EQ(Count("mast_tra", QString("id = %1").arg(id)), 1);
+             // The window's next step lets the hold go first, and goes on.
+             w.BtnEdit_Click();
+             EXPECT_EQ(Entry_Mode, "EDIT");
+             w.btnCancel_Click();
+             EXPECT_EQ(flagged(), 0) << "not left flagged";
+             EXPECT_EQ(Count("edit_holds"), 0);
+             Expect_Balances({{Bank, 6000}, {Party1, -600}, {Party2, -400}}, "nothing of the delete");
+         }},
+        {"the delete itself",
+         [&] {
+             serverGoesAfter("Delete from mast_tra where id");
+             boxes.queue(vbYes);
+             w.BtnDelete_Click();
+         },
+         "Voucher BR No. 1 was deleted",
+         [&] {
+             EXPECT_EQ(Count("mast_tra", QString("id = %1").arg(id)), 0);
+             EXPECT_EQ(Count("edit_holds"), 0);
+             Expect_Balances({{Bank, 5000}, {Party1, 0}, {Party2, 0}}, "deleted");
+             w.BtnAdd_Click(); // the window goes on
+             EXPECT_EQ(Entry_Mode, "ADD");
+             w.btnCancel_Click();
+         }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        boxes.clear();
+        QStringList shown;
+        net.Act([&] {
+            try {
+                step.act();
+            } catch (const std::exception &e) {
+                shown << QStringLiteral("(raised) ") + QString::fromUtf8(e.what());
+            }
+        });
+        EXPECT_TRUE(net.network.cut());
+        net.network.refuseNew = false;
+        for (const Msg_Box_Call &call : boxes.calls())
+            shown << call.prompt;
+        EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [&](const QString &box) { return box.startsWith(step.told); }))
+            << "no box began \"" << step.told.toStdString() << "\"; shown: " << shown.join(" | ").toStdString();
+        for (const QString &box : shown) {
+            EXPECT_FALSE(box.contains("Nothing was stored")) << box.toStdString();
+            EXPECT_FALSE(box.contains("changes were not saved")) << box.toStdString();
+            EXPECT_FALSE(box.contains("Some One is using this Record")) << box.toStdString();
+        }
+        boxes.clear();
+        net.Act([&] {
+            try {
+                step.then();
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << "raised once the server answers: " << e.what();
+            }
+        });
+        for (const Msg_Box_Call &call : boxes.calls())
+            EXPECT_FALSE(call.prompt.contains("Some One is using this Record")) << call.prompt.toStdString();
+    }
     test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 
