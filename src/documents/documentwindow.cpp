@@ -518,7 +518,8 @@ void Document_Window::CmdEdit_Click()
     }
     QApplication::restoreOverrideCursor();
     if (flag == Edit_Flag::Held) {
-        Show_Row_In_Use(Title(), Edit_Holder_Text(Year_Conn, m_document.table, Record_Id));
+        if (!Own_Edit_Resumed(id))
+            Show_Row_In_Use(Title(), Edit_Holder_Text(Year_Conn, m_document.table, Record_Id));
         return;
     }
     if (flag == Edit_Flag::Missing) {
@@ -529,6 +530,30 @@ void Document_Window::CmdEdit_Click()
     }
     if (!done.told.isEmpty())
         Msg_Box(done.told, done.unshown ? vbExclamation : vbInformation, Title());
+}
+
+// The document held in Edit by this run through this kind of window, its
+// start stored and never shown (the server gone right after it, the window
+// closed meanwhile), and shown by no other window of this run: its edit
+// goes on, nothing taken out again.
+bool Document_Window::Own_Edit_Resumed(qint32 id)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        QList<Document_Window *> windows = top->findChildren<Document_Window *>();
+        if (auto *window = qobject_cast<Document_Window *>(top))
+            windows << window;
+        for (const Document_Window *window : windows)
+            if (window != this && window->Record_Id == id && window->m_document.table == m_document.table)
+                return false;
+    }
+    try {
+        if (!Edit_Held_Here(Year_Conn, m_document.table, id, m_document.windowName))
+            return false;
+        Edit_Shown();
+    } catch (const db::DbError &e) {
+        Msg_Box(e.text(), m_document.editErrorStyle, Error_Title());
+    }
+    return true;
 }
 
 // The document whose edit has started, open for changes.

@@ -2852,6 +2852,8 @@ void FrmTransnew::BtnEdit_Click()
     case Voucher_Refused::None:
         break;
     case Voucher_Refused::Locked:
+        if (Own_Edit_Resumed(id))
+            return;
         Inform(With_Holder(QStringLiteral("Some One is using this Record.. So you can't Edit it.. !!!!")));
         Can_Delete = Can_Edit = false;
         Set_Entry_Buttons(Voucher_Rs, this);
@@ -2873,6 +2875,30 @@ void FrmTransnew::BtnEdit_Click()
     }
     if (!started.told.isEmpty())
         Msg_Box(started.told, started.unshown ? vbExclamation : vbInformation, Title);
+}
+
+// The voucher held in Edit by this run, its start stored and never shown
+// (the server gone right after it, the window closed meanwhile), and shown
+// by no other voucher window: its edit goes on, nothing taken out again.
+bool FrmTransnew::Own_Edit_Resumed(qint64 id)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        QList<FrmTransnew *> windows = top->findChildren<FrmTransnew *>();
+        if (auto *window = qobject_cast<FrmTransnew *>(top))
+            windows << window;
+        for (const FrmTransnew *window : windows)
+            if (window != this && window->Current_Id == id)
+                return false;
+    }
+    try {
+        if (!Edit_Held_Here(Year_Conn, QStringLiteral("mast_tra"), id, QStringLiteral("FrmTransnew")))
+            return false;
+        Edit_Shown(Voucher_Action_Result(), true);
+    } catch (const db::DbError &e) {
+        Show_Error(e);
+        return true;
+    }
+    return true;
 }
 
 // The voucher whose edit has started, in EDIT mode. When the start was told

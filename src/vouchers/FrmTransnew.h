@@ -208,6 +208,7 @@ public:
     // screen deleted (`deleted`: its boxes emptied), the server unable to
     // show the books now; nothing asked of the server.
     void Entry_Left(bool deleted);
+    bool Own_Edit_Resumed(qint64 id);
     void btnCancel_Click();
     void BtnDelete_Click();
     void BtnList_Click();

@@ -49,6 +49,7 @@
 #include <signal.h>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -1114,6 +1115,54 @@ TEST_F(Voucher_Window, EachStepWhoseServerWentRightAfterItsCommitIsToldAsItEnded
         for (const Msg_Box_Call &call : boxes.calls())
             EXPECT_FALSE(call.prompt.contains("Some One is using this Record")) << call.prompt.toStdString();
     }
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
+// An edit's start stored with the server gone right after it, its window
+// closed before the server answered again: the voucher stays held by this
+// workstation. Edit pressed on it in another voucher window goes on with
+// that hold (nothing taken out twice), and its Cancel puts the voucher back
+// in the books, rather than Edit refusing it as held by this workstation.
+TEST_F(Voucher_Window, AnEditHeldByThisWorkstationAndShownNowhereIsTakenUpByEdit)
+{
+    Failing_Network net;
+    auto first = std::make_unique<FrmTransnew>();
+    net.Act([&] {
+        first->Form_Load();
+        Key_Bank_Receipt(*first);
+        ASSERT_TRUE(first->BtnSave_Click());
+    });
+    const qint64 id = first->Current_Id;
+    net.network.downAfter("COMMIT");
+    net.network.onlyAfter("Update mast_tra set InEdit = 1");
+    net.Act([&] {
+        first->BtnEdit_Click();
+        first->BtnExit_Click(); // closed while the server cannot be reached
+    });
+    ASSERT_TRUE(net.network.cut());
+    first.reset();
+    net.network.refuseNew = false;
+    ASSERT_EQ(Year_Value(QString("SELECT InEdit FROM mast_tra WHERE id = %1").arg(id)).toInt(), 1);
+    Expect_Balances({{Bank, 5000}, {Party1, 0}, {Party2, 0}}, "held out by the edit");
+
+    FrmTransnew second;
+    boxes.clear();
+    net.Act([&] {
+        second.Form_Load();
+        second.Current_Id = id;
+        second.Reload_Current_Voucher();
+        second.Fill_Entry();
+        second.BtnEdit_Click();
+    });
+    EXPECT_EQ(Entry_Mode, "EDIT");
+    for (const Msg_Box_Call &call : boxes.calls())
+        EXPECT_FALSE(call.prompt.contains("Some One is using this Record")) << call.prompt.toStdString();
+    EXPECT_EQ(second.Label9->text(), "5000.00") << "the bank's balance with the receipt taken out once";
+    net.Act([&] { second.btnCancel_Click(); });
+    EXPECT_EQ(Entry_Mode, "");
+    EXPECT_EQ(Year_Value(QString("SELECT InEdit FROM mast_tra WHERE id = %1").arg(id)).toInt(), 0);
+    EXPECT_EQ(Count("edit_holds"), 0);
+    Expect_Balances({{Bank, 6000}, {Party1, -600}, {Party2, -400}}, "back in the books once");
     test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 
