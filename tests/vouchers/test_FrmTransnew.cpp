@@ -1049,6 +1049,21 @@ TEST_F(Voucher_Window, EachStepWhoseServerWentRightAfterItsCommitIsToldAsItEnded
              EXPECT_EQ(Entry_Mode, "");
              EXPECT_EQ(flagged(), 0);
          }},
+        {"a new voucher's cancel",
+         [&] {
+             Key_Bank_Receipt(w, "07/05/2019");
+             serverGoesAfter("delete from mast_tra where id");
+             w.btnCancel_Click();
+         },
+         "The new voucher BR No. 2 was cancelled",
+         [&] {
+             EXPECT_EQ(Entry_Mode, "");
+             EXPECT_EQ(Count("mast_tra"), 1) << "its place gone";
+             EXPECT_EQ(Year_Value("SELECT trno FROM NoMast WHERE typeTra = 'BR'").toInt(), 1) << "its number given back";
+             w.Current_Id = id;
+             w.Reload_Current_Voucher();
+             w.Fill_Entry();
+         }},
         {"a delete whose server went with its hold, right after Yes",
          [&] {
              serverGoesAfter("UPDATE MAST_TRA SET InEdit = 1 WHERE ID");
