@@ -956,14 +956,6 @@ Lost_Words Words_Of(const Told_Action &action, const db::Connection &conn)
     return Words_Of(action, conn.params());
 }
 
-// The one place where an action that happened is held to it: once its
-// commit was answered, or the books were found holding it, it is done,
-// whatever the window's steps after it meet. Those steps read the server
-// again (the document shown anew, its marks let go), and a server gone a
-// moment after its answer fails them in words that say nothing was stored,
-// true of the read and not of the action: the clerk is told instead that
-// it is stored and cannot be shown now, and the window leaves its entry
-// without the server, so that nothing keyed is stored a second time.
 // A window's steps after an action that happened, which could not run (the
 // server gone a moment after its answer) and which no `unshown` stands in
 // for: they run before the window's next change (Settle_Lost_Action).
@@ -978,6 +970,14 @@ QHash<const void *, Pending_Show> &Pending_Shows()
     return pending;
 }
 
+// The one place where an action that happened is held to it: once its
+// commit was answered, or the books were found holding it, it is done,
+// whatever the window's steps after it meet. Those steps read the server
+// again (the document shown anew, its marks let go), and a server gone a
+// moment after its answer fails them in words that say nothing was stored,
+// true of the read and not of the action: the clerk is told instead that
+// it is stored and cannot be shown now, and the window leaves its entry
+// without the server, so that nothing keyed is stored a second time.
 Action_Done Shown_Stored(const Told_Action &action, const Lost_Words &words, Action_Done done)
 {
     if (!action.shown)

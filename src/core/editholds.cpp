@@ -646,8 +646,8 @@ bool Edit_Held_Here(db::Connection &conn, const QString &table, qint64 id, const
 {
     return Edit_Still_Held(conn, table, id)
         && conn.scalar(QStringLiteral("select count(*) from edit_holds") + Of_Document(conn, table, id)
-                       + QStringLiteral(" and ws_key = ") + Quoted(conn, Workstation_Key()) + QStringLiteral(" and doc_kind = ")
-                       + Quoted(conn, kind))
+                       + QStringLiteral(" and ws_key = ") + Quoted(conn, Workstation_Key()) + QStringLiteral(" and ws_name = ")
+                       + Quoted(conn, Workstation_Label()) + QStringLiteral(" and doc_kind = ") + Quoted(conn, kind))
                    .toLongLong()
             > 0;
 }

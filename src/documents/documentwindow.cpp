@@ -908,11 +908,11 @@ void Document_Window::CmdDelete_Click()
             Show_Row_In_Use(Title(), Edit_Holder_Text(Year_Conn, m_document.table, Record_Id));
             return;
         }
-        if (flag == Edit_Flag::Free)
+        if (flag == Edit_Flag::Free) {
             Msg_Box(done.told.isEmpty() ? QStringLiteral(" Record Deleted ") : done.told,
                     done.unshown ? vbExclamation : vbInformation, Title());
-        if (flag == Edit_Flag::Free)
             return;
+        }
     } else if (!m_document.refusedDeleteShowsNewest) {
         return;
     }

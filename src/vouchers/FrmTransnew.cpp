@@ -2834,10 +2834,11 @@ void FrmTransnew::BtnEdit_Click()
     const qint64 id = Current_Id;
     Voucher_Action_Result started;
     // Once its start is stored, the voucher is in EDIT: now, or before the
-    // window's next change when the server went right after the start.
-    const auto opened = [this, id](const Voucher_Action_Result &result) {
+    // window's next change when the server went right after the start (or
+    // its start was told only later), its balance read as it then stands.
+    const auto opened = [this, id](const Voucher_Action_Result &) {
         if (Current_Id == id && Entry_Mode.isEmpty())
-            Edit_Shown(result, false);
+            Edit_Shown(Voucher_Action_Result(), true);
     };
     try {
         started = Begin_Voucher_Edit(Year_Conn, Current_Id, Told(Shown_Voucher_Text(), [this, id](bool opened) {
