@@ -497,8 +497,15 @@ void Document_Window::CmdEdit_Click()
     Edit_Flag flag = Edit_Flag::Missing;
     const qint32 id = Record_Id;
     const auto opened = [this, id] {
-        if (Record_Id == id && !In_Entry())
-            Edit_Shown();
+        if (In_Entry())
+            return;
+        // Moved on meanwhile: brought back to the document held.
+        if (Record_Id != id) {
+            Server_Asked();
+            Record_Id = id;
+            Show_Record(id);
+        }
+        Edit_Shown();
     };
     Told_Action told = Told(Action_Kind::Edit, Shown_Document(), [opened](bool started) {
         if (started)

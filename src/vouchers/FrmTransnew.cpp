@@ -2837,8 +2837,21 @@ void FrmTransnew::BtnEdit_Click()
     // window's next change when the server went right after the start (or
     // its start was told only later), its balance read as it then stands.
     const auto opened = [this, id](const Voucher_Action_Result &) {
-        if (Current_Id == id && Entry_Mode.isEmpty())
+        if (!Entry_Mode.isEmpty())
+            return;
+        // Moved on meanwhile: brought back to the voucher held, once it can be shown.
+        const qint64 before = Current_Id;
+        Current_Id = id;
+        try {
+            Reload_Current_Voucher(); // the server asked before anything on screen changes
             Edit_Shown(Voucher_Action_Result(), true);
+        } catch (...) {
+            // Left as it was shown, Edit to be pressed again.
+            Current_Id = before;
+            Entry_Mode.clear();
+            Saved_Voucher_Buttons();
+            throw;
+        }
     };
     try {
         started = Begin_Voucher_Edit(Year_Conn, Current_Id, Told(Shown_Voucher_Text(), [this, id](bool opened) {
