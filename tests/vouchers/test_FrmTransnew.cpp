@@ -1181,6 +1181,58 @@ TEST_F(Voucher_Window, AnEditHeldByThisWorkstationAndShownNowhereIsTakenUpByEdit
     test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 
+// An edit's start stored with the server gone right after it, the window
+// then moved to another voucher: Edit pressed once the server answers
+// brings the window back to the voucher held, in EDIT, rather than leave it
+// held out of the books while another is edited.
+TEST_F(Voucher_Window, AnEditsStartShownLaterBringsTheWindowBackToTheVoucherHeld)
+{
+    Failing_Network net;
+    FrmTransnew w;
+    net.Act([&] {
+        w.Form_Load();
+        Key_Bank_Receipt(w);
+        ASSERT_TRUE(w.BtnSave_Click());
+        Key_Bank_Receipt(w, "06/05/2019");
+        ASSERT_TRUE(w.BtnSave_Click());
+    });
+    const qint64 first = Year_Value("SELECT id FROM mast_tra WHERE tr_no = 1").toLongLong();
+    const qint64 second = Year_Value("SELECT id FROM mast_tra WHERE tr_no = 2").toLongLong();
+    auto show = [&](qint64 id) {
+        net.Act([&] {
+            w.Current_Id = id;
+            w.Reload_Current_Voucher();
+            w.Fill_Entry();
+        });
+    };
+    auto flagged = [&](qint64 id) { return Year_Value(QString("SELECT COALESCE(InEdit, 0) FROM mast_tra WHERE id = %1").arg(id)).toInt(); };
+    show(first);
+    net.network.downAfter("COMMIT");
+    net.network.onlyAfter("Update mast_tra set InEdit = 1");
+    boxes.clear();
+    net.Act([&] { w.BtnEdit_Click(); });
+    ASSERT_TRUE(net.network.cut());
+    EXPECT_TRUE(Told_So(boxes, "Voucher BR No. 1 was opened for editing, and cannot be shown now"));
+    EXPECT_EQ(Entry_Mode, "");
+    net.network.refuseNew = false;
+
+    show(second);
+    boxes.clear();
+    net.Act([&] { w.BtnEdit_Click(); });
+    EXPECT_TRUE(Told_So(boxes, "Voucher BR No. 1 was opened for editing: the server answers again and holds it open in this window."));
+    EXPECT_EQ(Entry_Mode, "EDIT");
+    EXPECT_EQ(w.Current_Id, first);
+    EXPECT_EQ(w.MyTrno->text(), "1") << "the voucher held on screen";
+    EXPECT_EQ(flagged(first), 1);
+    EXPECT_EQ(flagged(second), 0);
+    net.Act([&] { w.btnCancel_Click(); });
+    EXPECT_EQ(Entry_Mode, "");
+    EXPECT_EQ(flagged(first), 0);
+    EXPECT_EQ(Count("edit_holds"), 0);
+    Expect_Balances({{Bank, 7000}, {Party1, -1200}, {Party2, -800}}, "both in the books once");
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
 // Another workstation's program, run as a process of its own by the test
 // below: its clerk RAMESH keys a bank receipt and saves it through a network
 // of its own, and just before the save's commit leaves, the whole program
