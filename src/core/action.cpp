@@ -861,7 +861,8 @@ const Kind_Texts &Texts_Of(Action_Kind kind)
         "Whether %1 were stored cannot be told: the server answers, but the mark by which the program tells it has "
         "been removed from the books. What was keyed is still on the screen.",
         nullptr,
-        "%1 were stored, and cannot be shown now: the connection to the server went right after they were stored.",
+        "%1 were stored, and cannot be shown now: the connection to the server went right after they were stored. "
+        "The window shows them, and the lines made from them, once the server answers, before its next change.",
         "%1 were stored, and cannot be shown now: the window could not read them back (%2).",
         "%1 are in the books: they reached the server after all, so OK does not store them again."};
     static const Kind_Texts adjustments{
@@ -980,6 +981,20 @@ QString Unread_Reason(const db::DbError &e)
     return QStringLiteral("the server refused the read; the program's log keeps its words");
 }
 
+// A window's steps after an action that happened, which could not run (the
+// server gone a moment after its answer) and which no `unshown` stands in
+// for: they run before the window's next change (Settle_Lost_Action).
+struct Pending_Show {
+    Lost_Words words;
+    std::function<void()> shown;
+};
+
+QHash<const void *, Pending_Show> &Pending_Shows()
+{
+    static QHash<const void *, Pending_Show> pending;
+    return pending;
+}
+
 // The one place where an action that happened is held to it: once its
 // commit was answered, or the books were found holding it, it is done,
 // whatever the window's steps after it meet. Those steps read the server
@@ -1010,6 +1025,8 @@ Action_Done Shown_Stored(const Told_Action &action, const Lost_Words &words, Act
     }
     if (action.unshown)
         action.unshown();
+    else if (action.owner)
+        Pending_Shows().insert(action.owner, Pending_Show{words, action.shown});
     done.unshown = true;
     done.told = told;
     Log_Event(done.told);
@@ -1125,6 +1142,23 @@ Action_Done Run_Told_Action(db::Connection &conn, const std::function<void()> &s
 
 Action_Fate Settle_Lost_Action(db::Connection &conn, const void *owner)
 {
+    // An action that happened, the window not yet brought to it: brought
+    // now, and the change asked for waits for the clerk to see it.
+    const auto show = Pending_Shows().constFind(owner);
+    if (show != Pending_Shows().constEnd()) {
+        const Pending_Show pending = *show;
+        Pending_Shows().remove(owner);
+        Told_Action stored;
+        stored.owner = owner;
+        stored.shown = pending.shown;
+        const Action_Done done = Shown_Stored(stored, pending.words, {});
+        const QString told = done.unshown
+            ? done.told
+            : QString::fromUtf8(Texts_Of(pending.words.kind).laterHappened).arg(Sentence(pending.words.document));
+        Log_Event(told);
+        Msg_Box(told, done.unshown ? vbExclamation : vbInformation);
+        return done.unshown ? Action_Fate::Unknown : Action_Fate::Happened;
+    }
     const auto it = Pending_Actions().constFind(owner);
     if (it == Pending_Actions().constEnd())
         return Action_Fate::None;
@@ -1171,8 +1205,21 @@ Action_Done Stored_Before(const Told_Action &action, const db::ConnectionParams 
     return Shown_Stored(action, words, done);
 }
 
+QString Cut_Off_Told(const Told_Action &action, const db::ConnectionParams &server)
+{
+    const QString told = Cut_Off_Text(Words_Of(action, server));
+    Log_Event(told);
+    return told;
+}
+
+bool Lost_Show_Pending(const void *owner)
+{
+    return Pending_Shows().contains(owner);
+}
+
 void Forget_Lost_Action(const void *owner)
 {
+    Pending_Shows().remove(owner);
     Pending_Actions().remove(owner);
 }
 

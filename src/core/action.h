@@ -124,7 +124,10 @@ struct Told_Action {
     // (the server gone again a moment after its answer), the store is
     // stored all the same: `unshown` brings the window out of its entry
     // without asking the server, and the clerk is told it was stored and
-    // cannot be shown now, never that nothing was stored.
+    // cannot be shown now, never that nothing was stored. Without an
+    // `unshown`, the window stays where it was and `shown` runs before its
+    // next change instead (Settle_Lost_Action), which waits for the clerk
+    // to see the window brought there: an edit's start is in Edit then.
     std::function<void()> shown;
     std::function<void()> unshown;
 };
@@ -197,9 +200,19 @@ Action_Done Stored_Before(const Told_Action &action, const db::ConnectionParams 
 // The action of owner's whose fate the server could not tell, asked again on
 // conn: the window asks before its next change, since that change could
 // repeat or undo what may have happened. Tells the clerk the fate found and,
-// once it is known, calls the action's `settled`. None when nothing is
-// pending.
+// once it is known, calls the action's `settled`. An action that happened
+// whose window could not be brought to it then (its `shown` failed, with no
+// `unshown`) is brought now: Happened once it is, Unknown while the server
+// still cannot show it. None when nothing is pending.
 Action_Fate Settle_Lost_Action(db::Connection &conn, const void *owner);
+// What the clerk is told of an action that did not happen because the
+// connection to the server was lost before it began (nothing of it reached
+// the server), in its own words.
+QString Cut_Off_Told(const Told_Action &action, const db::ConnectionParams &server);
+
+// Whether an action of owner's happened whose window is still to be brought
+// to it (its `shown` to run before the window's next change).
+bool Lost_Show_Pending(const void *owner);
 // Forgets what is pending for owner (the window has closed).
 void Forget_Lost_Action(const void *owner);
 

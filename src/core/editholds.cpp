@@ -684,3 +684,13 @@ void Put_Back_Dead_Edits_Now()
     if (!said.isEmpty())
         Show_Status_Line(said);
 }
+
+bool Edit_Held_Here(db::Connection &conn, const QString &table, qint64 id, const QString &kind)
+{
+    return Edit_Still_Held(conn, table, id)
+        && conn.scalar(QStringLiteral("select count(*) from edit_holds") + Of_Document(conn, table, id)
+                       + QStringLiteral(" and ws_key = ") + Quoted(conn, Workstation_Key()) + QStringLiteral(" and ws_name = ")
+                       + Quoted(conn, Workstation_Label()) + QStringLiteral(" and doc_kind = ") + Quoted(conn, kind))
+                   .toLongLong()
+            > 0;
+}

@@ -239,3 +239,11 @@ void Ensure_Edit_Holds_Table(db::Connection &conn);
 // Runs the sweeper on the open year (at start-up and when an entry window
 // opens) and shows its sentence; a failure is shown there too and stops nothing.
 void Put_Back_Dead_Edits_Now();
+
+// Whether the document's edit is held by this run (its key, and the
+// computer and program it names), taken by a window of `kind`, and still
+// flagged: a window of this run whose edit's start was
+// stored and never shown (its server gone right after) takes it up again
+// rather than refuse it as another's. The caller checks that none of its
+// own windows has it open.
+bool Edit_Held_Here(db::Connection &conn, const QString &table, qint64 id, const QString &kind);

@@ -496,11 +496,25 @@ void Document_Window::CmdEdit_Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Edit_Flag flag = Edit_Flag::Missing;
     const qint32 id = Record_Id;
-    Told_Action told = Told(Action_Kind::Edit, Shown_Document(), [this, id](bool opened) {
-        if (opened && Record_Id == id && !In_Entry())
-            Edit_Shown();
+    const auto opened = [this, id] {
+        if (In_Entry())
+            return;
+        // Moved on meanwhile: brought back to the document held.
+        if (Record_Id != id) {
+            Server_Asked();
+            Record_Id = id;
+            Show_Record(id);
+        }
+        Edit_Shown();
+    };
+    Told_Action told = Told(Action_Kind::Edit, Shown_Document(), [opened](bool started) {
+        if (started)
+            opened();
     });
     told.carriedOut = [&] { return flag == Edit_Flag::Free; };
+    // Once its start is stored, the window is in Edit: now, or before its
+    // next change when the server went right after the start.
+    told.shown = opened;
     Action_Done done;
     try {
         done = Run_Told_Action(Year_Conn, [&] { flag = Start_Edit(id); }, told);
@@ -511,7 +525,8 @@ void Document_Window::CmdEdit_Click()
     }
     QApplication::restoreOverrideCursor();
     if (flag == Edit_Flag::Held) {
-        Show_Row_In_Use(Title(), Edit_Holder_Text(Year_Conn, m_document.table, Record_Id));
+        if (!Own_Edit_Resumed(id))
+            Show_Row_In_Use(Title(), Edit_Holder_Text(Year_Conn, m_document.table, Record_Id));
         return;
     }
     if (flag == Edit_Flag::Missing) {
@@ -520,9 +535,32 @@ void Document_Window::CmdEdit_Click()
             Show_Newest();
         return;
     }
-    Edit_Shown();
-    if (done.foundAfterLostConnection)
-        Msg_Box(done.told, vbInformation, Title());
+    if (!done.told.isEmpty())
+        Msg_Box(done.told, done.unshown ? vbExclamation : vbInformation, Title());
+}
+
+// The document held in Edit by this run through this kind of window, its
+// start stored and never shown (the server gone right after it, the window
+// closed meanwhile), and shown by no other window of this run: its edit
+// goes on, nothing taken out again.
+bool Document_Window::Own_Edit_Resumed(qint32 id)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        QList<Document_Window *> windows = top->findChildren<Document_Window *>();
+        if (auto *window = qobject_cast<Document_Window *>(top))
+            windows << window;
+        for (const Document_Window *window : windows)
+            if (window != this && window->Record_Id == id && window->m_document.table == m_document.table)
+                return false;
+    }
+    try {
+        if (!Edit_Held_Here(Year_Conn, m_document.table, id, m_document.windowName))
+            return false;
+        Edit_Shown();
+    } catch (const db::DbError &e) {
+        Msg_Box(e.text(), m_document.editErrorStyle, Error_Title());
+    }
+    return true;
 }
 
 // The document whose edit has started, open for changes.
@@ -759,6 +797,13 @@ bool Document_Window::CmdCancel_Click()
                                     Cancel_Shown();
                             });
     told.carriedOut = [&] { return undone == Entry_Undo::Undone; };
+    // Once stored, the entry ends: the document shown as it was, or the
+    // window out of its entry when the server cannot show it now.
+    told.shown = [this] {
+        Server_Asked();
+        Cancel_Shown();
+    };
+    told.unshown = [this] { Cancel_Left(); };
     Action_Done done;
     try {
         done = Run_Told_Action(Year_Conn, [&] { undone = Undo_Entry(); }, told);
@@ -776,10 +821,28 @@ bool Document_Window::CmdCancel_Click()
                 vbInformation, Title());
         return true;
     }
-    Cancel_Shown();
-    if (done.foundAfterLostConnection)
-        Msg_Box(done.told, vbInformation, Title());
+    if (!done.told.isEmpty())
+        Msg_Box(done.told, done.unshown ? vbExclamation : vbInformation, Title());
     return true;
+}
+
+// Asked before a step after an action shows the document: the read that
+// shows it takes a server it cannot reach for a document not found.
+void Document_Window::Server_Asked()
+{
+    Year_Conn.scalar(QStringLiteral("select 1"));
+}
+
+// The window once an add or an edit is given up while the server cannot
+// show the document: out of the entry, nothing keyed shown as stored.
+void Document_Window::Cancel_Left()
+{
+    Entry_Ended();
+    XArray *array = Entry_Array();
+    Set_Form_Controls(this, false, true, false, array, array != nullptr);
+    Grids_Emptied();
+    Set_Button_State(this, true, false, 0);
+    Record_Id = Kept_Id;
 }
 
 // The window once an add or an edit is given up: the document shown before it.
@@ -835,6 +898,10 @@ void Document_Window::CmdDelete_Click()
         });
         told.lookUp = [document] { return document + QStringLiteral(" in the window's View list"); };
         told.carriedOut = [&] { return flag == Edit_Flag::Free; };
+        // Once stored, the newest document shown; the window emptied when
+        // the server cannot show it now.
+        told.shown = [this] { Deleted_Shown(); };
+        told.unshown = [this] { Deleted_Left(); };
         Action_Done done;
         try {
             done = Run_Told_Action(Year_Conn, [&] { flag = Delete_Stored(id); }, told);
@@ -848,12 +915,24 @@ void Document_Window::CmdDelete_Click()
             Show_Row_In_Use(Title(), Edit_Holder_Text(Year_Conn, m_document.table, Record_Id));
             return;
         }
-        if (flag == Edit_Flag::Free)
-            Msg_Box(done.foundAfterLostConnection ? done.told : QStringLiteral(" Record Deleted "), vbInformation, Title());
+        if (flag == Edit_Flag::Free) {
+            Msg_Box(done.told.isEmpty() ? QStringLiteral(" Record Deleted ") : done.told,
+                    done.unshown ? vbExclamation : vbInformation, Title());
+            return;
+        }
     } else if (!m_document.refusedDeleteShowsNewest) {
         return;
     }
     Deleted_Shown();
+}
+
+// The window once the document on screen is deleted and the server cannot
+// show another now: empty, as a year without documents.
+void Document_Window::Deleted_Left()
+{
+    Record_Id = 0;
+    Empty_State();
+    Browse_Ended();
 }
 
 // The window once the document on screen is deleted (or the delete refused
@@ -867,6 +946,10 @@ void Document_Window::Deleted_Shown()
 
 void Document_Window::done(int result)
 {
+    // An edit whose start is stored and not yet shown is brought into Edit
+    // first, so that closing gives it up as any edit.
+    if (Lost_Show_Pending(this))
+        Lost_Action_Resolved();
     // No half-keyed document, taken-back posting or held edit flag is left behind.
     if (In_Entry() && !CmdCancel_Click())
         return;

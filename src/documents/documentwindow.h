@@ -216,8 +216,13 @@ private:
     void Entry_Ended();
     // The steps after an action, so that one told only later ends the same way.
     void Edit_Shown();
+    bool Own_Edit_Resumed(qint32 id);
     void Cancel_Shown();
+    void Cancel_Left();
+    // Raises when the server cannot be reached (db::DbError).
+    void Server_Asked();
     void Deleted_Shown();
+    void Deleted_Left();
 
     Document_Settings m_document;
     QVBoxLayout *m_outer = nullptr;

@@ -609,10 +609,17 @@ bool Invoice_Form::CmdOk_Click()
     // The header's id as the OK wrote it, for an OK whose fate is told only later.
     const auto storedId = std::make_shared<qint32>(0);
     const bool adding = Is_Adding;
-    Told_Action told = Told(Action_Kind::Pieces, document, [this, storedId, rates, adding](bool stored) {
-        if (stored && In_Entry() && Is_Adding == adding && (Record_Id == 0 || Record_Id == *storedId))
+    const auto shown = [this, storedId, rates, adding] {
+        if (In_Entry() && Is_Adding == adding && (Record_Id == 0 || Record_Id == *storedId))
             Pieces_Stored(*storedId, rates);
+    };
+    Told_Action told = Told(Action_Kind::Pieces, document, [shown](bool stored) {
+        if (stored)
+            shown();
     });
+    // Once stored, the lines are made from them: now, or before the
+    // window's next change when the server went right after the store.
+    told.shown = shown;
     Action_Done done;
     try {
         done = Run_Told_Action(Year_Conn, [&] {
@@ -637,9 +644,8 @@ bool Invoice_Form::CmdOk_Click()
         Msg_Box(Save_Failed_Message(), vbCritical, QString());
         return false;
     }
-    Pieces_Stored(stored, rates);
-    if (done.foundAfterLostConnection)
-        Msg_Box(done.told, vbInformation, Title());
+    if (!done.told.isEmpty())
+        Msg_Box(done.told, done.unshown ? vbExclamation : vbInformation, Title());
     return true;
 }
 

@@ -140,7 +140,9 @@ Edit_Flag Document_Form::Start_Edit(qint32 id)
 void Document_Form::Edit_Starting()
 {
     // The edit starts from what is stored now, not from what this screen
-    // showed before another workstation saved its own changes.
+    // showed before another workstation saved its own changes; never from
+    // a screen emptied because the server could not be reached.
+    Year_Conn.scalar(QStringLiteral("select 1"));
     Show_Record(Record_Id);
     m_forgetRemoved();
 }

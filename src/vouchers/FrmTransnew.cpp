@@ -12,6 +12,7 @@
 #include "lookup/request.h"
 #include "mainwin/menutree.h"
 #include "masters/FrmLedgerMas.h"
+#include "platform/eventlog.h"
 #include "platform/datalabel.h"
 #include "platform/leavecheck.h"
 #include "platform/maskdate.h"
@@ -2638,6 +2639,16 @@ bool FrmTransnew::BtnSave_Click()
 
 bool FrmTransnew::Lost_Action_Resolved()
 {
+    // A delete's hold the server went with is let go first: nothing of that
+    // delete happened, and the voucher stays in the books unflagged.
+    if (m_deleteHold != 0) {
+        try {
+            Release_Voucher_Flag(Year_Conn, m_deleteHold);
+            m_deleteHold = 0;
+        } catch (const db::DbError &e) {
+            Log_Event(QStringLiteral("a delete's hold cannot be let go now: %1").arg(e.text()));
+        }
+    }
     // Once it happened, the window is where that action left it.
     const Action_Fate fate = Settle_Lost_Action(Year_Conn, this);
     return fate == Action_Fate::None || fate == Action_Fate::Not_Happened;
@@ -2822,11 +2833,31 @@ void FrmTransnew::BtnEdit_Click()
     Reload_Current_Voucher();
     const qint64 id = Current_Id;
     Voucher_Action_Result started;
+    // Once its start is stored, the voucher is in EDIT: now, or before the
+    // window's next change when the server went right after the start (or
+    // its start was told only later), its balance read as it then stands.
+    const auto opened = [this, id](const Voucher_Action_Result &) {
+        if (!Entry_Mode.isEmpty())
+            return;
+        // Moved on meanwhile: brought back to the voucher held, once it can be shown.
+        const qint64 before = Current_Id;
+        Current_Id = id;
+        try {
+            Reload_Current_Voucher(); // the server asked before anything on screen changes
+            Edit_Shown(Voucher_Action_Result(), true);
+        } catch (...) {
+            // Left as it was shown, Edit to be pressed again.
+            Current_Id = before;
+            Entry_Mode.clear();
+            Saved_Voucher_Buttons();
+            throw;
+        }
+    };
     try {
         started = Begin_Voucher_Edit(Year_Conn, Current_Id, Told(Shown_Voucher_Text(), [this, id](bool opened) {
                                          if (opened && Current_Id == id && Entry_Mode.isEmpty())
                                              Edit_Shown(Voucher_Action_Result(), true);
-                                     }));
+                                     }), opened);
     } catch (const db::DbError &e) {
         Show_Error(e);
         return;
@@ -2835,6 +2866,8 @@ void FrmTransnew::BtnEdit_Click()
     case Voucher_Refused::None:
         break;
     case Voucher_Refused::Locked:
+        if (Own_Edit_Resumed(id))
+            return;
         Inform(With_Holder(QStringLiteral("Some One is using this Record.. So you can't Edit it.. !!!!")));
         Can_Delete = Can_Edit = false;
         Set_Entry_Buttons(Voucher_Rs, this);
@@ -2854,9 +2887,32 @@ void FrmTransnew::BtnEdit_Click()
     case Voucher_Refused::Bill_Settled:
         return;
     }
-    Edit_Shown(started, false);
     if (!started.told.isEmpty())
-        Msg_Box(started.told, vbInformation, Title);
+        Msg_Box(started.told, started.unshown ? vbExclamation : vbInformation, Title);
+}
+
+// The voucher held in Edit by this run, its start stored and never shown
+// (the server gone right after it, the window closed meanwhile), and shown
+// by no other voucher window: its edit goes on, nothing taken out again.
+bool FrmTransnew::Own_Edit_Resumed(qint64 id)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        QList<FrmTransnew *> windows = top->findChildren<FrmTransnew *>();
+        if (auto *window = qobject_cast<FrmTransnew *>(top))
+            windows << window;
+        for (const FrmTransnew *window : windows)
+            if (window != this && window->Current_Id == id)
+                return false;
+    }
+    try {
+        if (!Edit_Held_Here(Year_Conn, QStringLiteral("mast_tra"), id, QStringLiteral("FrmTransnew")))
+            return false;
+        Edit_Shown(Voucher_Action_Result(), true);
+    } catch (const db::DbError &e) {
+        Show_Error(e);
+        return true;
+    }
+    return true;
 }
 
 // The voucher whose edit has started, in EDIT mode. When the start was told
@@ -2920,13 +2976,24 @@ void FrmTransnew::btnCancel_Click()
         : Leading_Number(number) == 0 ? QStringLiteral("the new voucher")
                                       : QStringLiteral("the new voucher %1 No. %2").arg(Text1[0]->text().trimmed(), number);
     QString told;
+    bool unshown = false;
     try {
         if (Entry_Mode == QLatin1String("ADD")) {
-            const Voucher_Add_Cancel given = Cancel_Voucher_Add(Year_Conn, Current_Id, keyed, Number_Taken,
-                                                                Told(document, [this, edited](bool cancelled) {
-                                                                    if (cancelled && Current_Id == edited && Entry_Mode == QLatin1String("ADD"))
-                                                                        Add_Cancelled();
-                                                                }));
+            Told_Action cancel = Told(document, [this, edited](bool cancelled) {
+                if (cancelled && Current_Id == edited && Entry_Mode == QLatin1String("ADD"))
+                    Add_Cancelled();
+            });
+            // Once stored, the add is over: the first voucher shown, or the
+            // window out of the add when the server cannot show it now.
+            cancel.shown = [this, edited] {
+                Add_Cancelled();
+                Cancel_Shown(false, edited);
+            };
+            cancel.unshown = [this] {
+                Add_Cancelled();
+                Entry_Left(false);
+            };
+            const Voucher_Add_Cancel given = Cancel_Voucher_Add(Year_Conn, Current_Id, keyed, Number_Taken, cancel);
             if (given.foundSaved) {
                 // A save told as lost reached the server after all: the voucher stays, as saved.
                 Saved_Voucher_Shown();
@@ -2938,30 +3005,68 @@ void FrmTransnew::btnCancel_Click()
                 return;
             }
             told = given.told;
-            Add_Cancelled();
+            unshown = given.unshown;
         } else if (Entry_Mode == QLatin1String("EDIT")) {
-            const Voucher_Action_Result back = Cancel_Voucher_Edit(Year_Conn, Current_Id, keyed,
-                                                                   Told(document, [this, edited](bool cancelled) {
-                                                                       if (cancelled && Current_Id == edited
-                                                                           && Entry_Mode == QLatin1String("EDIT")) {
-                                                                           Reload_Current_Voucher();
-                                                                           Cancel_Shown(true, edited);
-                                                                       }
-                                                                   }));
-            if (back.headerPosted)
-                Label9->setText(Two_Places(back.headerBalance));
+            Told_Action cancel = Told(document, [this, edited](bool cancelled) {
+                if (cancelled && Current_Id == edited && Entry_Mode == QLatin1String("EDIT")) {
+                    Reload_Current_Voucher();
+                    Cancel_Shown(true, edited);
+                }
+            });
+            // Once stored, the edit is over: the voucher shown as stored, or
+            // the window out of the edit when the server cannot show it now.
+            cancel.unshown = [this] { Entry_Left(false); };
+            const auto shown = [this, edited](const Voucher_Action_Result &back) {
+                if (back.headerPosted)
+                    Label9->setText(Two_Places(back.headerBalance));
+                Reload_Current_Voucher();
+                Cancel_Shown(true, edited);
+            };
+            const Voucher_Action_Result back = Cancel_Voucher_Edit(Year_Conn, Current_Id, keyed, cancel, shown);
+            if (back.refused != Voucher_Refused::None) {
+                // Gone meanwhile: nothing to put back, the entry ends all the same.
+                Reload_Current_Voucher();
+                Cancel_Shown(true, edited);
+            }
             told = back.told;
-            Reload_Current_Voucher();
+            unshown = back.unshown;
         } else {
             Reload_Current_Voucher();
+            Cancel_Shown(editing, edited);
         }
     } catch (const db::DbError &e) {
         Show_Error(e);
         return;
     }
-    Cancel_Shown(editing, edited);
     if (!told.isEmpty())
-        Msg_Box(told, vbInformation, Title);
+        Msg_Box(told, unshown ? vbExclamation : vbInformation, Title);
+}
+
+// The window out of an add or an edit whose end is stored, or with the
+// voucher on screen deleted, while the server cannot show the books: nothing
+// on screen can be changed or saved, and the next move reads the server.
+void FrmTransnew::Entry_Left(bool deleted)
+{
+    SSTab1->setTabEnabled(1, false);
+    Entry_Mode.clear();
+    Ledgers.Forget_Balances();
+    if (deleted) {
+        // Nothing of the deleted voucher stays on screen to be acted on.
+        Voucher_Rs = db::Recordset();
+        Current_Voucher_Key.clear();
+        for (int i : {0, 1, 2, 4})
+            Text1[i]->clear();
+        MaskEdBox1[0]->setMaskText(Empty_Masked_Date);
+        MyTrno->setText(QStringLiteral("0"));
+        MyNumAmt->setText(QStringLiteral("0.00"));
+        Label9->setText(QStringLiteral("0.00"));
+        lblLedgerName->clear();
+        Lines_Array.redim(0, Lines_Array.columnCount());
+        TDB1->setArray(&Lines_Array);
+    }
+    Can_Add = Can_Edit = Can_Delete = Can_View = Can_List = Can_Exit = true;
+    Can_Save = Can_Cancel = false;
+    Saved_Voucher_Buttons();
 }
 
 // A new voucher given up: its place let go and its number forgotten.
@@ -3055,7 +3160,7 @@ void FrmTransnew::BtnDelete_Click()
     // Nothing of the delete happened: the voucher stays as it was, its flag
     // let go again. Letting it go is the same whether or not it was let go
     // before, so a connection lost meanwhile lets it go on the next session.
-    const auto keep = [id] {
+    const auto keep = [this, id] {
         for (int tries = 0; tries < 2; ++tries) {
             try {
                 Release_Voucher_Flag(Year_Conn, id);
@@ -3063,8 +3168,12 @@ void FrmTransnew::BtnDelete_Click()
             } catch (const db::DbError &) {
             }
         }
+        // The server cannot be reached now: let go before the window's next
+        // change, so the voucher is not left flagged.
+        m_deleteHold = id;
     };
     QString told;
+    bool unshown = false;
     try {
         bool taken = false;
         try {
@@ -3085,24 +3194,50 @@ void FrmTransnew::BtnDelete_Click()
             keep();
             return;
         }
-        if (!Cleared_Delete_Confirmed(key)) {
+        bool confirmed = false;
+        try {
+            confirmed = Cleared_Delete_Confirmed(key);
+        } catch (const db::DbError &e) {
+            if (!db::Is_Unreachable_Error(e))
+                throw;
+            Log_Event(e.text());
+            // The server went after the hold was taken: nothing is deleted,
+            // and the delete is told so in its own words.
+            keep();
+            Msg_Box(Cut_Off_Told(Told_For(this, Action_Kind::Delete_Start, document, nullptr), Year_Conn.params()), vbCritical,
+                    Title);
+            return;
+        }
+        if (!confirmed) {
             keep();
             return;
         }
-        const Voucher_Action_Result removed = Delete_Voucher(Year_Conn, Current_Id, Told(document, [this, id, keep](bool deleted) {
-                                                                 if (!deleted)
-                                                                     keep();
-                                                                 else if (Current_Id == id && Entry_Mode.isEmpty())
-                                                                     Deleted_Shown();
-                                                             }));
+        Told_Action remove = Told(document, [this, id, keep](bool deleted) {
+            if (!deleted)
+                keep();
+            else if (Current_Id == id && Entry_Mode.isEmpty())
+                Deleted_Shown();
+        });
+        // Once stored, the voucher before it shown, or the window emptied
+        // of it when the server cannot show the books now.
+        remove.unshown = [this] { Entry_Left(true); };
+        const auto shown = [this](const Voucher_Action_Result &removed) {
+            if (removed.headerPosted)
+                Label9->setText(Two_Places(removed.headerBalance));
+            Deleted_Shown();
+        };
+        const Voucher_Action_Result removed = Delete_Voucher(Year_Conn, Current_Id, remove, shown);
         if (removed.refused == Voucher_Refused::Bill_Settled) {
             Inform(Bill_Received_Message);
             keep();
             return;
         }
-        if (removed.headerPosted)
-            Label9->setText(Two_Places(removed.headerBalance));
+        if (removed.refused != Voucher_Refused::None) {
+            Deleted_Shown();
+            return;
+        }
         told = removed.told;
+        unshown = removed.unshown;
     } catch (const Lost_Action &e) {
         Show_Error(e);
         // Told whether it happened; one that did not keeps the voucher, whose
@@ -3115,9 +3250,8 @@ void FrmTransnew::BtnDelete_Click()
         keep();
         return;
     }
-    Deleted_Shown();
     if (!told.isEmpty())
-        Msg_Box(told, vbInformation, Title);
+        Msg_Box(told, unshown ? vbExclamation : vbInformation, Title);
 }
 
 // The window once the voucher on screen is deleted: the one before it.
@@ -3416,6 +3550,11 @@ void FrmTransnew::BtnExit_Click()
 
 void FrmTransnew::reject()
 {
+    // An edit whose start is stored and not yet shown is brought into EDIT
+    // first, so that closing gives it up as any edit; a delete's hold the
+    // server went with is let go.
+    if (!m_leaving && (Lost_Show_Pending(this) || m_deleteHold != 0))
+        Lost_Action_Resolved();
     // Closing while a voucher is added or edited gives it up as Cancel does,
     // so no placeholder, flag or taken-out posting stays behind.
     if (!m_leaving && (Entry_Mode == QLatin1String("ADD") || Entry_Mode == QLatin1String("EDIT"))) {

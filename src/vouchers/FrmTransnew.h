@@ -204,6 +204,11 @@ public:
     void Saved_Voucher_Left();
     // The entry over, shown or not: its boxes closed, Add to press next.
     void Saved_Voucher_Buttons();
+    // Out of an add or an edit whose end is stored, or with the voucher on
+    // screen deleted (`deleted`: its boxes emptied), the server unable to
+    // show the books now; nothing asked of the server.
+    void Entry_Left(bool deleted);
+    bool Own_Edit_Resumed(qint64 id);
     void btnCancel_Click();
     void BtnDelete_Click();
     void BtnList_Click();
@@ -289,6 +294,9 @@ private:
     // before it had one): the clerk is told of its new place once it is
     // saved. Empty while its first place is kept.
     QString m_placeMoved;
+    // The voucher whose delete hold could not be let go (the server gone
+    // after it was taken): let go before the window's next change.
+    qint64 m_deleteHold = 0;
     bool m_switchingTab = false;
     // The bill tab being left: a header box the focus passes through on
     // its way back to the lines was not keyed, and is not checked.

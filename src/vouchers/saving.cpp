@@ -15,6 +15,8 @@
 #include <QDateTime>
 #include <QHash>
 
+#include <memory>
+
 namespace {
 
 QString Id(qint64 id)
@@ -71,6 +73,15 @@ Told_Action Told_As(const Told_Action &told, Action_Kind kind, std::function<boo
     if (!out.document)
         out.document = [] { return QStringLiteral("the voucher"); };
     return out;
+}
+
+// The window's steps once the action is in the books, given what its
+// steps found (kept apart from the call, for steps run only later).
+Told_Action Shown_With(Told_Action told, const std::shared_ptr<Voucher_Action_Result> &result, const Voucher_Result_Shown &shown)
+{
+    if (shown)
+        told.shown = [result, shown] { shown(*result); };
+    return told;
 }
 
 struct Clearing {
@@ -326,9 +337,12 @@ void Take_Out_Held_Voucher(db::Connection &conn, qint64 id)
     Take_Out_Voucher(conn, header, out);
 }
 
-Voucher_Action_Result Begin_Voucher_Edit(db::Connection &conn, qint64 id, const Told_Action &told)
+Voucher_Action_Result Begin_Voucher_Edit(db::Connection &conn, qint64 id, const Told_Action &told, const Voucher_Result_Shown &shown)
 {
-    Voucher_Action_Result out;
+    // Kept apart from this call: a window brought to the start only later
+    // is brought with what its steps found.
+    const auto result = std::make_shared<Voucher_Action_Result>();
+    Voucher_Action_Result &out = *result;
     const Action_Done done = Run_Told_Action(conn, [&] {
         out = Voucher_Action_Result();
         const db::Recordset header = Locked_Header(conn, id);
@@ -355,8 +369,9 @@ Voucher_Action_Result Begin_Voucher_Edit(db::Connection &conn, qint64 id, const 
         }
         Take_Out_Voucher(conn, header, out);
         Hold_Edit(conn, QStringLiteral("mast_tra"), id, QStringLiteral("FrmTransnew"));
-    }, Told_As(told, Action_Kind::Edit, [&] { return out.refused == Voucher_Refused::None; }));
+    }, Shown_With(Told_As(told, Action_Kind::Edit, [&] { return out.refused == Voucher_Refused::None; }), result, shown));
     out.told = done.told;
+    out.unshown = done.unshown;
     return out;
 }
 
@@ -380,6 +395,7 @@ Voucher_Add_Cancel Cancel_Voucher_Add(db::Connection &conn, qint64 id, const QSt
         out.numberGivenBack = Give_Back_Voucher_No(conn, number);
     }, Told_As(told, Action_Kind::Cancel, [&] { return !out.foundSaved; }));
     out.told = done.told;
+    out.unshown = done.unshown;
     return out;
 }
 
@@ -420,9 +436,11 @@ void Put_Back_Voucher_Edit(db::Connection &conn, const db::Recordset &header, qi
 
 } // namespace
 
-Voucher_Action_Result Cancel_Voucher_Edit(db::Connection &conn, qint64 id, const QStringList &lineKeys, const Told_Action &told)
+Voucher_Action_Result Cancel_Voucher_Edit(db::Connection &conn, qint64 id, const QStringList &lineKeys, const Told_Action &told,
+                                          const Voucher_Result_Shown &shown)
 {
-    Voucher_Action_Result out;
+    const auto result = std::make_shared<Voucher_Action_Result>();
+    Voucher_Action_Result &out = *result;
     const Action_Done done = Run_Told_Action(conn, [&] {
         out = Voucher_Action_Result();
         const db::Recordset header = Locked_Header(conn, id);
@@ -434,8 +452,9 @@ Voucher_Action_Result Cancel_Voucher_Edit(db::Connection &conn, qint64 id, const
         if (!Edit_Still_Held(conn, QStringLiteral("mast_tra"), id))
             return;
         Put_Back_Voucher_Edit(conn, header, id, &lineKeys, out);
-    }, Told_As(told, Action_Kind::Cancel, [&] { return out.refused == Voucher_Refused::None; }));
+    }, Shown_With(Told_As(told, Action_Kind::Cancel, [&] { return out.refused == Voucher_Refused::None; }), result, shown));
     out.told = done.told;
+    out.unshown = done.unshown;
     return out;
 }
 
@@ -481,9 +500,10 @@ bool Put_Back_Dead_Voucher_Delete(db::Connection &conn, qint64 id)
     return conn.exec(QStringLiteral("UPDATE MAST_TRA SET InEdit = 0 WHERE ID = ") + Id(id) + QStringLiteral(" AND InEdit = 1")) > 0;
 }
 
-Voucher_Action_Result Delete_Voucher(db::Connection &conn, qint64 id, const Told_Action &told)
+Voucher_Action_Result Delete_Voucher(db::Connection &conn, qint64 id, const Told_Action &told, const Voucher_Result_Shown &shown)
 {
-    Voucher_Action_Result out;
+    const auto result = std::make_shared<Voucher_Action_Result>();
+    Voucher_Action_Result &out = *result;
     const Action_Done done = Run_Told_Action(conn, [&] {
         out = Voucher_Action_Result();
         const db::Recordset header = Locked_Header(conn, id);
@@ -524,7 +544,8 @@ Voucher_Action_Result Delete_Voucher(db::Connection &conn, qint64 id, const Told
         }
         conn.exec(QStringLiteral("Delete from mast_tra where id = ") + Id(id));
         Release_Edit(conn, QStringLiteral("mast_tra"), id);
-    }, Told_As(told, Action_Kind::Delete, [&] { return out.refused == Voucher_Refused::None; }));
+    }, Shown_With(Told_As(told, Action_Kind::Delete, [&] { return out.refused == Voucher_Refused::None; }), result, shown));
     out.told = done.told;
+    out.unshown = done.unshown;
     return out;
 }

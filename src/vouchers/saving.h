@@ -91,15 +91,26 @@ struct Voucher_Action_Result {
     Voucher_Refused refused = Voucher_Refused::None;
     bool headerPosted = false;
     double headerBalance = 0;
-    // The connection was lost at the commit and the action found done: what
-    // the clerk is told ("" otherwise).
+    // The connection was lost at the commit and the action found done, or
+    // the server went right after it: what the clerk is told ("" otherwise).
     QString told;
+    // Its window could not be brought to it then (the server gone right
+    // after its commit): `told` says so.
+    bool unshown = false;
 };
+
+// The window's steps once an edit's start, its cancel or a delete is in the
+// books, given what its steps found: run once its commit is answered, or
+// once it is found to have happened (core/action.h, Told_Action::shown).
+// With `told`'s unshown, the window is brought out of its entry when they
+// cannot run; without it, they run before the window's next change.
+using Voucher_Result_Shown = std::function<void(const Voucher_Action_Result &)>;
 
 // Takes the voucher's edit flag in one statement and its postings out: the
 // automatic journals lowered, the header (not MJ) and the lines taken out.
 // A refusal writes nothing.
-Voucher_Action_Result Begin_Voucher_Edit(db::Connection &conn, qint64 id, const Told_Action &told = {});
+Voucher_Action_Result Begin_Voucher_Edit(db::Connection &conn, qint64 id, const Told_Action &told = {},
+                                         const Voucher_Result_Shown &shown = {});
 // The same postings taken out of books the posting rebuild has just posted
 // with the voucher in them, inside its transaction: a voucher a workstation
 // still holds in Edit ends the job as its edit's start left it.
@@ -111,6 +122,7 @@ struct Voucher_Add_Cancel {
     // server, or its row was filled in another way): nothing was removed.
     bool foundSaved = false;
     QString told; // as Voucher_Action_Result's
+    bool unshown = false;
 };
 
 // Abandons a new voucher: the settlements of its keyed lines, its placeholder
@@ -123,7 +135,7 @@ Voucher_Add_Cancel Cancel_Voucher_Add(db::Connection &conn, qint64 id, const QSt
 // stored voucher's postings put back, its flag cleared and its automatic
 // journals grown again.
 Voucher_Action_Result Cancel_Voucher_Edit(db::Connection &conn, qint64 id, const QStringList &lineKeys,
-                                          const Told_Action &told = {});
+                                          const Told_Action &told = {}, const Voucher_Result_Shown &shown = {});
 
 // The edit of a workstation that ended before Save or Cancel, inside the
 // caller's transaction: as Cancel_Voucher_Edit, the settlements of lines that
@@ -147,4 +159,5 @@ bool Put_Back_Dead_Voucher_Delete(db::Connection &conn, qint64 id);
 // Takes the voucher's postings, journals and settlements out and removes its
 // lines and header. Refused (Bill_Settled, nothing written) while a bill that
 // one of its lines made has been settled.
-Voucher_Action_Result Delete_Voucher(db::Connection &conn, qint64 id, const Told_Action &told = {});
+Voucher_Action_Result Delete_Voucher(db::Connection &conn, qint64 id, const Told_Action &told = {},
+                                     const Voucher_Result_Shown &shown = {});

@@ -767,6 +767,128 @@ TEST_F(Invoice_Faults, EachActionCutMidwayIsToldWhetherItHappened)
     test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 
+// The server goes away right after it has answered the COMMIT of each of
+// the invoice window's other steps (the sizes' OK, an edit's start, its
+// cancel, a delete): the step is in the books, and what the window does
+// after it cannot reach the server. The clerk is told it happened, never
+// that nothing was stored; once the server answers, the window comes to
+// where the step left the invoice, and the invoice is in the books once
+// and can be edited again.
+TEST_F(Invoice_Faults, EachStepWhoseServerWentRightAfterItsCommitIsToldAsItEnded)
+{
+    test::Failing_Network net;
+    frmInvoiceGST14 w;
+    net.Act([&] { w.Form_Load(); });
+    auto flagged = [&] { return Number("SELECT COALESCE(MAX(InEdit), 0) FROM Inv_Mast WHERE BillNo = 'A013'"); };
+    struct Step {
+        const char *what;
+        std::function<void()> act;  // up to the step, and the step itself
+        QString told;               // how the box of its fate begins; "" when it needs none
+        std::function<void()> then; // once the server answers again
+    };
+    const std::vector<Step> steps = {
+        {"the sizes' OK of a new invoice",
+         [&] {
+             w.CmdAdd_Click();
+             Key_Log(w, Item_A, 20, 40, 2);
+             net.network.downAfter("COMMIT");
+             net.network.onlyAfter("SET token = ");
+             w.CmdOk_Click();
+         },
+         "The sizes of invoice A013 were stored",
+         [&] {
+             EXPECT_TRUE(w.Is_Adding) << "what was keyed stays on the screen";
+             EXPECT_NE(w.Record_Id, 0) << "OK again would store a second header";
+             EXPECT_EQ(Count("Inv_Mast", "BillNo = 'A013'"), 1);
+             w.CmdOk_Click();
+             Price_Line(w, 0, "1250");
+             Choose_Tax(w, Gst18, "GST");
+             EXPECT_TRUE(w.CmdSave_Click());
+             EXPECT_EQ(Count("Inv_Mast", "BillNo = 'A013'"), 1);
+             EXPECT_EQ(Count("Inv_Mast"), 1) << "stored once";
+             Expect_Balances({{Party, 40975.50}, {Sales, -34725}}, "saved once");
+         }},
+        {"an edit's start",
+         [&] {
+             net.network.downAfter("COMMIT");
+             net.network.onlyAfter("SET token = ");
+             w.CmdEdit_Click();
+         },
+         // In Edit at once: the window reads nothing to show it.
+         "",
+         [&] {
+             if (!w.Is_Editing)
+                 w.CmdEdit_Click(); // pressed again on the window's own edit
+             EXPECT_TRUE(w.Is_Editing);
+             EXPECT_EQ(flagged(), 1);
+             Expect_Balances({{Party, 0}, {Sales, 0}}, "taken out for the edit");
+         }},
+        {"the edit's cancel",
+         [&] {
+             net.network.downAfter("COMMIT");
+             net.network.onlyAfter("SET token = ");
+             w.CmdCancel_Click();
+         },
+         "The edit of invoice A013 was cancelled",
+         [&] {
+             EXPECT_FALSE(w.Is_Editing);
+             EXPECT_EQ(flagged(), 0);
+             Expect_Balances({{Party, 40975.50}, {Sales, -34725}}, "put back");
+             // Editable again, as any stored invoice.
+             boxes.clear();
+             w.CmdEdit_Click();
+             EXPECT_TRUE(w.Is_Editing) << boxes.lastPrompt().toStdString();
+             EXPECT_TRUE(w.CmdCancel_Click());
+             EXPECT_EQ(flagged(), 0);
+         }},
+        {"a delete",
+         [&] {
+             net.network.downAfter("COMMIT");
+             net.network.onlyAfter("SET token = ");
+             boxes.queue(vbYes);
+             w.CmdDelete_Click();
+         },
+         "Invoice A013 was deleted",
+         [&] {
+             EXPECT_EQ(Count("Inv_Mast", "BillNo = 'A013'"), 0);
+             Expect_Balances({{Party, 0}, {Sales, 0}}, "deleted");
+             w.CmdAdd_Click(); // the window goes on
+         }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        boxes.clear();
+        QStringList shown;
+        net.Act([&] {
+            try {
+                step.act();
+            } catch (const std::exception &e) {
+                shown << QStringLiteral("(raised) ") + QString::fromUtf8(e.what());
+            }
+        });
+        EXPECT_TRUE(net.network.cut());
+        net.network.refuseNew = false;
+        for (const Msg_Box_Call &call : boxes.calls())
+            shown << call.prompt;
+        if (!step.told.isEmpty())
+            EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [&](const QString &box) { return box.startsWith(step.told); }))
+                << "no box began \"" << step.told.toStdString() << "\"; shown: " << shown.join(" | ").toStdString();
+        for (const QString &box : shown) {
+            EXPECT_FALSE(box.contains("Nothing was stored")) << box.toStdString();
+            EXPECT_FALSE(box.contains("changes were not saved")) << box.toStdString();
+            EXPECT_FALSE(box.contains("Cannot Display Record")) << box.toStdString();
+        }
+        net.Act([&] {
+            try {
+                step.then();
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << "raised once the server answers: " << e.what();
+            }
+        });
+    }
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
 TEST_F(Invoice_Faults, QuickLedgerWantsAGroupAndEscapesWhatIsTyped)
 {
     frmInvoiceGST14 w;

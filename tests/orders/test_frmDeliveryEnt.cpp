@@ -8,6 +8,7 @@
 #include "invoices/pieces.h"
 #include "invoices/prints.h"
 #include "orders/frmDeliveryEnt.h"
+#include "support/failingnet.h"
 #include "support/paperreading.h"
 #include "viewer/catalogue.h"
 #include "viewer/instances.h"
@@ -381,6 +382,48 @@ TEST_F(Challans, EditAndDeleteRespectAnotherWorkstationsEdit)
     EXPECT_EQ(w.LblREcNo->text(), "Total Records: 0");
     EXPECT_EQ(Count("Delivery_Main") + Count("Delivery_Sub"), 0);
     EXPECT_FALSE(w.CmdEdit->isEnabled());
+}
+
+// An edit's start whose server went right after its commit: the challan is
+// held, and the window, which reads the challan afresh before it opens it,
+// cannot read it now. The clerk is told it was opened for editing, never
+// that nothing was stored; Edit pressed once the server answers opens it as
+// stored (not refused as held by this workstation), and its Cancel gives
+// the flag back.
+TEST_F(Challans, AnEditsStartWhoseServerWentRightAfterItsCommitOpensAtTheNextPress)
+{
+    test::Failing_Network net;
+    frmDeliveryEnt w;
+    net.Act([&] {
+        w.Form_Load();
+        Saved_Challan(w, {{6, 2, 10, 5}});
+    });
+    net.network.downAfter("COMMIT");
+    net.network.onlyAfter("SET token = ");
+    boxes.clear();
+    net.Act([&] { w.CmdEdit_Click(); });
+    ASSERT_TRUE(net.network.cut());
+    net.network.refuseNew = false;
+    bool told = false;
+    for (const Msg_Box_Call &call : boxes.calls()) {
+        told = told || call.prompt.contains("was opened for editing, and cannot be shown now");
+        EXPECT_FALSE(call.prompt.contains("Nothing was stored")) << call.prompt.toStdString();
+    }
+    EXPECT_TRUE(told) << boxes.lastPrompt().toStdString();
+    EXPECT_FALSE(w.Is_Editing) << "nothing read to edit from";
+    EXPECT_EQ(Number("SELECT InEdit FROM Delivery_Main"), 1);
+
+    boxes.clear();
+    net.Act([&] { w.CmdEdit_Click(); });
+    EXPECT_TRUE(w.Is_Editing);
+    EXPECT_EQ(w.txt[3]->text(), "RJ20 GA 1234") << "the challan as stored";
+    EXPECT_EQ(Text(w.Piece_Array, 0, 7), "5");
+    for (const Msg_Box_Call &call : boxes.calls())
+        EXPECT_FALSE(call.prompt.contains("Another User Exists")) << call.prompt.toStdString();
+    net.Act([&] { EXPECT_TRUE(w.CmdCancel_Click()); });
+    EXPECT_FALSE(w.Is_Editing);
+    EXPECT_EQ(Number("SELECT InEdit FROM Delivery_Main"), 0);
+    EXPECT_EQ(Count("edit_holds"), 0);
 }
 
 TEST_F(Challans, SizeWisePrintSumsEachSizeAndReadsBackFromAPdf)

@@ -43,11 +43,13 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <signal.h>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -983,6 +985,251 @@ TEST_F(Voucher_Window, AnEditsStartToldLaterOpensTheVoucherWithItsBalanceAsItSta
     net.Act([&] { w.btnCancel_Click(); });
     EXPECT_EQ(Entry_Mode, "");
     Expect_Balances({{Bank, 6000}, {Party1, -600}, {Party2, -400}}, "put back");
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
+// The server goes away right after it has answered the COMMIT of an edit's
+// start, of its cancel, of the hold a delete takes before its question,
+// and of the delete itself: each is told as it ended, never that nothing
+// was stored. Once the server answers, the window comes to where the step
+// left the voucher (in Edit after its start, Edit pressed again going on
+// with the window's own hold), the voucher stands in the books once, and
+// no flag is left on it. Before, the start left the voucher held out of the
+// books with the window not in Edit, and Edit pressed again was refused
+// naming the clerk's own workstation.
+TEST_F(Voucher_Window, EachStepWhoseServerWentRightAfterItsCommitIsToldAsItEnded)
+{
+    Failing_Network net;
+    FrmTransnew w;
+    net.Act([&] {
+        w.Form_Load();
+        Key_Bank_Receipt(w);
+        ASSERT_TRUE(w.BtnSave_Click());
+    });
+    const qint64 id = w.Current_Id;
+    auto flagged = [&] { return Year_Value(QString("SELECT COALESCE(MAX(InEdit), 0) FROM mast_tra WHERE id = %1").arg(id)).toInt(); };
+    auto serverGoesAfter = [&](const QByteArray &statement) {
+        net.network.downAfter("COMMIT");
+        net.network.onlyAfter(statement);
+    };
+    struct Step {
+        const char *what;
+        std::function<void()> act;  // the step, the server going right after its commit
+        QString told;               // how the box of its fate begins
+        std::function<void()> then; // once the server answers again
+    };
+    const std::vector<Step> steps = {
+        {"an edit's start",
+         [&] {
+             serverGoesAfter("Update mast_tra set InEdit = 1");
+             w.BtnEdit_Click();
+         },
+         "Voucher BR No. 1 was opened for editing",
+         [&] {
+             if (Entry_Mode != "EDIT")
+                 w.BtnEdit_Click(); // pressed again on the window's own hold
+             EXPECT_EQ(Entry_Mode, "EDIT");
+             EXPECT_EQ(flagged(), 1);
+             Expect_Balances({{Bank, 5000}, {Party1, 0}, {Party2, 0}}, "taken out for the edit");
+         }},
+        {"the edit's cancel",
+         [&] {
+             serverGoesAfter("UPDATE MAST_TRA SET InEdit = 0");
+             w.btnCancel_Click();
+         },
+         "The edit of voucher BR No. 1 was cancelled",
+         [&] {
+             EXPECT_EQ(Entry_Mode, "");
+             EXPECT_EQ(flagged(), 0);
+             Expect_Balances({{Bank, 6000}, {Party1, -600}, {Party2, -400}}, "put back");
+             // Editable again, as any stored voucher.
+             w.BtnEdit_Click();
+             EXPECT_EQ(Entry_Mode, "EDIT");
+             w.btnCancel_Click();
+             EXPECT_EQ(Entry_Mode, "");
+             EXPECT_EQ(flagged(), 0);
+         }},
+        {"a new voucher's cancel",
+         [&] {
+             Key_Bank_Receipt(w, "07/05/2019");
+             serverGoesAfter("delete from mast_tra where id");
+             w.btnCancel_Click();
+         },
+         "The new voucher BR No. 2 was cancelled",
+         [&] {
+             EXPECT_EQ(Entry_Mode, "");
+             EXPECT_EQ(Count("mast_tra"), 1) << "its place gone";
+             EXPECT_EQ(Year_Value("SELECT trno FROM NoMast WHERE typeTra = 'BR'").toInt(), 1) << "its number given back";
+             w.Current_Id = id;
+             w.Reload_Current_Voucher();
+             w.Fill_Entry();
+         }},
+        {"a delete whose server went with its hold, right after Yes",
+         [&] {
+             serverGoesAfter("UPDATE MAST_TRA SET InEdit = 1 WHERE ID");
+             boxes.queue(vbYes);
+             w.BtnDelete_Click();
+         },
+         "Voucher BR No. 1 was not deleted",
+         [&] {
+             EXPECT_EQ(Count("mast_tra", QString("id = %1").arg(id)), 1);
+             // The window's next step lets the hold go first, and goes on.
+             w.BtnEdit_Click();
+             EXPECT_EQ(Entry_Mode, "EDIT");
+             w.btnCancel_Click();
+             EXPECT_EQ(flagged(), 0) << "not left flagged";
+             EXPECT_EQ(Count("edit_holds"), 0);
+             Expect_Balances({{Bank, 6000}, {Party1, -600}, {Party2, -400}}, "nothing of the delete");
+         }},
+        {"the delete itself",
+         [&] {
+             serverGoesAfter("Delete from mast_tra where id");
+             boxes.queue(vbYes);
+             w.BtnDelete_Click();
+         },
+         "Voucher BR No. 1 was deleted",
+         [&] {
+             EXPECT_EQ(Count("mast_tra", QString("id = %1").arg(id)), 0);
+             EXPECT_EQ(Count("edit_holds"), 0);
+             Expect_Balances({{Bank, 5000}, {Party1, 0}, {Party2, 0}}, "deleted");
+             w.BtnAdd_Click(); // the window goes on
+             EXPECT_EQ(Entry_Mode, "ADD");
+             w.btnCancel_Click();
+         }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        boxes.clear();
+        QStringList shown;
+        net.Act([&] {
+            try {
+                step.act();
+            } catch (const std::exception &e) {
+                shown << QStringLiteral("(raised) ") + QString::fromUtf8(e.what());
+            }
+        });
+        EXPECT_TRUE(net.network.cut());
+        net.network.refuseNew = false;
+        for (const Msg_Box_Call &call : boxes.calls())
+            shown << call.prompt;
+        EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [&](const QString &box) { return box.startsWith(step.told); }))
+            << "no box began \"" << step.told.toStdString() << "\"; shown: " << shown.join(" | ").toStdString();
+        for (const QString &box : shown) {
+            EXPECT_FALSE(box.contains("Nothing was stored")) << box.toStdString();
+            EXPECT_FALSE(box.contains("changes were not saved")) << box.toStdString();
+            EXPECT_FALSE(box.contains("Some One is using this Record")) << box.toStdString();
+        }
+        boxes.clear();
+        net.Act([&] {
+            try {
+                step.then();
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << "raised once the server answers: " << e.what();
+            }
+        });
+        for (const Msg_Box_Call &call : boxes.calls())
+            EXPECT_FALSE(call.prompt.contains("Some One is using this Record")) << call.prompt.toStdString();
+    }
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
+// An edit's start stored with the server gone right after it, its window
+// closed before the server answered again: the voucher stays held by this
+// workstation. Edit pressed on it in another voucher window goes on with
+// that hold (nothing taken out twice), and its Cancel puts the voucher back
+// in the books, rather than Edit refusing it as held by this workstation.
+TEST_F(Voucher_Window, AnEditHeldByThisWorkstationAndShownNowhereIsTakenUpByEdit)
+{
+    Failing_Network net;
+    auto first = std::make_unique<FrmTransnew>();
+    net.Act([&] {
+        first->Form_Load();
+        Key_Bank_Receipt(*first);
+        ASSERT_TRUE(first->BtnSave_Click());
+    });
+    const qint64 id = first->Current_Id;
+    net.network.downAfter("COMMIT");
+    net.network.onlyAfter("Update mast_tra set InEdit = 1");
+    net.Act([&] {
+        first->BtnEdit_Click();
+        first->BtnExit_Click(); // closed while the server cannot be reached
+    });
+    ASSERT_TRUE(net.network.cut());
+    first.reset();
+    net.network.refuseNew = false;
+    ASSERT_EQ(Year_Value(QString("SELECT InEdit FROM mast_tra WHERE id = %1").arg(id)).toInt(), 1);
+    Expect_Balances({{Bank, 5000}, {Party1, 0}, {Party2, 0}}, "held out by the edit");
+
+    FrmTransnew second;
+    boxes.clear();
+    net.Act([&] {
+        second.Form_Load();
+        second.Current_Id = id;
+        second.Reload_Current_Voucher();
+        second.Fill_Entry();
+        second.BtnEdit_Click();
+    });
+    EXPECT_EQ(Entry_Mode, "EDIT");
+    for (const Msg_Box_Call &call : boxes.calls())
+        EXPECT_FALSE(call.prompt.contains("Some One is using this Record")) << call.prompt.toStdString();
+    EXPECT_EQ(second.Label9->text(), "5000.00") << "the bank's balance with the receipt taken out once";
+    net.Act([&] { second.btnCancel_Click(); });
+    EXPECT_EQ(Entry_Mode, "");
+    EXPECT_EQ(Year_Value(QString("SELECT InEdit FROM mast_tra WHERE id = %1").arg(id)).toInt(), 0);
+    EXPECT_EQ(Count("edit_holds"), 0);
+    Expect_Balances({{Bank, 6000}, {Party1, -600}, {Party2, -400}}, "back in the books once");
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
+// An edit's start stored with the server gone right after it, the window
+// then moved to another voucher: Edit pressed once the server answers
+// brings the window back to the voucher held, in EDIT, rather than leave it
+// held out of the books while another is edited.
+TEST_F(Voucher_Window, AnEditsStartShownLaterBringsTheWindowBackToTheVoucherHeld)
+{
+    Failing_Network net;
+    FrmTransnew w;
+    net.Act([&] {
+        w.Form_Load();
+        Key_Bank_Receipt(w);
+        ASSERT_TRUE(w.BtnSave_Click());
+        Key_Bank_Receipt(w, "06/05/2019");
+        ASSERT_TRUE(w.BtnSave_Click());
+    });
+    const qint64 first = Year_Value("SELECT id FROM mast_tra WHERE tr_no = 1").toLongLong();
+    const qint64 second = Year_Value("SELECT id FROM mast_tra WHERE tr_no = 2").toLongLong();
+    auto show = [&](qint64 id) {
+        net.Act([&] {
+            w.Current_Id = id;
+            w.Reload_Current_Voucher();
+            w.Fill_Entry();
+        });
+    };
+    auto flagged = [&](qint64 id) { return Year_Value(QString("SELECT COALESCE(InEdit, 0) FROM mast_tra WHERE id = %1").arg(id)).toInt(); };
+    show(first);
+    net.network.downAfter("COMMIT");
+    net.network.onlyAfter("Update mast_tra set InEdit = 1");
+    boxes.clear();
+    net.Act([&] { w.BtnEdit_Click(); });
+    ASSERT_TRUE(net.network.cut());
+    EXPECT_TRUE(Told_So(boxes, "Voucher BR No. 1 was opened for editing, and cannot be shown now"));
+    EXPECT_EQ(Entry_Mode, "");
+    net.network.refuseNew = false;
+
+    show(second);
+    boxes.clear();
+    net.Act([&] { w.BtnEdit_Click(); });
+    EXPECT_TRUE(Told_So(boxes, "Voucher BR No. 1 was opened for editing: the server answers again and holds it open in this window."));
+    EXPECT_EQ(Entry_Mode, "EDIT");
+    EXPECT_EQ(w.Current_Id, first);
+    EXPECT_EQ(w.MyTrno->text(), "1") << "the voucher held on screen";
+    EXPECT_EQ(flagged(first), 1);
+    EXPECT_EQ(flagged(second), 0);
+    net.Act([&] { w.btnCancel_Click(); });
+    EXPECT_EQ(Entry_Mode, "");
+    EXPECT_EQ(flagged(first), 0);
+    EXPECT_EQ(Count("edit_holds"), 0);
+    Expect_Balances({{Bank, 7000}, {Party1, -1200}, {Party2, -800}}, "both in the books once");
     test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 
