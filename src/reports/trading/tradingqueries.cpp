@@ -136,8 +136,8 @@ QString Purchase_Line_Quantity_Sql()
 {
     const QString counted = Line_Counted_Sql(QStringLiteral("Pur_sub"));
     const QString volume = Purchase_Volume_In_Item_Unit_Sql(QStringLiteral("Pur_sub"), QStringLiteral("u"));
-    return QStringLiteral("if(") + counted + QLatin1Char(',') + Counted_Quantity_Sql(QStringLiteral("Pur_sub")) + QLatin1Char(',')
-        + Printed_Quantity(volume) + QLatin1Char(')');
+    return QStringLiteral("if(") + counted + QLatin1Char(',') + report::Kept_Quantity_Value_Sql(Counted_Quantity_Sql(QStringLiteral("Pur_sub")))
+        + QLatin1Char(',') + Printed_Quantity(volume) + QLatin1Char(')');
 }
 
 // The joins those quantities read, from a line table `lines` on: its item,
