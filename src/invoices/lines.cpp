@@ -214,21 +214,25 @@ void Reprice_Line(const Line_Layout &l, XArray &lines, int row, int column)
         return; // lines that carry no amount of their own
     const double measure = Number_Of(lines.value(row, l.priced));
     const double rate = Number_Of(lines.value(row, l.rate));
+    const double amount = Number_Of(lines.value(row, l.amount));
+    // Whether the amount differs from the one the rate makes: only then was it keyed.
+    const auto keyed = [&](const QString &fromRate) { return Number_Of(fromRate) != amount; };
     if (l.pricing == Line_Pricing::Rate_Per_Cft) {
+        const QString fromRate = Format_Number(Amount_From_Rate(rate, measure), QStringLiteral("0"));
         if (column == l.rate) {
-            lines.setValue(row, l.amount, Format_Number(Amount_From_Rate(rate, measure), QStringLiteral("0")));
-        } else if (column == l.amount) {
-            if (const auto worked = Rate_From_Amount(Number_Of(lines.value(row, l.amount)), measure))
+            lines.setValue(row, l.amount, fromRate);
+        } else if (column == l.amount && keyed(fromRate)) {
+            if (const auto worked = Rate_From_Amount(amount, measure))
                 lines.setValue(row, l.rate, Format_Number(*worked, QStringLiteral("0.00")));
         }
         return;
     }
     const double per = Number_Of(lines.value(row, l.ratePer));
+    // The format rounds: whole rupees ("0") or paise ("0.00"), halves away from zero.
+    const QString fromRate = Format_Number(measure * rate / (per == 0 ? 1 : per), l.amountFormat);
     if (column == l.priced || column == l.rate || column == l.ratePer) {
-        // The format rounds: whole rupees ("0") or paise ("0.00"), halves away from zero.
-        lines.setValue(row, l.amount, Format_Number(measure * rate / (per == 0 ? 1 : per), l.amountFormat));
-    } else if (column == l.amount && measure > 0) {
-        const double amount = Number_Of(lines.value(row, l.amount));
+        lines.setValue(row, l.amount, fromRate);
+    } else if (column == l.amount && measure > 0 && keyed(fromRate)) {
         lines.setValue(row, l.rate, Format_Number(amount / measure * (per == 0 ? 1 : per), l.rateFormat));
     }
 }

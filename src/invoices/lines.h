@@ -103,7 +103,11 @@ extern const QString Cubic_Metre_Measure; // "CMT"
 
 // The line's amount from its rate (the rate or one of its measures was
 // edited), or its rate from a typed amount; nothing is worked back for a
-// line without the measure the rate is for.
+// line without the measure the rate is for. The amount's column is left
+// or committed however the clerk moves on (Return, Insert, a click, Save)
+// whether or not it was typed into: only an amount other than the one its
+// rate makes was keyed, and works the rate back. An amount the rate makes
+// keeps the rate as keyed (4 at 987.6543 make 3,951 and stay at 987.6543).
 void Reprice_Line(const Line_Layout &layout, XArray &lines, int row, int column);
 
 // The first line without a rate, then without an amount: its row, its

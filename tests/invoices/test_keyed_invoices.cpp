@@ -422,6 +422,77 @@ TEST_F(Keyed_One_Grid, GoodsLinesKeyedFromAddToSavePostTheInvoice)
     Expect_Balances({{party, 32450}, {Ledger("SGS"), -27500}, {cgst, -2475}, {sgst, -2475}});
 }
 
+// A rate keyed to four decimals on the goods window stays as keyed however
+// the clerk leaves its line: 4 doors at 987.6543 make 3,951 in whole
+// rupees, and the rate is not worked back from that amount (to 987.75) when
+// the amount's cell is passed over or left by Insert, Return, Tab or a
+// click. Only an amount the clerk keys works a rate back.
+TEST_F(Keyed_One_Grid, AKeyedRateStaysAsKeyedHoweverItsLineIsLeft)
+{
+    Add_Masters();
+    const qint64 nos = Id("SELECT Autotrno FROM UnitMast WHERE Code='NOS'");
+    Add_Item(QStringLiteral("GD1"), QStringLiteral("PLYWOOD 6MM"), {});
+    const qint64 doors = Add_Item(QStringLiteral("GD2"), QStringLiteral("FLUSH DOORS"), {});
+    const qint64 frames = Add_Item(QStringLiteral("GD3"), QStringLiteral("DOOR FRAMES"), {});
+    Year_Conn.exec(QStringLiteral("UPDATE ItemMaster SET UnitAuto=%1, SaleRate=0, GSTAuto=0").arg(nos));
+
+    using Leave = std::function<void(test::Keyboard &, frmInvoiceGST11 &)>;
+    // A second line of ten frames at 1,250, keyed on the line Insert opened.
+    const auto frameLine = [](test::Keyboard &kb) { kb.type("GD3").enter().enter().type("10").enter().enter().type("1250").enter(); };
+    const std::pair<const char *, Leave> cases[] = {
+        {"Return, then Insert", [&](test::Keyboard &kb, frmInvoiceGST11 &) { frameLine(kb.enter().key(Qt::Key_Insert)); kb.key(Qt::Key_Tab); }},
+        {"Insert from the rate", [&](test::Keyboard &kb, frmInvoiceGST11 &) { frameLine(kb.key(Qt::Key_Insert)); kb.key(Qt::Key_Tab); }},
+        {"Return, then Return over the amount", [](test::Keyboard &kb, frmInvoiceGST11 &) { kb.enter().enter().key(Qt::Key_Tab); }},
+        {"Return, then Tab", [](test::Keyboard &kb, frmInvoiceGST11 &) { kb.enter().key(Qt::Key_Tab); }},
+        {"Return, then a click on the quantity and one out of the lines",
+         [](test::Keyboard &kb, frmInvoiceGST11 &w) {
+             kb.enter()
+                 .check([&w] {
+                     const QRect cell = w.TDB1->visualRect(w.TDB1->model()->index(0, w.Lines->layout().quantity));
+                     test::Click_At(w.TDB1->viewport(), QPointF(cell.center()));
+                 })
+                 .click([&w] { return w.txt[5]; });
+         }},
+    };
+    for (const auto &[what, leave] : cases) {
+        SCOPED_TRACE(what);
+        frmInvoiceGST11 w;
+        Open(w);
+        test::Keyboard kb;
+        Key_Goods_Header(kb, w).type("GD2").enter().enter().type("4").enter().enter().type("987.6543");
+        leave(kb, w);
+        kb.until([&] { return Focus_In(w.txt[5]); }, "the rate class box takes the focus")
+            .type("GST 18%").enter()
+            .alt('s')
+            .until([&] { return !w.Is_Adding; }, "the invoice is saved");
+        ASSERT_TRUE(kb.run());
+        const qint64 id = Id("SELECT MAX(Autotrno) FROM Inv_Mast");
+        const db::Recordset l =
+            Year_Conn.execute(QStringLiteral("SELECT Rate, Amount FROM Inv_Sub WHERE MainAuto=%1 AND ItemAuto=%2").arg(id).arg(doors));
+        ASSERT_EQ(l.recordCount(), 1);
+        EXPECT_DOUBLE_EQ(l.value("Rate").toDouble(), 987.6543);
+        EXPECT_DOUBLE_EQ(l.value("Amount").toDouble(), 3951);
+        if (Id(QStringLiteral("SELECT COUNT(*) FROM Inv_Sub WHERE MainAuto=%1").arg(id)) == 2)
+            EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT Rate FROM Inv_Sub WHERE MainAuto=%1 AND ItemAuto=%2").arg(id).arg(frames)), 1250);
+    }
+
+    // An amount keyed works the rate back: 4 doors for 3,952 are 988 each.
+    frmInvoiceGST11 w;
+    Open(w);
+    test::Keyboard kb;
+    Key_Goods_Header(kb, w).type("GD2").enter().enter().type("4").enter().enter().type("987.6543").enter()
+        .type("3952").enter()
+        .key(Qt::Key_Tab)
+        .until([&] { return Focus_In(w.txt[5]); }, "the rate class box takes the focus")
+        .type("GST 18%").enter()
+        .alt('s')
+        .until([&] { return !w.Is_Adding; }, "the invoice is saved");
+    ASSERT_TRUE(kb.run());
+    const qint64 id = Id("SELECT MAX(Autotrno) FROM Inv_Mast");
+    EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT Rate FROM Inv_Sub WHERE MainAuto=%1 AND ItemAuto=%2").arg(id).arg(doors)), 988);
+    EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT Amount FROM Inv_Sub WHERE MainAuto=%1 AND ItemAuto=%2").arg(id).arg(doors)), 3952);
+}
+
 // "31042026" in the bill date, a day April lacks, left while every box is
 // answered at once: by Tab, Return, or a click on the party box, the lines
 // or Save. Each leaving names the date once and keeps the focus on it with

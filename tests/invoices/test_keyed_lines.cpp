@@ -36,11 +36,18 @@ TEST(KeyedLines, AmountFromQuantityRateAndBasisAndTheRateWorkedBackWithoutDividi
         {"2", "150", "100", 5, "", "3", "150"},
         {"4", "2.5", "0", 8, "", "10", "2.5"},         // a basis of 0 counts 1
         {"4", "2.5", "", 5, "", "10", "2.5"},
-        {"3", "10.50", "1", 9, "32", "32", "10.6667"}, // the rate from a typed amount
+        {"3", "10.50", "1", 9, "33", "33", "11.0000"}, // the rate from a typed amount
+        {"3", "10.50", "1", 9, "32", "32", "10.50"},   // the amount the rate makes: nothing typed
         {"3", "10.50", "0", 9, "100", "100", "33.3333"},
         {"0", "10.50", "1", 9, "32", "32", "10.50"},   // no quantity: the rate stays
         {"", "10.50", "1", 9, "32", "32", "10.50"},
         {"3", "10.50", "1", 4, "7", "7", "10.50"},     // another column prices nothing
+        // The amount the rate makes, left or committed untouched: the rate
+        // stays as keyed, not 987.75 (3951 / 4).
+        {"4", "987.6543", "1", 9, "3951", "3951", "987.6543"},
+        {"4", "987.6543", "1", 9, "3952", "3952", "988.0000"}, // a keyed amount
+        {"7", "1475.5", "0", 9, "10329", "10329", "1475.5"},
+        {"7", "1475.5", "0", 9, "10328.5", "10328.5", "1475.5000"},
     };
     for (const Case &c : cases) {
         XArray a = One_Line(goods);

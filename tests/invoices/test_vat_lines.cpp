@@ -21,11 +21,13 @@ TEST_F(Vat_Lines, AmountFollowsQuantityRateAndBasisAndATypedAmountGivesTheRate)
     };
     const Case cases[] = {
         {"2.5 at 40", false, "2.5", "40", "1", "100", "", "40"},
-        {"31.5 rounds up", false, "3", "10.50", "1", "32", "", "10.6667"},
+        {"31.5 rounds up, the rate as keyed", false, "3", "10.50", "1", "32", "", "10.50"},
+        {"987.6543 x 4 are 3,951: the rate as keyed", false, "4", "987.6543", "1", "3951", "", "987.6543"},
         {"an empty basis counts 1", false, "10", "25", "", "250", "", "25"},
         {"a basis of 0 counts 1", false, "10", "25", "0", "250", "", "25"},
         {"a rate per 100", false, "250", "40", "100", "100", "", "40"},
         {"an amount typed gives the rate", false, "4", "10", "1", "40", "50", "12.5"},
+        {"an amount typed in whole rupees", false, "3", "10.50", "1", "32", "33", "11"},
         {"no quantity: the rate stays", false, "0", "10", "1", "0", "500", "10"},
         {"CMT lines are priced by the CMT", true, "2.5", "400", "1", "1000", "", "400"},
     };
@@ -39,7 +41,8 @@ TEST_F(Vat_Lines, AmountFollowsQuantityRateAndBasisAndATypedAmountGivesTheRate)
         EXPECT_EQ(Cell(w->Lines_Array, 0, 9), c.amount);
         if (*c.typed)
             Type_Cell(*w, 0, 9, c.typed);
-        // Leaving the amount cell works the rate back, changed or not.
+        // Leaving the amount cell works the rate back from an amount typed
+        // other than the one the rate makes, and only then.
         EXPECT_TRUE(w->Lines->Leave_Cell(0, 9));
         EXPECT_DOUBLE_EQ(Number_Of(w->Lines_Array.value(0, 7)), QString(c.rateAfter).toDouble());
         EXPECT_EQ(w->lblAmount->text(), Format_Number(Number_Of(w->Lines_Array.value(0, 9)), "0.00"));

@@ -900,43 +900,135 @@ TEST_F(Trading_Documents, TheItemWisePurchaseRegisterPricesEachLineInItsPrintedU
     }
 }
 
+// A register's row is its bill's line: a volume kept in its item's own
+// measure prints with its own decimals and the rate keyed for it, whatever
+// its amount was rounded to (4 doors at 987.6543 make 3,951 in whole
+// rupees); only a volume put into the other measure is taken to the
+// thousandth, named by that measure. Each item's total is the sum of its
+// printed lines and the stock's own figure for them, in the party-wise and
+// item-wise registers and in the goods registers alike.
+TEST_F(Trading_Documents, ARegisterPrintsEachLineAsItsBillKeepsIt)
+{
+    const qint32 mill = Ledger("P1", "Ganesh Saw Mill"), buyer = Ledger("C01", "Alpha Furniture");
+    const qint32 cmt = qint32(Next_Id("UnitMast"));
+    Insert("UnitMast", {{"Autotrno", cmt}, {"Code", "CMT"}, {"Name", "CUBIC METRE"}});
+    Insert("UnitMast", {{"Autotrno", cmt + 1}, {"Code", "NOS"}, {"Name", "NUMBERS"}});
+    const qint32 teak = Item("TK", "Teak Logs", 0, 0, 0, 1, {{"UnitAuto", cmt}});         // cubic metres
+    const qint32 sal = Item("SL", "Sal Sizes", 0, 0, 0);                                   // cubic feet
+    const qint32 doors = Item("DR", "Flush Doors", 10, 900, 9000, 1, {{"UnitAuto", cmt + 1}}); // counted
+    struct Line {
+        const char *table, *no;
+        int billMode;
+        qint32 item;
+        double pieces, measure, rate, amount;
+    };
+    // The GST purchase window and the cubic-metre invoice keep a line's
+    // cubic metres in CFT; a goods line its count in Qty.
+    const Line lines[] = {
+        {"Pur_Mast", "P-1", 3, teak, 6, 1.8375, 32150.75, 59077},
+        {"Pur_Mast", "P-2", 3, teak, 3, 0.9125, 30000, 27375},
+        {"Pur_Mast", "P-2", 3, sal, 1, 0.0142, 30000, 426}, // 0.50146.. cubic feet
+        {"Inv_Mast", "S-1", 3, teak, 4, 1.2345, 38500, 47528},
+        {"Inv_Mast", "S-2", 2, doors, 4, 0, 987.6543, 3951},
+    };
+    QMap<QString, qint32> bills;
+    for (const Line &l : lines) {
+        const bool sale = QLatin1String(l.table) == QLatin1String("Inv_Mast");
+        if (!bills.contains(l.no))
+            bills[l.no] = Document(QLatin1String(l.table), l.no, QDate(2019, 5, 1 + int(bills.size())), sale ? buyer : mill, {},
+                                   {{"EntryMode", 2}, {"BillMode", l.billMode}, {"NetAmount", 0}, {"ItemName", "Timber"}});
+        Insert(sale ? "Inv_Sub" : "Pur_Sub", {{"MainAuto", bills[l.no]}, {"ItemAuto", l.item}, {"Qty", l.pieces}, {"CFT", l.measure},
+                                               {"Rate", l.rate}, {"RatePer", 1}, {"Amount", l.amount}});
+    }
+
+    for (const char *mode : {"PurItemDet", "PurPartyDet"}) {
+        SCOPED_TRACE(mode);
+        const Layout l = View(QLatin1String(mode));
+        EXPECT_EQ(All(l, "BillNo"), (QStringList{"P-1", "P-2", "P-2"}));
+        EXPECT_EQ(All(l, "Qty"), (QStringList{"1.8375", "0.9125", "0.501"}));
+        EXPECT_EQ(All(l, "UnitCode"), (QStringList{"CMT", "CMT", "CFT"}));
+        EXPECT_EQ(All(l, "Rate"), (QStringList{"32150.75", "30000.00", "850.30"})) << "the converted line at a rate that gives its amount";
+        EXPECT_EQ(All(l, "Amount"), (QStringList{"59077.00", "27375.00", "426.00"}));
+        EXPECT_EQ(All(l, "TotalQty"), (QStringList{"0.501 CFT", "2.750 CMT"}));
+    }
+    EXPECT_EQ(All(View("PurItemDet"), "G1Qty"), (QStringList{"2.750 CMT", "0.501 CFT"})) << "1.8375 + 0.9125";
+    for (const char *mode : {"SaleItemDet", "SalePartyDet"}) {
+        SCOPED_TRACE(mode);
+        const Layout l = View(QLatin1String(mode));
+        EXPECT_EQ(All(l, "Qty"), (QStringList{"1.2345", "4.000"}));
+        EXPECT_EQ(All(l, "Rate"), (QStringList{"38500.00", "987.6543"}));
+        EXPECT_EQ(All(l, "Amount"), (QStringList{"47528.00", "3951.00"}));
+    }
+    for (const char *mode : {"PurItemSumm", "PurPartySumm"})
+        EXPECT_EQ(All(View(QLatin1String(mode)), "TotalQty"), (QStringList{"0.501 CFT", "2.750 CMT"})) << mode;
+    EXPECT_EQ(All(View("InwardRegister"), "G1CMT"), (QStringList{"1.8375 CMT", "0.501 CFT", "0.9125 CMT"}));
+    EXPECT_EQ(All(View("InwardRegister"), "TotalCMT"), (QStringList{"0.501 CFT", "2.750 CMT"}));
+    EXPECT_EQ(All(View("OutwardRegister"), "G1Qty"), (QStringList{"1.2345 CMT", "4.000 NOS"}));
+
+    // The stock reads the same lines the same: the teak bought and sold.
+    const Layout ledger = View("ItemStkDetail");
+    QStringList teakRows;
+    const QStringList billNos = All(ledger, "BILLNO"), received = All(ledger, "RECQTY"), issued = All(ledger, "ISSUEQTY");
+    for (int r = 0; r < billNos.size(); ++r)
+        if (billNos[r] == "P-1" || billNos[r] == "P-2" || billNos[r] == "S-1")
+            teakRows << billNos[r] + ' ' + received.value(r) + '/' + issued.value(r);
+    EXPECT_TRUE(teakRows.contains("P-1 1.8375/0.000") && teakRows.contains("P-2 0.9125/0.000") && teakRows.contains("S-1 0.000/1.2345"))
+        << teakRows.join(", ").toStdString();
+    const Layout form = View("FORM201C");
+    const int at = int(All(form, "ItemCode").indexOf("TK"));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(All(form, "RecQty").value(at), "2.750");
+    EXPECT_EQ(All(form, "IssueQty").value(at), "1.2345");
+}
+
 // ---- every printed rate reproduces its amount ---------------------------------------
 
 
-// The rate a register prints on a line: the line's own where its printed
-// quantity at it gives the printed amount, else the amount over the
-// quantity to the fewest decimals that do.
-TEST(Printed_Line_Rate, GivesTheAmountAtThePrintedQuantityWithTheFewestDecimals)
+// The rate a register prints on a line: a line printed as its bill keeps
+// it, its own rate as kept, with its own decimals; any other the line's own
+// where its printed quantity at it gives the printed amount, else the
+// amount over the quantity to the fewest decimals that do.
+TEST(Printed_Line_Rate, GivesTheKeyedRateOfABillsOwnLineElseTheAmountAtThePrintedQuantity)
 {
     const struct {
         double amount, quantity, rate;
+        bool kept;
         const char *printed;
     } cases[] = {
-        {8971, 184, 48.755, "48.75543"},    // 184 SFT at 4,875.50 per 100, the amount in whole rupees
-        {10329, 7, 1475.5, "1475.571"},     // 7 NOS at 1,475.50, whole rupees
-        {2000, 25, 80, "80.00"},            // the line's own rate where it gives the amount
-        {1100.5, 2, 550.25, "550.25"},
-        {8000, 10, 800, "800.00"},
-        {13543.5, 17.657, 767.0333, "767.033"}, // 0.5 m3 at 27,087 put into cubic feet
-        {90990, 119.011, 764.551, "764.5512"},
-        {0, 0, 1250.5, "1250.50"},          // nothing at nothing: the line's rate
-        {500, 0, 1250.5, ""},               // no rate gives an amount for no quantity
-        {0, 12.5, 40, "0.00"},
-        {-1400, 2, 700, "-700.00"},         // a credit
-        {99999999999.99, 1, 99999999999.99, "99999999999.99"},
-        {99999999995, 999999.999, 100000, "100000.000095"},
-        {99999926988, 1234.567, 80999999.99, "80999999.99028"},
-        {1, 0.001, 0, "1000.00"},
+        {8971, 184, 48.755, false, "48.75543"},    // 184 SFT at 4,875.50 per 100, the amount in whole rupees
+        {10329, 7, 1475.5, false, "1475.571"},     // 7 NOS counted from a line priced otherwise, whole rupees
+        {2000, 25, 80, false, "80.00"},            // the line's own rate where it gives the amount
+        {1100.5, 2, 550.25, false, "550.25"},
+        {8000, 10, 800, false, "800.00"},
+        {13543.5, 17.657, 767.0333, false, "767.033"}, // 0.5 m3 at 27,087 put into cubic feet
+        {90990, 119.011, 764.551, false, "764.5512"},
+        {0, 0, 1250.5, false, "1250.50"},          // nothing at nothing: the line's rate
+        {500, 0, 1250.5, false, ""},               // no rate gives an amount for no quantity
+        {0, 12.5, 40, false, "0.00"},
+        {-1400, 2, 700, false, "-700.00"},         // a credit
+        {99999999999.99, 1, 99999999999.99, false, "99999999999.99"},
+        {99999999995, 999999.999, 100000, false, "100000.000095"},
+        {99999926988, 1234.567, 80999999.99, false, "80999999.99028"},
+        {1, 0.001, 0, false, "1000.00"},
         // A quantity keyed to four decimals prints them all: 1.2345 cubic
         // metres at 38,500 make 47,528 in whole rupees.
-        {47528, 1.2345, 38500, "38499.80"},
-        {1, 0.0001, 0, "10000.00"},
+        {47528, 1.2345, 38500, false, "38499.80"},
+        {1, 0.0001, 0, false, "10000.00"},
+        // The bill's own line: its rate as keyed, whatever its amount was
+        // rounded to.
+        {47528, 1.2345, 38500, true, "38500.00"},
+        {3951, 4, 987.6543, true, "987.6543"},     // 3,950.6172 in whole rupees
+        {59077, 1.8375, 32150.75, true, "32150.75"},
+        {10329, 7, 1475.5, true, "1475.50"},
+        {8000, 10, 800.00000000001, true, "800.00"}, // a rate worked out in doubles
+        {0, 0, 1250.5, true, "1250.50"},
+        {-1400, 2, 700, true, "700.00"},           // a credit: the rate stays the bill's
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.printed);
-        const QString printed = trading::Printed_Line_Rate(c.amount, c.quantity, c.rate);
+        const QString printed = trading::Printed_Line_Rate(c.amount, c.quantity, c.rate, c.kept);
         EXPECT_EQ(printed, QLatin1String(c.printed));
-        if (c.quantity != 0)
+        if (c.quantity != 0 && !c.kept)
             EXPECT_TRUE(Reproduces(report::Kept_Quantity_Text(c.quantity, 3), printed, QString::number(c.amount, 'f', 2)));
     }
 }
@@ -948,9 +1040,10 @@ TEST(Printed_Line_Rate, GivesTheAmountAtThePrintedQuantityWithTheFewestDecimals)
 // first GST design's lines with their own GST, the VAT era's, amounts made
 // from the rate in whole rupees or typed with paise and the rate worked
 // back, and the largest figures. On every line of the four detail
-// registers the printed quantity at the printed rate is the printed
-// amount, to the paisa.
-TEST_F(Trading_Documents, EveryLineOfTheDetailRegistersPrintsARateThatGivesItsAmount)
+// registers that prints a line's own quantity at a rate for one of it, the
+// rate printed is the bill's, as kept; on every other the printed quantity
+// at the printed rate is the printed amount, to the paisa.
+TEST_F(Trading_Documents, EveryLineOfTheDetailRegistersPrintsItsBillsRateOrOneThatGivesItsAmount)
 {
     const qint32 cmt = qint32(Next_Id("UnitMast"));
     const QStringList units = {"CMT", "NOS", "KGS", "SFT", "RFT"};
@@ -984,6 +1077,9 @@ TEST_F(Trading_Documents, EveryLineOfTheDetailRegistersPrintsARateThatGivesItsAm
         {"Inv_Mast", 0, 3, Kind::Cubic_Metres}, {"Pur_Mast", 2, 3, Kind::Cubic_Metres}, {"Pur_Mast", 0, 2, Kind::Goods},
     };
     int lines[2] = {0, 0}; // purchase, sale
+    // Each bill's lines priced for one of their own measure: that measure
+    // as printed, and the rate as the bill prints it.
+    QMap<QString, QMultiMap<QString, QString>> own;
     const auto bill = [&](const Kind &k, const QString &no, const QDate &date, const QVector<QVariantMap> &subs) {
         const bool sale = QLatin1String(k.table) == QLatin1String("Inv_Mast");
         const qint32 id = Document(QLatin1String(k.table), no, date, sale ? buyer : mill, {},
@@ -992,6 +1088,10 @@ TEST_F(Trading_Documents, EveryLineOfTheDetailRegistersPrintsARateThatGivesItsAm
             sub["MainAuto"] = id;
             Insert(sale ? "Inv_Sub" : "Pur_Sub", sub);
             ++lines[sale ? 1 : 0];
+            const double per = sale && sub.contains("lrAuto") ? 1 : sub.value("RatePer").toDouble();
+            const double measure = sub.value("CFT").toDouble() != 0 ? sub.value("CFT").toDouble() : sub.value("Qty").toDouble();
+            if (per == 0 || per == 1)
+                own[no].insert(report::Kept_Quantity_Text(measure, 3), report::Kept_Quantity_Text(sub.value("Rate").toDouble(), 2));
         }
     };
     int number = 0;
@@ -1066,7 +1166,7 @@ TEST_F(Trading_Documents, EveryLineOfTheDetailRegistersPrintsARateThatGivesItsAm
         const Layout l = View(QLatin1String(mode));
         if (const QString folder = qEnvironmentVariable("VELMORA_DOCUMENT_PDFS"); !folder.isEmpty())
             Write_Pdf(l, folder + "/rates-" + mode + ".pdf");
-        int rows = 0;
+        int rows = 0, ownRows = 0;
         QStringList wrong, kept;
         for (int p = 0; p < l.pages.size(); ++p) {
             const Page &page = l.pages[p];
@@ -1081,9 +1181,15 @@ TEST_F(Trading_Documents, EveryLineOfTheDetailRegistersPrintsARateThatGivesItsAm
                     issueSeen = true;
                 if (cells.value("BillNo") == QLatin1String("KEPT"))
                     kept << cells.value("Qty");
-                if (cells.size() != 4 || !Reproduces(cells.value("Qty"), cells.value("Rate"), cells.value("Amount")))
+                // A row of a line's own quantity prints that line's rate.
+                const QStringList ownRates = own.value(cells.value("BillNo")).values(QString(cells.value("Qty")).remove(','));
+                if (cells.size() != 4
+                    || (ownRates.isEmpty() ? !Reproduces(cells.value("Qty"), cells.value("Rate"), cells.value("Amount"))
+                                           : !ownRates.contains(cells.value("Rate"))))
                     wrong << QStringLiteral("%1 %2 x %3 = %4").arg(cells.value("BillNo"), cells.value("Qty"), cells.value("Rate"),
                                                                    cells.value("Amount"));
+                else if (!ownRates.isEmpty())
+                    ++ownRows;
             }
         }
         EXPECT_EQ(rows, lines[QLatin1String(mode).startsWith(QLatin1String("Sale")) ? 1 : 0]) << "every line printed";
@@ -1091,11 +1197,12 @@ TEST_F(Trading_Documents, EveryLineOfTheDetailRegistersPrintsARateThatGivesItsAm
             kept.sort();
             EXPECT_EQ(kept, (QStringList{"1.2345", "86.7525"}));
         }
-        EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " lines whose rate misses the amount:\n"
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " lines whose rate is neither the bill's nor gives the amount:\n"
                                      << wrong.mid(0, 12).join('\n').toStdString();
+        EXPECT_GT(ownRows, rows / 4) << "lines printed as their bills keep them";
         const QStringList billNos = All(l, "BillNo"), rates = All(l, "Rate");
         if (const int at = billNos.indexOf("ISSUE"); at >= 0 && QLatin1String(mode) == QLatin1String("SaleItemDet"))
-            EXPECT_TRUE(rates.contains("48.75543") && rates.contains("1475.571")) << rates.join(' ').toStdString();
+            EXPECT_TRUE(rates.contains("48.75543") && rates.contains("1475.50")) << rates.join(' ').toStdString();
         // Every rate at the size of its line, within its column.
         for (const Page &page : l.pages)
             for (const PageItem &it : page.items)
@@ -1298,6 +1405,84 @@ TEST_F(Quantity_Totals, EveryQuantityTotalStandsBesideItsUnitAndAddsThePrintedQu
             EXPECT_EQ(next, rows.size());
         }
     }
+}
+
+// Every stock summary foots as it is printed: on every row the opening and
+// what came in less what went out is the closing, each figure as printed.
+// A volume put into the other measure is kept whole, and the summaries
+// print it to the fourth decimal: 50 cubic feet of teak, its unit moved to
+// cubic metres, open at 1.41584.., 1 cubic metre bought and 5 cubic feet
+// sold (0.14158..) close at 2.27425..; printed 1.4158 + 1.000 - 0.1415 =
+// 2.2743, where each figure rounded alone gave an issue of 0.1416. The
+// firm's logs move with it, their bills in both volumes.
+TEST_F(Quantity_Totals, EveryStockSummaryFootsAsPrintedOnEveryRow)
+{
+    const qint32 feet = qint32(Next_Id("UnitMast"));
+    Insert("UnitMast", {{"Autotrno", feet}, {"Code", "CFT"}, {"Name", "CUBIC FEET"}});
+    const qint32 teak = Item("TK", "Teak Logs", 50, 700, 35000, 1, {{"UnitAuto", feet}});
+    const qint32 bought = Document("Pur_Mast", "G-2", QDate(2019, 8, 1), Ledger("P2", "Kota Timber"), {},
+                                   {{"EntryMode", 2}, {"BillMode", 3}, {"NetAmount", 26000}, {"ItemName", "Teak Logs"}});
+    Insert("Pur_Sub", {{"MainAuto", bought}, {"ItemAuto", teak}, {"Qty", 4}, {"CFT", 1}, {"Rate", 26000}, {"RatePer", 1}, {"Amount", 26000}});
+    const qint32 sold = Document("Inv_Mast", "S-9", QDate(2019, 8, 2), Ledger("C2", "Jain Furniture"), {},
+                                 {{"EntryMode", 2}, {"BillMode", 1}, {"NetAmount", 4500}});
+    Insert("Inv_Sub", {{"MainAuto", sold}, {"ItemAuto", teak}, {"Qty", 2}, {"CFT", 5}, {"Rate", 900}, {"RatePer", 1}, {"Amount", 4500}});
+    Move_Unit(feet, Unit_Measure::Cubic_Feet, Unit_Measure::Cubic_Metres);
+    Move_Unit(1, Unit_Measure::Cubic_Feet, Unit_Measure::Cubic_Metres);
+
+    // A printed figure in ten-thousandths (paise for a value).
+    const auto figure = [](const QString &text, int places) {
+        bool ok = false;
+        const double v = QString(text).remove(',').toDouble(&ok);
+        EXPECT_TRUE(ok) << text.toStdString();
+        return qRound64(v * std::pow(10, places));
+    };
+    struct Case {
+        const char *mode;
+        QStringList in, out; // added to the opening, taken from it
+        const char *opening, *closing;
+        int places;
+    };
+    const Case cases[] = {
+        {"ItemStkSumm", {"PurQty", "crQty"}, {"sALEQty", "DbQty"}, "OpQty", "ClQty", 4},
+        {"ItemStkSummVal", {"RecQty"}, {"IssueQty"}, "OpQty", "ClQty", 4},
+        {"ItemStkSummVal", {"RecValue"}, {"IssueValue"}, "OpValue", "ClValue", 2},
+        {"FORM201C", {"RecQty"}, {"IssueQty"}, "OpQty", "ClQty", 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.closing);
+        const Layout l = View(QLatin1String(c.mode));
+        int rows = 0;
+        for (const Page &page : l.pages) {
+            // The figures of each row by where it stands.
+            QMap<double, QMap<QString, QString>> line;
+            for (const PageItem &it : page.items)
+                line[it.rect.top()][it.object] = it.text;
+            for (const QMap<QString, QString> &cells : std::as_const(line)) {
+                if (!cells.contains(QLatin1String(c.closing)) || !cells.contains("ItemCode"))
+                    continue;
+                ++rows;
+                qint64 reached = figure(cells.value(c.opening), c.places);
+                QString sum = cells.value(c.opening);
+                for (const QString &in : c.in) {
+                    reached += figure(cells.value(in), c.places);
+                    sum += " + " + cells.value(in);
+                }
+                for (const QString &out : c.out) {
+                    reached -= figure(cells.value(out), c.places);
+                    sum += " - " + cells.value(out);
+                }
+                EXPECT_EQ(reached, figure(cells.value(c.closing), c.places))
+                    << cells.value("ItemCode").toStdString() << ": " << sum.toStdString() << " printed as " << cells.value(c.closing).toStdString();
+            }
+        }
+        EXPECT_EQ(rows, 5) << "every item";
+    }
+    const Layout valued = View("ItemStkSummVal");
+    const int at = int(All(valued, "ItemCode").indexOf("TK"));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ((QStringList{All(valued, "OpQty").value(at), All(valued, "RecQty").value(at), All(valued, "IssueQty").value(at),
+                           All(valued, "ClQty").value(at)}),
+              (QStringList{"1.4158", "1.000", "0.1415", "2.2743"}));
 }
 
 // The goods registers list each voucher and bill on its line with its goods

@@ -81,6 +81,14 @@ Col Qty_Col(const QString &caption, const QString &field, double width = 52, boo
     c.quantity = true;
     return c;
 }
+// A stock summary's quantity as the summaries print it (the Printed...
+// columns of Item_Summary_Rows_Sql), its object named by the kept column.
+Col Printed_Qty_Col(const QString &caption, const QString &field, double width, const QString &printed = {}, bool total = true)
+{
+    Col c = Qty_Col(caption, QStringLiteral("Printed") + (printed.isEmpty() ? field : printed), width, total);
+    c.name = field;
+    return c;
+}
 // A figure a formula writes as text (with the decimals it needs), aligned
 // as the figures are: its object named `name`.
 Col Figure_Text_Col(const QString &caption, const QString &formula, double width, const QString &name)
@@ -465,9 +473,9 @@ ReportDef Stock_Summary_Document()
 {
     Doc_Plan p = Plan(QStringLiteral("Item Stock Summary"),
                       {Text_Col("Item Code", "ItemCode", 60), Text_Col("Item Name", "ItemDesc", 202), Text_Col("Unit", "UnitCode", 44),
-                       Qty_Col("Opening", "OpQty", 80),
-                       Qty_Col("Purchase", "PurQty", 80), Qty_Col("Credit Note", "crQty", 80), Qty_Col("Sale", "sALEQty", 80),
-                       Qty_Col("Debit Note", "DbQty", 80), Qty_Col("Closing", "ClQty", 80)},
+                       Printed_Qty_Col("Opening", "OpQty", 80), Printed_Qty_Col("Purchase", "PurQty", 80),
+                       Printed_Qty_Col("Credit Note", "crQty", 80, "CrQty"), Printed_Qty_Col("Sale", "sALEQty", 80, "SaleQty"),
+                       Printed_Qty_Col("Debit Note", "DbQty", 80), Printed_Qty_Col("Closing", "ClQty", 80)},
                       true);
     p.unitField = QStringLiteral("UnitCode");
     return Build(p);
@@ -485,10 +493,11 @@ ReportDef Stock_Summary_Value_Document()
 {
     return Build(Plan(QStringLiteral("Item Stock Summary With Value"),
                       {Text_Col("Item Code", "ItemCode", 52), Text_Col("Item Name", "ItemDesc", 118), Text_Col("Unit", "UnitCode", 36),
-                       Qty_Col("Op. Qty", "OpQty", 54, false), Amount_Col("Op. Value", "OpValue", 78), Qty_Col("Rec. Qty", "RecQty", 54, false),
-                       Amount_Col("Rec. Value", "RecValue", 78), Qty_Col("Issue Qty", "IssueQty", 54, false),
-                       Amount_Col("Issue Value", "IssueValue", 78), Amount_Col("Cost Rate", "CostRate", 52, false),
-                       Qty_Col("Cl. Qty", "ClQty", 54, false), Amount_Col("Cl. Value", "ClValue", 78)},
+                       Printed_Qty_Col("Op. Qty", "OpQty", 54, {}, false), Amount_Col("Op. Value", "OpValue", 78),
+                       Printed_Qty_Col("Rec. Qty", "RecQty", 54, {}, false), Amount_Col("Rec. Value", "RecValue", 78),
+                       Printed_Qty_Col("Issue Qty", "IssueQty", 54, {}, false), Amount_Col("Issue Value", "IssueValue", 78),
+                       Amount_Col("Cost Rate", "CostRate", 52, false), Printed_Qty_Col("Cl. Qty", "ClQty", 54, {}, false),
+                       Amount_Col("Cl. Value", "ClValue", 78)},
                       true));
 }
 
@@ -507,8 +516,9 @@ ReportDef Form201C_Document()
     p.landscape = true;
     p.columns = {Col{QStringLiteral("Sr."), QStringLiteral("=RecordNumber"), 28, -1, false, QStringLiteral("SrNo")},
                  Text_Col("Item Code", "ItemCode", 72), Text_Col("Name Of Item", "ItemDesc", 186), Text_Col("HSN Code", "HSNNo", 56),
-                 Text_Col("Unit", "UnitCode", 40), Qty_Col("Opening Qty", "OpQty", 76), Qty_Col("Incomming Qty", "RecQty", 76), Qty_Col("Outgoing Qty", "IssueQty", 76),
-                 Qty_Col("Closing Qty", "ClQty", 76), Amount_Col("Closing Value", "ClValue", 100)};
+                 Text_Col("Unit", "UnitCode", 40), Printed_Qty_Col("Opening Qty", "OpQty", 76), Printed_Qty_Col("Incomming Qty", "RecQty", 76),
+                 Printed_Qty_Col("Outgoing Qty", "IssueQty", 76), Printed_Qty_Col("Closing Qty", "ClQty", 76),
+                 Amount_Col("Closing Value", "ClValue", 100)};
     p.unitField = QStringLiteral("UnitCode");
     return Build(p);
 }
@@ -700,7 +710,7 @@ ReportDef Line_Report_Document(bool detail)
                      Figure_Text_Col(QStringLiteral("Rate"), QStringLiteral("LineRate"), 72, QStringLiteral("Rate")),
                      Amount_Col("Amount", "Amount", 84), Amount_Col("Tax", "TaxAmt", 78), Amount_Col("Net Amount", "NetAmount", 88)};
         p.formulas << FormulaDef{QStringLiteral("LineRate"),
-                                 QStringLiteral("PrintedLineRate({Command.Amount}, {Command.Qty}, {Command.Rate})")};
+                                 QStringLiteral("PrintedLineRate({Command.Amount}, {Command.Qty}, {Command.Rate}, {Command.RateKept})")};
         // The party's name stands where the item's does; the window shows one.
         ObjectDef party = Field(QLatin1String(trading::Detail_Party_Name), QStringLiteral("ac_name"), 104, 0, 126);
         p.pageHeaderExtra << Text(QLatin1String(trading::Column_Heading), QStringLiteral("Party Name"), 104, 80, 126, 8, Qt::AlignLeft, true);
@@ -850,8 +860,10 @@ void trading::Show_Group_Names(Report &rep, bool party, bool detail)
     }
 }
 
-QString trading::Printed_Line_Rate(double amount, double quantity, double rate)
+QString trading::Printed_Line_Rate(double amount, double quantity, double rate, bool rateKept)
 {
+    if (rateKept)
+        return report::Kept_Quantity_Text(rate, 2);
     // The figures as printed, in paise, in the quantity's last kept decimal
     // and (the rate) in units of 10^-places, worked out exactly.
     const auto scaled = [](double value, int places) {
@@ -904,9 +916,10 @@ QString trading::Printed_Line_Rate(double amount, double quantity, double rate)
 void Register_Trading_Reports()
 {
     report::Register_Formula_Function(QStringLiteral("PrintedLineRate"), [](const std::vector<report::Value> &args) {
-        if (args.size() != 3)
-            throw report::ReportError(QStringLiteral("PrintedLineRate takes 3 argument(s)"));
-        return report::Value::text(trading::Printed_Line_Rate(args[0].toNumber(), args[1].toNumber(), args[2].toNumber()));
+        if (args.size() != 3 && args.size() != 4)
+            throw report::ReportError(QStringLiteral("PrintedLineRate takes 3 or 4 argument(s)"));
+        return report::Value::text(trading::Printed_Line_Rate(args[0].toNumber(), args[1].toNumber(), args[2].toNumber(),
+                                                              args.size() == 4 && args[3].toNumber() != 0));
     });
     Register_Report_Document(QStringLiteral("InwardRegister"), Inward_Register_Document);
     Register_Report_Document(QStringLiteral("OutwardRegister"), Outward_Register_Document);

@@ -45,12 +45,15 @@ void Group_Lines_By(report::Report &rep, const QString &field);
 // Shows the names and headings of the lines' grouping on ItemDetail
 // (detail) or ItemSummary: the party's name by party, else the item's.
 void Show_Group_Names(report::Report &rep, bool party, bool detail);
-// The rate ItemDetail prints on a line, so that its printed quantity at the
-// printed rate gives its printed amount to the paisa: the line's rate for
-// that quantity (two decimals) where it does, else the amount over the
-// quantity to the fewest decimals, two or more, that do. A line's amount is
-// often whole rupees, and its rate keyed per 100 or per a cubic metre of
-// pieces counted, so its own rate seldom reproduces it. No rate where no
-// quantity is printed beside an amount: "".
-QString Printed_Line_Rate(double amount, double quantity, double rate);
+// The rate ItemDetail prints on a line. A line printed as its bill keeps
+// it (rateKept: its own quantity, its rate for one of it) prints its rate
+// as kept, with its own decimals, two to four: the bill's rate, whatever
+// rounding made its amount. Any other line prints a rate such that its
+// printed quantity at it gives its printed amount to the paisa: the line's
+// rate for that quantity (two decimals) where it does, else the amount over
+// the quantity to the fewest decimals, two or more, that do. Such a line's
+// rate is keyed per 100 or per a cubic metre of pieces counted, or its
+// quantity was put into the other volume, so its own rate seldom
+// reproduces it. No rate where no quantity is printed beside an amount: "".
+QString Printed_Line_Rate(double amount, double quantity, double rate, bool rateKept = false);
 } // namespace trading

@@ -849,8 +849,27 @@ QString Item_Summary_Rows_Sql(const QString &owner)
 {
     // Each item with the code of its unit, which its quantities are in, or
     // their measure where that code names the other volume.
+    // The balances after each movement, whole, and each taken to the
+    // fourth decimal a quantity is printed to (a converted volume is kept
+    // whole, so printed alone each figure could miss the next balance).
+    const auto kept = [](const QString &column) { return Decimal_Of(QStringLiteral("s.") + column, 12); };
+    const QString places = QString::number(report::Kept_Quantity_Places);
+    QStringList balances = {kept(QStringLiteral("OpQty"))};
+    balances << balances.last() + QLatin1Char('+') + kept(QStringLiteral("PurQty"));
+    balances << balances.last() + QLatin1Char('+') + kept(QStringLiteral("crQty"));
+    balances << balances.last() + QLatin1Char('-') + kept(QStringLiteral("sALEQty"));
+    balances << balances.last() + QLatin1Char('-') + kept(QStringLiteral("DbQty"));
+    QStringList printed;
+    for (const QString &b : std::as_const(balances))
+        printed << QStringLiteral("round(") + b + QLatin1Char(',') + places + QLatin1Char(')');
+    const auto step = [&](int from, int to) { return QLatin1Char('(') + printed[to] + QLatin1Char('-') + printed[from] + QLatin1Char(')'); };
+    const QString columns = printed[0] + QStringLiteral(" as PrintedOpQty,") + step(0, 1) + QStringLiteral(" as PrintedPurQty,") + step(1, 2)
+        + QStringLiteral(" as PrintedCrQty,") + step(3, 2) + QStringLiteral(" as PrintedSaleQty,") + step(4, 3)
+        + QStringLiteral(" as PrintedDbQty,") + step(0, 2) + QStringLiteral(" as PrintedRecQty,") + step(4, 2)
+        + QStringLiteral(" as PrintedIssueQty,") + printed[4] + QStringLiteral(" as PrintedClQty");
     return QStringLiteral("select * from (select s.*, ") + Printed_Unit_Name_Sql(QStringLiteral("u.Code"), QStringLiteral("u.Measure"))
-        + QStringLiteral(" as UnitCode from itemSummary s left join ItemMaster i on"
+        + QStringLiteral(" as UnitCode,") + columns
+        + QStringLiteral(" from itemSummary s left join ItemMaster i on"
                          " i.Autotrno = s.Autotrno left join UnitMast u on u.Autotrno = i.UnitAuto) itemSummary Where ")
         + Owner_Is(owner);
 }

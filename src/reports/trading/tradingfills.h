@@ -215,6 +215,15 @@ QString Year_Lines_Read_Settings(db::Connection &conn, const QString &database =
 // register's carry DocOrder, one number for each voucher's or bill's rows,
 // in the order the documents were written.
 QString Inward_Register_Rows_Sql(const QString &owner);
+// The stock summary's rows carry, beside the quantities as kept, each as the
+// summaries print it (PrintedOpQty, PrintedPurQty, PrintedCrQty,
+// PrintedSaleQty, PrintedDbQty, PrintedRecQty, PrintedIssueQty,
+// PrintedClQty): the opening and the closing to the fourth decimal, and
+// each movement as the step between the balances, so taken, before and
+// after it, in the order opening, purchases, credit notes, sales, debit
+// notes. A row then foots as printed (opening + received - issued =
+// closing), a quantity keyed to four decimals prints its own figure, and
+// the closing is the stock ledger's last balance.
 QString Item_Summary_Rows_Sql(const QString &owner);
 QString Item_Detail_Rows_Sql(const QString &owner);
 

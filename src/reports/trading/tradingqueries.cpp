@@ -93,12 +93,13 @@ const QVector<Part> Gstr3b32_Parts = {
      "INV_MAST", " GROUP BY DELIVERYAT "},
 };
 
-// A volume put into another unit to the three decimals printed (a cubic
-// foot's thousandths, as the stock keeps them), so that a total is the sum
-// of the rows it prints; a quantity as keyed is printed as kept.
+// A volume as a register prints it: kept in its item's own measure, with
+// its own decimals (up to four), as its bill prints it; put into the other
+// volume, to the thousandth it was converted to (Volume_Of), so that a
+// total is the sum of the rows it prints.
 QString Printed_Quantity(const QString &expr)
 {
-    return QStringLiteral("round(cast(") + expr + QStringLiteral(" as decimal(36,12)),3)");
+    return report::Kept_Quantity_Value_Sql(expr);
 }
 
 // Whether a line (the line table as `lines`, the counting units as cu)
@@ -135,8 +136,8 @@ QString Purchase_Line_Quantity_Sql()
 {
     const QString counted = Line_Counted_Sql(QStringLiteral("Pur_sub"));
     const QString volume = Purchase_Volume_In_Item_Unit_Sql(QStringLiteral("Pur_sub"), QStringLiteral("u"));
-    return QStringLiteral("if(") + counted + QLatin1Char(',') + Counted_Quantity_Sql(QStringLiteral("Pur_sub")) + QLatin1Char(',')
-        + Printed_Quantity(volume) + QLatin1Char(')');
+    return QStringLiteral("if(") + counted + QLatin1Char(',') + report::Kept_Quantity_Value_Sql(Counted_Quantity_Sql(QStringLiteral("Pur_sub")))
+        + QLatin1Char(',') + Printed_Quantity(volume) + QLatin1Char(')');
 }
 
 // The joins those quantities read, from a line table `lines` on: its item,
@@ -176,6 +177,7 @@ struct Line_Source {
     QString bills, lines;
     QString heldTable; // the bills' table as the held documents name it
     QString qty, rate;
+    QString rateKept; // 1 where the rate printed is the line's own as keyed (Rate_Kept_Sql)
 };
 
 // A bill's lines in their items' units (Count_Unit_Sql), each unit tested
@@ -197,7 +199,7 @@ QString Bill_Line_Rows_Sql(const Line_Source &src, const Held_Out &held)
     const QString amount = QStringLiteral("Sum(ifnull(") + s + QStringLiteral(".Amount,0))");
     const QString lines =
         QStringLiteral("Select %1.autotrno,%1.BillNo,%1.BillDate,i.itemcode,i.itemdesc,%2.itemauto,").arg(b, s) + src.qty
-        + QStringLiteral(" as Qty,") + src.rate + QStringLiteral(" as Rate,")
+        + QStringLiteral(" as Qty,") + src.rate + QStringLiteral(" as Rate,") + src.rateKept + QStringLiteral(" as RateKept,")
         + QStringLiteral("%2.Amount,i.branchstr as itembranchstr,m.branchstr as Partybranchstr,%1.BranchStr,m.ac_code,"
                          "m.ac_name ,%1.PartyAuto,%2.Autotrno as LineAuto,ifnull(%2.Amount,0) as LineAmount,"
                          "ifnull(%2.TaxAmt,0) as LineTax,")
@@ -225,7 +227,7 @@ QString Bill_Line_Rows_Sql(const Line_Source &src, const Held_Out &held)
     const QString rest = QStringLiteral("(l.BillNet-l.BillAmount-if(") + ownTax + QStringLiteral(",l.OwnTax,l.BillTax))");
     return QStringLiteral("Select l.autotrno,l.BillNo,l.BillDate,l.itemcode,l.itemdesc,l.itemauto,l.Qty,l.Rate,l.Amount,") + tax
         + QStringLiteral(" as TaxAmt,l.LineAmount+") + tax + QLatin1Char('+') + share(rest)
-        + QStringLiteral(" as NetAmount,l.itembranchstr,l.Partybranchstr,l.BranchStr,l.ac_code,l.ac_name ,l.PartyAuto,l.UnitCode From (") + lines
+        + QStringLiteral(" as NetAmount,l.itembranchstr,l.Partybranchstr,l.BranchStr,l.ac_code,l.ac_name ,l.PartyAuto,l.UnitCode,l.RateKept From (") + lines
         + QStringLiteral(") as l Order By l.autotrno,l.LineAuto;");
 }
 
@@ -248,6 +250,18 @@ QString Rate_Per_Sql(const QString &lines)
     return QStringLiteral("if(ifnull(%1.RatePer,0)=0,1,%1.RatePer)").arg(lines);
 }
 
+// Whether a register prints a line's rate as its bill keeps it: the
+// quantity printed (`qty`) is the line's own measure as kept, not put into
+// the other volume nor counted in pieces, and its rate is for one of it
+// (`per`). Such a row is the bill's line, quantity and rate alike, whatever
+// rounding made its amount.
+QString Rate_Kept_Sql(const QString &lines, const QString &qty, const QString &per)
+{
+    const QString measure = QStringLiteral("if(ifnull(%1.CFT,0)<>0,%1.CFT,ifnull(%1.Qty,0))").arg(lines);
+    return QStringLiteral("if(") + qty + QLatin1Char('=') + report::Kept_Quantity_Value_Sql(measure) + QStringLiteral(" and ") + per
+        + QStringLiteral("=1,1,0)");
+}
+
 // A sale line in its item's unit (Sale_Line_Quantity_Sql) at its rate for
 // that quantity (Printed_Rate_Sql). The sizes and logs of the two-grid
 // windows (the lines within a length range) are priced at their rate a
@@ -258,7 +272,7 @@ QString Sale_Line_Rows_Sql(const Held_Out &held)
     const QString qty = Sale_Line_Quantity_Sql();
     const QString per = QStringLiteral("if(ifnull(inv_sub.lrAuto,0)<>0,1,") + Rate_Per_Sql(QStringLiteral("inv_sub")) + QLatin1Char(')');
     return Bill_Line_Rows_Sql({QStringLiteral("inv_mast"), QStringLiteral("inv_sub"), QStringLiteral("Inv_Mast"), qty,
-                               Printed_Rate_Sql(QStringLiteral("inv_sub"), qty, per)},
+                               Printed_Rate_Sql(QStringLiteral("inv_sub"), qty, per), Rate_Kept_Sql(QStringLiteral("inv_sub"), qty, per)},
                               held);
 }
 
@@ -267,9 +281,9 @@ QString Sale_Line_Rows_Sql(const Held_Out &held)
 // its rate per its Rate Per Qty.
 QString Purchase_Line_Rows_Sql(const QString &bills, const Held_Out &held)
 {
-    const QString qty = Purchase_Line_Quantity_Sql();
-    return Bill_Line_Rows_Sql({bills, QStringLiteral("Pur_sub"), QStringLiteral("Pur_Mast"), qty,
-                               Printed_Rate_Sql(QStringLiteral("Pur_sub"), qty, Rate_Per_Sql(QStringLiteral("Pur_sub")))},
+    const QString qty = Purchase_Line_Quantity_Sql(), per = Rate_Per_Sql(QStringLiteral("Pur_sub"));
+    return Bill_Line_Rows_Sql({bills, QStringLiteral("Pur_sub"), QStringLiteral("Pur_Mast"), qty, Printed_Rate_Sql(QStringLiteral("Pur_sub"), qty, per),
+                               Rate_Kept_Sql(QStringLiteral("Pur_sub"), qty, per)},
                               held);
 }
 

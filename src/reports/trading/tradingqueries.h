@@ -29,7 +29,8 @@ QString Purchase_Register_Title(int subMode); // "Purchase Register From Date : 
 QString Outward_Register_Sql(const Held_Out &held = Held_Out());
 
 // Each bill's goods unit by unit, its lines counted as the party-wise and
-// item-wise reports count them (each in its item's unit, to the thousandth):
+// item-wise reports count them (each in its item's unit, as kept or, put
+// into the other volume, to the thousandth):
 // a row per bill and unit, with MainAuto (the bill), UnitCode (the unit as
 // its figures are printed, Printed_Unit_Name; '' for items kept without a
 // unit), Qty and UnitNo (1 for the bill's first unit in the order of those
@@ -47,11 +48,14 @@ QString Monthly_Report_Sql(int subMode, const Held_Out &held = Held_Out());
 
 // One row per bill line for the party-wise and item-wise reports: the
 // purchase keys ("Pur...") read purchase bills, the sale keys sale bills.
-// A line's quantity is in its item's unit, a purchase line's rate is for
-// that quantity (the quantity at the rate is the line's amount), and its
-// tax and net amount are its share of its bill's (or its own GST where the
-// line carries it), so each bill's lines add up to the bill as the purchase
-// and sale registers show it.
+// A line's quantity is in its item's unit: kept in that unit's own measure,
+// as the bill keeps it; put into the other volume, to the thousandth. Its
+// rate is for that quantity (the quantity at the rate is the line's amount),
+// and RateKept is 1 where it is the line's own rate as keyed, for the
+// line's own quantity. Its tax and net amount are its share of its bill's
+// (or its own GST where the line carries it), so each bill's lines add up to
+// the bill as the purchase and sale registers show it. The rows carry the
+// unit's printed name (UnitCode) and RateKept after the 17 columns below.
 QString Party_Item_Rows_Sql(const QString &key, const Held_Out &held = Held_Out());
 // The 17 columns of those rows, by the positions the report window names.
 const QStringList &Party_Item_Columns();
