@@ -182,6 +182,8 @@ void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Inde
     if (!m_def.columnSets.isEmpty())
         for (SectionDef &s : m_def.sections)
             s.objects.detach();
+    if (m_def.textGap > 0)
+        m_textGap = m_def.textGap;
     const int n = m_def.tables.size();
     m_columns.resize(n);
     m_linkIndex.resize(n);
@@ -1497,6 +1499,13 @@ void Runner::begin()
     if (!m_keysFromRows)
         m_change = changesAtRun();
     sizeColumns();
+    // The first page's headers were laid out before the columns were sized
+    // (their captions among them): they are laid out again on the sized columns.
+    if (!m_def.columnSets.isEmpty() && m_pager.top == this && m_pager.layout.pages.size() == 1 && !m_pager.pageHasBody) {
+        m_pager.layout.pages.removeLast();
+        m_pager.totalPageItems.removeIf([](const QPair<int, int> &at) { return at.first == 0; });
+        m_pager.startPage();
+    }
     m_pos = -1;
     m_row = n ? orderAt(0) : -1;
     for (int l = 0; l < levels; ++l)
