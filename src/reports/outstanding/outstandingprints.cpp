@@ -102,8 +102,8 @@ QString Register_Parties_Sql(const QString &owner)
 struct Bill_Column {
     double x, width;
 };
-constexpr Bill_Column Bill_Number{0, 72}, Bill_Date{83.5, 52}, Bill_Amount{147, 70}, Settled_By{228.5, 56}, Settled_On{296, 52},
-    Settled_Amount{359.5, 62}, Bill_Pending{433, 68}, Bill_Days{512.5, 26.5};
+constexpr Bill_Column Bill_Number{0, 72}, Bill_Date{83.5, 52}, Bill_Amount{147, 66}, Settled_By{224.5, 62}, Settled_On{298, 52},
+    Settled_Amount{361.5, 62}, Bill_Pending{435, 66}, Bill_Days{512.5, 26.5};
 
 // A party's unadjusted amounts: the voucher lines not adjusted bill-wise,
 // what was settled of each and what is left.
