@@ -561,11 +561,13 @@ TEST(ReportEngine, ATextWiderThanItsBoxGrowsShrinksOrWrapsAndIsNeverCut)
     EXPECT_GT(Text_Width(drawnRule->text + QChar(0x2500), 9, false), 100.0) << "as long as its box";
 }
 
-// A word text wider than its box wraps at its own size; a code without
-// blanks breaks after its separators at its own size; a run of letters too
-// long for its box breaks between them at the box's edge, at its own size.
-// Nothing is cut or drawn smaller, nothing runs into its neighbour.
-TEST(ReportEngine, WordsWrapAndCodesBreakAtTheirSeparatorsAtTheirOwnSize)
+// A word text wider than its box wraps at its own size; a run of letters
+// too long for its box breaks between them at the box's edge, at its own
+// size. A number or code ("SB/114/5368") is never broken: too wide for its
+// box, it takes its room from the words beside it, which wrap in what is
+// left; with no words beside it that can give room, it stays whole on its
+// line, drawn smaller. Nothing is cut, nothing runs into its neighbour.
+TEST(ReportEngine, WordsWrapAtTheirOwnSizeAndACodeTakesItsRoomWholeFromTheWordsBesideIt)
 {
     ReportDef d;
     d.name = QStringLiteral("Break");
@@ -576,10 +578,15 @@ TEST(ReportEngine, WordsWrapAndCodesBreakAtTheirSeparatorsAtTheirOwnSize)
     name.fontSize = 8;
     ObjectDef letters = Obj(ObjectDef::Field, "Letters", "L.Letters", 160, 30);
     ObjectDef next = Obj(ObjectDef::Text, "Next", "next", 192, 40);
-    d.sections = {Sec("Section3", SectionKind::Detail, 0, {code, name, letters, next}, 12)};
+    // Beside a figure, which gives no room.
+    ObjectDef lone = Obj(ObjectDef::Field, "Lone", "L.Code", 240, 36);
+    lone.fontSize = 8;
+    ObjectDef figure = Obj(ObjectDef::Field, "Figure", "L.Amount", 278, 60);
+    figure.fontSize = 8;
+    d.sections = {Sec("Section3", SectionKind::Detail, 0, {code, name, letters, next, lone, figure}, 12)};
     Rows rows;
-    rows.fields = QStringList{"Code", "Name", "Letters"};
-    rows.rows << QVector<QVariant>{"SB/114/5368", "CUSTOMER 00038 TIMBER MART RECEIVED", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"};
+    rows.fields = QStringList{"Code", "Name", "Letters", "Amount"};
+    rows.rows << QVector<QVariant>{"SB/114/5368", "CUSTOMER 00038 TIMBER MART RECEIVED", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "409870.64"};
     Report rep(d);
     rep.SetDataSource(1, rows);
     const Page p = rep.run().pages.at(0);
@@ -592,10 +599,16 @@ TEST(ReportEngine, WordsWrapAndCodesBreakAtTheirSeparatorsAtTheirOwnSize)
             EXPECT_EQ(it.fontSize, 8) << it.text.toStdString();
         if (it.object == "Letters")
             EXPECT_EQ(it.fontSize, 9) << it.text.toStdString();
-        if (it.object != "Next")
+        if (it.object != "Next" && it.object != "Lone" && it.object != "Figure")
             EXPECT_LE(it.rect.right(), 28 + 192.0) << it.object.toStdString();
     }
-    EXPECT_EQ(lines["Code"], (QStringList{"SB/114/", "5368"}));
+    EXPECT_EQ(lines["Code"], QStringList{"SB/114/5368"});
+    EXPECT_EQ(lines["Lone"], QStringList{"SB/114/5368"});
+    const PageItem *codeItem = Item(p, "Code");
+    const PageItem *nameItem = Item(p, "Name");
+    ASSERT_TRUE(codeItem && nameItem);
+    EXPECT_LE(codeItem->rect.left() + Text_Width("SB/114/5368", 8, false) + 2, nameItem->rect.left() + 0.01)
+        << "the code's letters clear of the words beside it";
     EXPECT_GT(lines["Name"].size(), 1);
     EXPECT_EQ(lines["Name"].join(' '), "CUSTOMER 00038 TIMBER MART RECEIVED");
     EXPECT_GT(lines["Letters"].size(), 1);

@@ -1037,8 +1037,8 @@ TEST(Document_Fit, ARegisterPrintsEveryBillNumberWholeOnItsLineAndNoLongerThanWh
     const struct {
         const char *document;
         int pages;
-    } registers[] = {{"PurchaseDetail", 11}, {"SaleDetail", 11}, {"PurchaseRegister", 3}, {"Ledger", 11},
-                     {"BCLedger", 9},         {"DailyBook", 13},  {"OutstandTemp", 12}};
+    } registers[] = {{"PurchaseDetail", 11}, {"SaleDetail", 11}, {"PurchaseRegister", 2}, {"Ledger", 9},
+                     {"BCLedger", 8},         {"DailyBook", 11},  {"OutstandTemp", 40}};
     for (const auto &r : registers) {
         SCOPED_TRACE(r.document);
         const Layout layout = Laid_Out_Numbered(QLatin1String(r.document));

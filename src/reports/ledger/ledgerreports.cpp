@@ -181,16 +181,16 @@ void Ledger_Groups(ReportDef &d, bool byMonth)
 }
 
 // The columns of an account's entries, each as wide as a firm's own text
-// at eight points: a date, a voucher type, a bill number with its series
-// ("SB/114/5368"; a longer one takes its room from the particulars beside
-// it), a cheque number, amounts up to 999,999,999.99 and a balance as large
-// with its side, in bold as a day's or an account's closing prints it. The
+// at eight points: a date, a voucher type, a voucher's number (one with its
+// series, "SB/114/5368", takes its room from the particulars on its line),
+// a cheque number, amounts up to 999,999,999.99 and a balance as large with
+// its side, in bold as a day's or an account's closing prints it. The
 // particulars take the rest and wrap, running on into the cheque's room
 // where an entry has none. Neighbouring columns stand two digits apart.
 struct Columns {
     double gap = 10.5;
-    double date = 0, type = 56.5, number = 89, text = 151.5, cheque = 260.5, debit = 303, credit = 377.5, balance = 452;
-    double figure = 64;
+    double date = 0, type = 56.5, number = 89, text = 139.5, cheque = 268.5, debit = 310, credit = 382.5, balance = 455;
+    double figure = 62;
 };
 
 QVector<ObjectDef> Entry_Headings(const Columns &c, const QString &debit, const QString &credit)
