@@ -299,6 +299,10 @@ ColumnsDef Sized_Columns(const Doc_Plan &p, double width)
         // numbers and codes take what they print.
         if (c.decimals < 0 && !c.total && !c.date && !c.figure && !c.code)
             column.most = c.width - 4;
+        // A quantity beside a unit's name of any length: the name goes under
+        // its figure past half as much again as the design's width.
+        if (c.quantity)
+            column.most = (c.width - 4) * 1.5;
         set.columns << column;
     }
     return set;
