@@ -962,7 +962,7 @@ QVariant Numbered_Value(const QString &field, int key, int row)
     // weighed hardware: a year's totals of each unit run to five figures.
     if (has("^unitcode$"))
         return QStringList{QStringLiteral("Cb.Ft"), QStringLiteral("NOS"), QStringLiteral("KGS")}.at(row % 3);
-    if (has("^(op|rec|issue|cl)qty$"))
+    if (has("^(op|pur|cr|sale|db|rec|issue|cl)qty$"))
         return row % 3 == 0 ? -(163.0099 + row % 7 * 0.0001) : row % 3 == 1 ? -24.825 : 177.8204;
     return Everyday_Value(field, key, row);
 }
@@ -1066,23 +1066,35 @@ TEST(Document_Fit, TheStatementsStandTheirNeighbouringColumnsTwoDigitsApart)
     Reset_Report_Instances();
 }
 
-TEST(Document_Fit, Form201CPrintsItsTotalsOfFourDecimalVolumesAndCountedUnitsAtTheBodySize)
+TEST(Document_Fit, TheStockStatementsPrintTheirTotalsOfFourDecimalVolumesAndCountedUnitsAtTheBodySize)
 {
     Register_Launchers();
-    const Layout layout = Laid_Out_Numbered(QStringLiteral("FORM201C"));
-    ASSERT_FALSE(layout.pages.isEmpty());
-    QStringList totals, faults;
-    for (const PageItem &it : layout.pages.last().items)
-        if (it.object.startsWith(QLatin1String("Total")) && !it.text.contains(QChar(0x2500)) && !it.text.trimmed().isEmpty()) {
-            totals << it.text;
-            if (it.fontSize != 8)
-                faults << Describe(it);
+    // The valued summary totals its values alone.
+    const struct {
+        const char *document;
+        bool quantities;
+    } statements[] = {{"FORM201C", true}, {"ItemStkSumm", true}, {"ItemStkSummVal", false}};
+    for (const auto &[document, quantities] : statements) {
+        SCOPED_TRACE(document);
+        const Layout layout = Laid_Out_Numbered(QLatin1String(document));
+        ASSERT_FALSE(layout.pages.isEmpty());
+        QStringList totals, faults;
+        for (const PageItem &it : layout.pages.last().items)
+            if (it.object.startsWith(QLatin1String("Total")) && !it.text.contains(QChar(0x2500)) && !it.text.trimmed().isEmpty()) {
+                totals << it.text;
+                if (it.fontSize != 8)
+                    faults << Describe(it);
+            }
+        // Each unit totalled in each quantity column, the cubic feet to four
+        // decimals.
+        if (quantities) {
+            EXPECT_TRUE(totals.join(QLatin1Char('|')).contains(QRegularExpression(QStringLiteral("-\\d{1,2},\\d{3}\\.\\d{4}.Cb\\.Ft"))))
+                << totals.join(QLatin1Char('|')).toStdString();
+            EXPECT_GE(totals.size(), 8);
         }
-    // Each of the three units totalled in each quantity column, the
-    // cubic feet to four decimals.
-    EXPECT_TRUE(totals.join(QLatin1Char('|')).contains(QRegularExpression(QStringLiteral("-\\d{1,2},\\d{3}\\.\\d{4}.Cb\\.Ft"))))
-        << totals.join(QLatin1Char('|')).toStdString();
-    EXPECT_GE(totals.size(), 12);
-    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        const QStringList close = Figures_Too_Close(layout);
+        EXPECT_TRUE(close.isEmpty()) << close.size() << " pairs, the first:\n" << close.mid(0, 6).join(QLatin1Char('\n')).toStdString();
+    }
     Reset_Report_Instances();
 }

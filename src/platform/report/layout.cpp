@@ -1118,6 +1118,23 @@ void Runner::sizeColumns()
             boxes << box;
         }
         taken += std::max(0, shown - 1) * gap;
+        // Where what they print would take the columns past the room's
+        // right edge, each column wider than designed gives back its excess
+        // in proportion, down to its design, so that the filling column
+        // keeps its least; the texts then fit in the boxes as designed.
+        if (const double room = set.right - set.left - (fill >= 0 ? set.columns[fill].least : 0); taken > room) {
+            double over = 0;
+            for (int i = 0; i < boxes.size(); ++i)
+                if (i != fill)
+                    over += std::max(0.0, boxes[i].need - boxes[i].width);
+            const double back = over > 0 ? std::min(1.0, (taken - room) / over) : 0;
+            for (int i = 0; i < boxes.size(); ++i)
+                if (i != fill) {
+                    const double given = std::max(0.0, boxes[i].need - boxes[i].width) * back;
+                    boxes[i].need -= given;
+                    taken -= given;
+                }
+        }
         double x = set.left;
         for (int i = 0; i < boxes.size(); ++i) {
             const Column_Box &box = boxes[i];

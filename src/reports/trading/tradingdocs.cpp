@@ -299,10 +299,10 @@ ColumnsDef Sized_Columns(const Doc_Plan &p, double width)
         // numbers and codes take what they print.
         if (c.decimals < 0 && !c.total && !c.date && !c.figure && !c.code)
             column.most = c.width - 4;
-        // A quantity beside a unit's name of any length: the name goes under
-        // its figure past half as much again as the design's width.
-        if (c.quantity)
-            column.most = (c.width - 4) * 1.5;
+        // The words that fill keep half their design where the figures
+        // beside them would take more.
+        if (column.fill)
+            column.least = (c.width - 4) / 2;
         set.columns << column;
     }
     return set;
@@ -539,6 +539,7 @@ ReportDef Stock_Summary_Document()
                        Qty_Col("Debit Note", "DbQty", 80), Qty_Col("Closing", "ClQty", 80)},
                       true);
     p.unitField = QStringLiteral("UnitCode");
+    p.sized = true;
     return Build(p);
 }
 
@@ -552,13 +553,15 @@ ReportDef Stock_Summary_Document()
 // named beside the item, and the room goes to the item's name.
 ReportDef Stock_Summary_Value_Document()
 {
-    return Build(Plan(QStringLiteral("Item Stock Summary With Value"),
+    Doc_Plan p = Plan(QStringLiteral("Item Stock Summary With Value"),
                       {Text_Col("Item Code", "ItemCode", 52), Text_Col("Item Name", "ItemDesc", 118), Text_Col("Unit", "UnitCode", 36),
                        Qty_Col("Op. Qty", "OpQty", 54, false), Amount_Col("Op. Value", "OpValue", 78), Qty_Col("Rec. Qty", "RecQty", 54, false),
                        Amount_Col("Rec. Value", "RecValue", 78), Qty_Col("Issue Qty", "IssueQty", 54, false),
                        Amount_Col("Issue Value", "IssueValue", 78), Amount_Col("Cost Rate", "CostRate", 52, false),
                        Qty_Col("Cl. Qty", "ClQty", 54, false), Amount_Col("Cl. Value", "ClValue", 78)},
-                      true));
+                      true);
+    p.sized = true;
+    return Build(p);
 }
 
 // Incoming are the purchases and credit notes, outgoing the sales and debit
