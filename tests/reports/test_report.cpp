@@ -692,6 +692,52 @@ TEST(ReportEngine, ColumnsAreAsWideAsWhatTheyPrintAndStandTwoDigitsApart)
     EXPECT_NEAR(quantityItem->rect.right(), rateItem->rect.right(), 0.01) << "a total stands under its column";
 }
 
+// Sized columns whose captions stand in the page header: the first page's
+// captions stand over their columns as every later page's do. Figures too
+// wide for the room between them: each column gives back what it takes
+// beyond its design, the filling column keeps its least, and no box passes
+// the room's right edge.
+TEST(ReportEngine, SizedColumnsHeadTheFirstPageAndGiveBackWhatTheRoomCannotHold)
+{
+    ReportDef d;
+    d.name = QStringLiteral("Narrow");
+    d.tables = {{QStringLiteral("L"), QString(), QString(), QString(), QString()}};
+    const auto figure = [](const char *name, const char *source, double x) {
+        ObjectDef o = Obj(ObjectDef::Field, name, source, x, 96);
+        o.align = Qt::AlignRight;
+        return o;
+    };
+    const auto caption = [](const char *name, const char *text, double x) {
+        ObjectDef o = Obj(ObjectDef::Text, name, text, x, 96);
+        o.align = Qt::AlignRight;
+        o.bold = true;
+        return o;
+    };
+    d.sections = {Sec("PageHeaderSection1", SectionKind::PageHeader, 0, {caption("HeadA", "A", 104), caption("HeadB", "B", 204)}),
+                  Sec("Section3", SectionKind::Detail, 0,
+                      {Obj(ObjectDef::Field, "Name", "L.Name", 0, 100), figure("A", "L.A", 104), figure("B", "L.B", 204)})};
+    d.columnSets = {{0, 300, 0, {{{"Name"}, 40, 0, true}, {{"A", "HeadA"}}, {{"B", "HeadB"}}}}};
+    Rows rows;
+    rows.fields = QStringList{"Name", "A", "B"};
+    for (int i = 0; i < 120; ++i)
+        rows.rows << QVector<QVariant>{"TEAK LOGS", "123456789012345678901234.00", "12.50"};
+    Report rep(d);
+    rep.SetDataSource(1, rows);
+    const Layout l = rep.run();
+    ASSERT_GT(l.pages.size(), 1);
+    const double margin = 28;
+    for (const Page &p : l.pages) {
+        const PageItem *a = Item(p, "A"), *head = Item(p, "HeadA"), *name = Item(p, "Name");
+        ASSERT_TRUE(a && head && name);
+        EXPECT_NEAR(head->rect.right(), a->rect.right(), 0.01) << "the caption over its column";
+        EXPECT_GE(name->rect.width(), 40 - 0.01) << "the filling column keeps its least";
+        const PageItem *b = Item(p, "B");
+        ASSERT_TRUE(b);
+        EXPECT_LE(b->rect.right(), margin + 300 + 0.01) << "within the room";
+        EXPECT_GE(b->rect.left() - a->rect.right(), Text_Width("00", 9, false) - 0.01) << "two digits before the next column";
+    }
+}
+
 // A document whose footer stands with its last line: where the footer
 // does not fit under the last line, the line goes to the next page with it.
 TEST(ReportEngine, TheFooterNeverBeginsAPageWithoutTheLastLine)
