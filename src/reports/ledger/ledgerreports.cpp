@@ -226,8 +226,8 @@ SectionDef Account_Continued(const Columns &c)
 {
     SectionDef s = Section(QStringLiteral("GroupHeaderContinued"), SectionKind::GroupHeader, 1, 16,
                            {Formula(QStringLiteral("ContinuedText"), 0, 2, c.debit - c.gap, 9, Qt::AlignLeft, true),
-                            Text(QStringLiteral("ForwardCaption"), QStringLiteral("Brought Forward"), c.debit, 3, c.balance - c.debit - c.gap, 8,
-                                 Qt::AlignRight, true),
+                            Text(QStringLiteral("ForwardCaption"), QStringLiteral("Brought Forward"), c.debit, 3,
+                                 c.balance - c.debit - c.gap, 8, Qt::AlignRight, true),
                             Object(ObjectDef::Formula, QStringLiteral("ForwardBalance"), QStringLiteral("RunningText"), c.balance, 3,
                                    Width - c.balance, 8, Qt::AlignRight, true)},
                            QStringLiteral("{@Idle}"));

@@ -103,7 +103,7 @@ struct Bill_Column {
     double x, width;
 };
 constexpr Bill_Column Bill_Number{0, 72}, Bill_Date{83.5, 52}, Bill_Amount{147, 66}, Settled_By{224.5, 62}, Settled_On{298, 52},
-    Settled_Amount{361.5, 62}, Bill_Pending{435, 66}, Bill_Days{512.5, 26.5};
+    Settled_Amount{361.5, 62}, Bill_Pending{435, 65}, Bill_Days{511.5, 27.5};
 
 // A party's unadjusted amounts: the voucher lines not adjusted bill-wise,
 // what was settled of each and what is left.
@@ -127,7 +127,8 @@ std::shared_ptr<SubreportDef> Advances_Subreport(const QString &owner)
         Amount(Field(QStringLiteral("AdvLeft"), QStringLiteral("AdvPay.unadjusted"), Bill_Pending.x, 1, Bill_Pending.width))};
     const QVector<ObjectDef> foot = {Text(QStringLiteral("AdvTotalCaption"), QStringLiteral("Unadjusted"), Settled_By.x, 1, 100, 9,
                                           Qt::AlignLeft, true),
-                                     Amount(Formula(QStringLiteral("Unadjusted"), Bill_Pending.x, 1, Bill_Pending.width, 9, Qt::AlignRight, true))};
+                                     Amount(Formula(QStringLiteral("Unadjusted"), Bill_Pending.x, 1, Bill_Pending.width, 9,
+                                                    Qt::AlignRight, true))};
     // A party with nothing unadjusted gets neither the caption nor a total under it.
     const QString none = QStringLiteral("IsNull({AdvPay.party})");
     d.sections = {Section(QStringLiteral("AdvHeader"), SectionKind::ReportHeader, 0, 14, head),
@@ -159,7 +160,8 @@ std::shared_ptr<SubreportDef> Bills_Subreport(const QString &owner, bool pending
     line.last().decimals = 0;
     const QVector<ObjectDef> foot = {Text(QStringLiteral("ReceivedCaption"), QStringLiteral("Received"), Settled_By.x, 1, 100, 9,
                                           Qt::AlignLeft, true),
-                                     Amount(Formula(QStringLiteral("Received"), Settled_Amount.x, 1, Settled_Amount.width, 9, Qt::AlignRight, true))};
+                                     Amount(Formula(QStringLiteral("Received"), Settled_Amount.x, 1, Settled_Amount.width, 9,
+                                                    Qt::AlignRight, true))};
     d.sections = {Section(QStringLiteral("BillLine"), SectionKind::Detail, 0, 13, line),
                   Section(QStringLiteral("BillTotal"), SectionKind::ReportFooter, 0, 16, foot)};
     sub->linkParent = QStringLiteral("{Master.autotrno}");
