@@ -189,8 +189,8 @@ void Ledger_Groups(ReportDef &d, bool byMonth)
 // where an entry has none. Neighbouring columns stand two digits apart.
 struct Columns {
     double gap = 10.5;
-    double date = 0, type = 56.5, number = 89, text = 139.5, cheque = 268.5, debit = 310, credit = 382.5, balance = 455;
-    double figure = 62;
+    double date = 0, type = 56.5, number = 87, text = 137.5, cheque = 276.5, debit = 318, credit = 388.5, balance = 459;
+    double figure = 60;
 };
 
 QVector<ObjectDef> Entry_Headings(const Columns &c, const QString &debit, const QString &credit)
