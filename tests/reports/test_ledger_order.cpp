@@ -86,8 +86,10 @@ TEST_F(Ledger_Order, EveryAccountsLedgerPrintedAgainFromTheSameBooksGivesTheSame
             EXPECT_EQ(after[p].toStdString(), before[p].toStdString()) << "page " << p + 1;
         if (QLatin1String(mode) != QLatin1String("Bank Book"))
             continue;
-        // The bank's day in the order its receipts were keyed, the running balance after each.
-        const QString first = before.join('|');
+        // The bank's day in the order its receipts were keyed, the running
+        // balance after each; a long narration read across the lines it
+        // wraps onto.
+        const QString first = before.join('|').replace(QLatin1Char('|'), QLatin1Char(' '));
         const QStringList keyed = {"first part", "cheque 4411", "second part", "advance"};
         for (int i = 0; i < keyed.size(); ++i)
             ASSERT_GE(first.indexOf(keyed[i]), 0) << keyed[i].toStdString();

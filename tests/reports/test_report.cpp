@@ -561,11 +561,13 @@ TEST(ReportEngine, ATextWiderThanItsBoxGrowsShrinksOrWrapsAndIsNeverCut)
     EXPECT_GT(Text_Width(drawnRule->text + QChar(0x2500), 9, false), 100.0) << "as long as its box";
 }
 
-// A word text wider than its box wraps at its own size; a code without
-// blanks breaks after its separators at its own size; a run of letters too
-// long for its box breaks between them at the box's edge, at its own size.
-// Nothing is cut or drawn smaller, nothing runs into its neighbour.
-TEST(ReportEngine, WordsWrapAndCodesBreakAtTheirSeparatorsAtTheirOwnSize)
+// A word text wider than its box wraps at its own size; a run of letters
+// too long for its box breaks between them at the box's edge, at its own
+// size. A number or code ("SB/114/5368") is never broken: too wide for its
+// box, it takes its room from the words beside it, which wrap in what is
+// left; with no words beside it that can give room, it stays whole on its
+// line, drawn smaller. Nothing is cut, nothing runs into its neighbour.
+TEST(ReportEngine, WordsWrapAtTheirOwnSizeAndACodeTakesItsRoomWholeFromTheWordsBesideIt)
 {
     ReportDef d;
     d.name = QStringLiteral("Break");
@@ -576,10 +578,15 @@ TEST(ReportEngine, WordsWrapAndCodesBreakAtTheirSeparatorsAtTheirOwnSize)
     name.fontSize = 8;
     ObjectDef letters = Obj(ObjectDef::Field, "Letters", "L.Letters", 160, 30);
     ObjectDef next = Obj(ObjectDef::Text, "Next", "next", 192, 40);
-    d.sections = {Sec("Section3", SectionKind::Detail, 0, {code, name, letters, next}, 12)};
+    // Beside a figure, which gives no room.
+    ObjectDef lone = Obj(ObjectDef::Field, "Lone", "L.Code", 240, 36);
+    lone.fontSize = 8;
+    ObjectDef figure = Obj(ObjectDef::Field, "Figure", "L.Amount", 278, 60);
+    figure.fontSize = 8;
+    d.sections = {Sec("Section3", SectionKind::Detail, 0, {code, name, letters, next, lone, figure}, 12)};
     Rows rows;
-    rows.fields = QStringList{"Code", "Name", "Letters"};
-    rows.rows << QVector<QVariant>{"SB/114/5368", "CUSTOMER 00038 TIMBER MART RECEIVED", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"};
+    rows.fields = QStringList{"Code", "Name", "Letters", "Amount"};
+    rows.rows << QVector<QVariant>{"SB/114/5368", "CUSTOMER 00038 TIMBER MART RECEIVED", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "409870.64"};
     Report rep(d);
     rep.SetDataSource(1, rows);
     const Page p = rep.run().pages.at(0);
@@ -592,10 +599,16 @@ TEST(ReportEngine, WordsWrapAndCodesBreakAtTheirSeparatorsAtTheirOwnSize)
             EXPECT_EQ(it.fontSize, 8) << it.text.toStdString();
         if (it.object == "Letters")
             EXPECT_EQ(it.fontSize, 9) << it.text.toStdString();
-        if (it.object != "Next")
+        if (it.object != "Next" && it.object != "Lone" && it.object != "Figure")
             EXPECT_LE(it.rect.right(), 28 + 192.0) << it.object.toStdString();
     }
-    EXPECT_EQ(lines["Code"], (QStringList{"SB/114/", "5368"}));
+    EXPECT_EQ(lines["Code"], QStringList{"SB/114/5368"});
+    EXPECT_EQ(lines["Lone"], QStringList{"SB/114/5368"});
+    const PageItem *codeItem = Item(p, "Code");
+    const PageItem *nameItem = Item(p, "Name");
+    ASSERT_TRUE(codeItem && nameItem);
+    EXPECT_LE(codeItem->rect.left() + Text_Width("SB/114/5368", 8, false) + 2, nameItem->rect.left() + 0.01)
+        << "the code's letters clear of the words beside it";
     EXPECT_GT(lines["Name"].size(), 1);
     EXPECT_EQ(lines["Name"].join(' '), "CUSTOMER 00038 TIMBER MART RECEIVED");
     EXPECT_GT(lines["Letters"].size(), 1);
@@ -677,6 +690,52 @@ TEST(ReportEngine, ColumnsAreAsWideAsWhatTheyPrintAndStandTwoDigitsApart)
     const PageItem *quantityItem = Item(p, "Quantity");
     ASSERT_TRUE(quantityItem);
     EXPECT_NEAR(quantityItem->rect.right(), rateItem->rect.right(), 0.01) << "a total stands under its column";
+}
+
+// Sized columns whose captions stand in the page header: the first page's
+// captions stand over their columns as every later page's do. Figures too
+// wide for the room between them: each column gives back what it takes
+// beyond its design, the filling column keeps its least, and no box passes
+// the room's right edge.
+TEST(ReportEngine, SizedColumnsHeadTheFirstPageAndGiveBackWhatTheRoomCannotHold)
+{
+    ReportDef d;
+    d.name = QStringLiteral("Narrow");
+    d.tables = {{QStringLiteral("L"), QString(), QString(), QString(), QString()}};
+    const auto figure = [](const char *name, const char *source, double x) {
+        ObjectDef o = Obj(ObjectDef::Field, name, source, x, 96);
+        o.align = Qt::AlignRight;
+        return o;
+    };
+    const auto caption = [](const char *name, const char *text, double x) {
+        ObjectDef o = Obj(ObjectDef::Text, name, text, x, 96);
+        o.align = Qt::AlignRight;
+        o.bold = true;
+        return o;
+    };
+    d.sections = {Sec("PageHeaderSection1", SectionKind::PageHeader, 0, {caption("HeadA", "A", 104), caption("HeadB", "B", 204)}),
+                  Sec("Section3", SectionKind::Detail, 0,
+                      {Obj(ObjectDef::Field, "Name", "L.Name", 0, 100), figure("A", "L.A", 104), figure("B", "L.B", 204)})};
+    d.columnSets = {{0, 300, 0, {{{"Name"}, 40, 0, true}, {{"A", "HeadA"}}, {{"B", "HeadB"}}}}};
+    Rows rows;
+    rows.fields = QStringList{"Name", "A", "B"};
+    for (int i = 0; i < 120; ++i)
+        rows.rows << QVector<QVariant>{"TEAK LOGS", "123456789012345678901234.00", "12.50"};
+    Report rep(d);
+    rep.SetDataSource(1, rows);
+    const Layout l = rep.run();
+    ASSERT_GT(l.pages.size(), 1);
+    const double margin = 28;
+    for (const Page &p : l.pages) {
+        const PageItem *a = Item(p, "A"), *head = Item(p, "HeadA"), *name = Item(p, "Name");
+        ASSERT_TRUE(a && head && name);
+        EXPECT_NEAR(head->rect.right(), a->rect.right(), 0.01) << "the caption over its column";
+        EXPECT_GE(name->rect.width(), 40 - 0.01) << "the filling column keeps its least";
+        const PageItem *b = Item(p, "B");
+        ASSERT_TRUE(b);
+        EXPECT_LE(b->rect.right(), margin + 300 + 0.01) << "within the room";
+        EXPECT_GE(b->rect.left() - a->rect.right(), Text_Width("00", 9, false) - 0.01) << "two digits before the next column";
+    }
 }
 
 // A document whose footer stands with its last line: where the footer

@@ -929,3 +929,172 @@ TEST(Document_Fit, TheItemSummariesKeepEveryTextOffTheNextColumnAtTheLengthsThei
     }
     Reset_Report_Instances();
 }
+
+// ------------------------------------------------------------------------
+// The registers and statements of a year whose bill numbers carry their
+// series ("SB/114/7459", "GT/24-25/1187"): every number prints whole on one
+// line at its document's size, the register no longer than it printed when
+// a number was drawn smaller instead; the figures of neighbouring columns
+// stand at least two digits apart; Form 201C's totals of four-decimal
+// volumes and counted units print at the body size.
+namespace {
+
+QVariant Numbered_Value(const QString &field, int key, int row)
+{
+    const auto has = [&](const char *pattern) {
+        return field.contains(QRegularExpression(QLatin1String(pattern), QRegularExpression::CaseInsensitiveOption));
+    };
+    // A bill keeps the number its party gave it; a voucher or a bill of
+    // the firm's own, its series and number, or the number alone.
+    if (has("^(bill_no|billno)$"))
+        return row % 3 ? QStringLiteral("SB/114/%1").arg(7400 + (row * 37) % 600)
+                       : QStringLiteral("GT/24-25/%1").arg(1100 + (row * 37) % 800);
+    if (has("^trno$"))
+        return row % 2 ? QStringLiteral("SB/114/%1").arg(7400 + (row * 37) % 600) : QStringLiteral("%1").arg(189500 + row);
+    // A bank's entries carry their cheque; the others the voucher's number,
+    // which the statements leave out.
+    if (has("^chequeno$"))
+        return row % 4 ? Numbered_Value(QStringLiteral("trno"), key, row) : QVariant(QStringLiteral("%1").arg(184000 + row));
+    if (has("^(partyname|ac_name|fd_desc)$"))
+        return QStringList{QStringLiteral("PATEL TIMBER MART"), QStringLiteral("SHREE GANESH SAW MILL"),
+                           QStringLiteral("NEW INDIA HARDWARE"), QStringLiteral("CASH PAID [UA004]")}.at((key + row) % 4);
+    // A year of timber in cubic feet to four decimals, counted frames and
+    // weighed hardware: a year's totals of each unit run to five figures.
+    if (has("^unitcode$"))
+        return QStringList{QStringLiteral("Cb.Ft"), QStringLiteral("NOS"), QStringLiteral("KGS")}.at(row % 3);
+    if (has("^(op|pur|cr|sale|db|rec|issue|cl)qty$"))
+        return row % 3 == 0 ? -(163.0099 + row % 7 * 0.0001) : row % 3 == 1 ? -24.825 : 177.8204;
+    return Everyday_Value(field, key, row);
+}
+
+const Made_Data Numbered{Numbered_Value, 240, 7, 21, 7, Preset_Everyday_Texts};
+
+// The texts of a laid-out document that are, or were cut from, a bill's number.
+QStringList Numbers_Broken(const Layout &layout, const Document_Plan &plan)
+{
+    static const QRegularExpression whole(QStringLiteral("^(SB/114/\\d{4}|GT/24-25/\\d{4})$"));
+    static const QRegularExpression piece(QStringLiteral("^(SB|GT)/|^\\d{4}$|/$|-$"));
+    QStringList faults;
+    for (int p = 0; p < layout.pages.size(); ++p)
+        for (const PageItem &it : layout.pages[p].items) {
+            const QString t = it.text.trimmed();
+            if (t.isEmpty() || !piece.match(t).hasMatch())
+                continue;
+            if (!whole.match(t).hasMatch())
+                faults << QStringLiteral("page %1: broken: %2").arg(p + 1).arg(Describe(it));
+            else if (it.fontSize < plan.objects.value(it.object.toLower()).size)
+                faults << QStringLiteral("page %1: drawn smaller: %2").arg(p + 1).arg(Describe(it));
+        }
+    return faults;
+}
+
+// Two texts of different objects on one line whose letters stand closer
+// than two digits of the smaller of them.
+QStringList Figures_Too_Close(const Layout &layout)
+{
+    QStringList faults;
+    for (int p = 0; p < layout.pages.size(); ++p) {
+        const Page &page = layout.pages[p];
+        for (int i = 0; i < page.items.size(); ++i)
+            for (int j = 0; j < page.items.size(); ++j) {
+                const PageItem &a = page.items[i], &b = page.items[j];
+                if (i == j || a.object == b.object || a.text.trimmed().isEmpty() || b.text.trimmed().isEmpty()
+                    || a.text.contains(QChar(0x2500)) || b.text.contains(QChar(0x2500)))
+                    continue;
+                if (std::abs(a.rect.center().y() - b.rect.center().y()) >= (a.fontSize + b.fontSize) * 0.45)
+                    continue;
+                const QRectF left = Ink(a), right = Ink(b);
+                const double apart = Text_Width(QStringLiteral("00"), std::min(a.fontSize, b.fontSize), false);
+                if (left.center().x() < right.center().x() && right.left() - left.right() < apart - 0.01)
+                    faults << QStringLiteral("page %1: %2 pt apart: %3 and %4")
+                                  .arg(p + 1)
+                                  .arg(right.left() - left.right(), 0, 'f', 2)
+                                  .arg(Describe(a), Describe(b));
+            }
+    }
+    return faults;
+}
+
+Layout Laid_Out_Numbered(const QString &document)
+{
+    Reset_Report_Instances();
+    Report &rep = Report_Instance(document);
+    // The outstanding's bills come party by party, under the party they are linked to.
+    if (const auto &lists = Grouped_Lists(); document == QLatin1String("OutstandTemp"))
+        Bind_Grouped_Rows(rep, Numbered, lists.first());
+    else
+        Bind_Rows(rep, Numbered);
+    return rep.run();
+}
+
+} // namespace
+
+TEST(Document_Fit, ARegisterPrintsEveryBillNumberWholeOnItsLineAndNoLongerThanWhenItDrewThemSmaller)
+{
+    Register_Launchers();
+    // The pages each took when a number too wide for its column was drawn
+    // a point smaller on its line.
+    const struct {
+        const char *document;
+        int pages;
+    } registers[] = {{"PurchaseDetail", 11}, {"SaleDetail", 11}, {"PurchaseRegister", 2}, {"Ledger", 9},
+                     {"BCLedger", 8},         {"DailyBook", 11},  {"OutstandTemp", 40}};
+    for (const auto &r : registers) {
+        SCOPED_TRACE(r.document);
+        const Layout layout = Laid_Out_Numbered(QLatin1String(r.document));
+        const Document_Plan plan = Plan_Of(Report_Instance(QLatin1String(r.document)).definition());
+        int numbers = 0;
+        for (const Page &p : layout.pages)
+            for (const PageItem &it : p.items)
+                numbers += it.text.startsWith(QLatin1String("SB/114/")) || it.text.startsWith(QLatin1String("GT/24-25/"));
+        EXPECT_GT(numbers, 20);
+        const QStringList faults = Numbers_Broken(layout, plan);
+        EXPECT_TRUE(faults.isEmpty()) << faults.size() << " numbers, the first:\n" << faults.mid(0, 6).join(QLatin1Char('\n')).toStdString();
+        EXPECT_LE(layout.pages.size(), r.pages);
+    }
+    Reset_Report_Instances();
+}
+
+TEST(Document_Fit, TheStatementsStandTheirNeighbouringColumnsTwoDigitsApart)
+{
+    Register_Launchers();
+    for (const char *document : {"Ledger", "BCLedger", "DailyBook", "OutstandTemp", "PurchaseDetail", "FORM201C"}) {
+        SCOPED_TRACE(document);
+        const QStringList faults = Figures_Too_Close(Laid_Out_Numbered(QLatin1String(document)));
+        EXPECT_TRUE(faults.isEmpty()) << faults.size() << " pairs, the first:\n" << faults.mid(0, 6).join(QLatin1Char('\n')).toStdString();
+    }
+    Reset_Report_Instances();
+}
+
+TEST(Document_Fit, TheStockStatementsPrintTheirTotalsOfFourDecimalVolumesAndCountedUnitsAtTheBodySize)
+{
+    Register_Launchers();
+    // The valued summary totals its values alone.
+    const struct {
+        const char *document;
+        bool quantities;
+    } statements[] = {{"FORM201C", true}, {"ItemStkSumm", true}, {"ItemStkSummVal", false}};
+    for (const auto &[document, quantities] : statements) {
+        SCOPED_TRACE(document);
+        const Layout layout = Laid_Out_Numbered(QLatin1String(document));
+        ASSERT_FALSE(layout.pages.isEmpty());
+        QStringList totals, faults;
+        for (const PageItem &it : layout.pages.last().items)
+            if (it.object.startsWith(QLatin1String("Total")) && !it.text.contains(QChar(0x2500)) && !it.text.trimmed().isEmpty()) {
+                totals << it.text;
+                if (it.fontSize != 8)
+                    faults << Describe(it);
+            }
+        // Each unit totalled in each quantity column, the cubic feet to four
+        // decimals.
+        if (quantities) {
+            EXPECT_TRUE(totals.join(QLatin1Char('|')).contains(QRegularExpression(QStringLiteral("-\\d{1,2},\\d{3}\\.\\d{4}.Cb\\.Ft"))))
+                << totals.join(QLatin1Char('|')).toStdString();
+            EXPECT_GE(totals.size(), 8);
+        }
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        const QStringList close = Figures_Too_Close(layout);
+        EXPECT_TRUE(close.isEmpty()) << close.size() << " pairs, the first:\n" << close.mid(0, 6).join(QLatin1Char('\n')).toStdString();
+    }
+    Reset_Report_Instances();
+}

@@ -59,6 +59,25 @@ bool Is_Figure(const QString &text)
     return figure.match(text).hasMatch();
 }
 
+// A number or code: one token of at least as many digits as letters, such
+// as a bill number "SB/114/7459", a voucher's "UA004" or a cheque's
+// "184034". It reads as one whole and is never broken, at its separators
+// or anywhere: broken, its last digits read as another number.
+bool Is_Code(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.contains(QLatin1Char(' ')) || t.contains(No_Break))
+        return false;
+    int digits = 0, letters = 0;
+    for (QChar c : t) {
+        if (c.isDigit())
+            ++digits;
+        else if (c.isLetter())
+            ++letters;
+    }
+    return digits > 0 && digits >= letters;
+}
+
 // The smallest a text of this size is drawn at to fit its box: two thirds
 // of it, never under six points, which still reads on paper.
 int Smallest_Font(int fontSize)
@@ -248,7 +267,8 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
             widths[i] = Text_Width(it.text, it.fontSize, it.bold);
             continue;
         }
-        const bool figure = Is_Figure(it.text);
+        // A code is kept whole as a figure is: it finds its room as one.
+        const bool figure = Is_Figure(it.text) || Is_Code(it.text);
         // The room beside the text on its line: from the nearest texts
         // either side (their letters for a figure, their boxes for words).
         const auto roomFor = [&](const PageItem &at) {
@@ -333,6 +353,45 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
         if (!figure) {
             wrapWords();
             continue;
+        }
+        // A code with no room on its line takes it from the words beside it
+        // on the side it grows to, where they are not fitted yet: their box
+        // gives up what the code needs, and they wrap in what is left at
+        // their own size. Half their box stays theirs.
+        if (Is_Code(it.text) && !(it.align & Qt::AlignHCenter)) {
+            const bool leftwards = it.align & Qt::AlignRight;
+            const auto [top, bottom] = Body_Of(it);
+            int nearest = -1;
+            for (int j = 0; j < items.size(); ++j) {
+                const PageItem &other = items[j];
+                if (j == i || other.text.trimmed().isEmpty())
+                    continue;
+                const auto [otherTop, otherBottom] = Body_Of(other);
+                if (std::min(bottom, otherBottom) - std::max(top, otherTop) <= 0.5)
+                    continue;
+                const bool beside = leftwards ? other.rect.center().x() < it.rect.center().x()
+                                              : other.rect.center().x() > it.rect.center().x();
+                if (beside
+                    && (nearest < 0
+                        || (leftwards ? other.rect.right() > items[nearest].rect.right() : other.rect.left() < items[nearest].rect.left())))
+                    nearest = j;
+            }
+            if (nearest > i && !Is_Figure(items[nearest].text) && !Is_Code(items[nearest].text) && !Is_Rule(items[nearest].text)) {
+                PageItem &words = items[nearest];
+                const double edge = leftwards ? it.rect.right() - widths[i] - gap : it.rect.left() + widths[i] + gap;
+                const double left = leftwards ? words.rect.width() - (words.rect.right() - edge) : words.rect.right() - edge;
+                if (left >= words.rect.width() / 2) {
+                    if (leftwards)
+                        words.rect.setRight(std::min(words.rect.right(), edge));
+                    else
+                        words.rect.setLeft(std::max(words.rect.left(), edge));
+                    room = roomFor(it);
+                    if (widths[i] <= room + 0.01) {
+                        Widen_To(it, widths[i]);
+                        continue;
+                    }
+                }
+            }
         }
         bool fitted = false;
         for (int size = it.fontSize - 1; size >= Smallest_Font(it.fontSize) && !fitted; --size) {

@@ -182,6 +182,8 @@ void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Inde
     if (!m_def.columnSets.isEmpty())
         for (SectionDef &s : m_def.sections)
             s.objects.detach();
+    if (m_def.textGap > 0)
+        m_textGap = m_def.textGap;
     const int n = m_def.tables.size();
     m_columns.resize(n);
     m_linkIndex.resize(n);
@@ -1116,6 +1118,23 @@ void Runner::sizeColumns()
             boxes << box;
         }
         taken += std::max(0, shown - 1) * gap;
+        // Where what they print would take the columns past the room's
+        // right edge, each column wider than designed gives back its excess
+        // in proportion, down to its design, so that the filling column
+        // keeps its least; the texts then fit in the boxes as designed.
+        if (const double room = set.right - set.left - (fill >= 0 ? set.columns[fill].least : 0); taken > room) {
+            double over = 0;
+            for (int i = 0; i < boxes.size(); ++i)
+                if (i != fill)
+                    over += std::max(0.0, boxes[i].need - boxes[i].width);
+            const double back = over > 0 ? std::min(1.0, (taken - room) / over) : 0;
+            for (int i = 0; i < boxes.size(); ++i)
+                if (i != fill) {
+                    const double given = std::max(0.0, boxes[i].need - boxes[i].width) * back;
+                    boxes[i].need -= given;
+                    taken -= given;
+                }
+        }
         double x = set.left;
         for (int i = 0; i < boxes.size(); ++i) {
             const Column_Box &box = boxes[i];
@@ -1497,6 +1516,13 @@ void Runner::begin()
     if (!m_keysFromRows)
         m_change = changesAtRun();
     sizeColumns();
+    // The first page's headers were laid out before the columns were sized
+    // (their captions among them): they are laid out again on the sized columns.
+    if (!m_def.columnSets.isEmpty() && m_pager.top == this && m_pager.layout.pages.size() == 1 && !m_pager.pageHasBody) {
+        m_pager.layout.pages.removeLast();
+        m_pager.totalPageItems.removeIf([](const QPair<int, int> &at) { return at.first == 0; });
+        m_pager.startPage();
+    }
     m_pos = -1;
     m_row = n ? orderAt(0) : -1;
     for (int l = 0; l < levels; ++l)

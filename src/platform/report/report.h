@@ -164,6 +164,9 @@ struct ReportDef {
     // begins. A document with them keeps the room of their gap between any
     // two texts side by side (else two points).
     QVector<ColumnsDef> columnSets;
+    // The least room between two texts side by side as the layout fits
+    // them, where no sized columns give it (0: two points).
+    double textGap = 0;
     // The last line stands on the page of the report's footer (its totals
     // and what follows them): a footer never begins a page without a line
     // above it.

@@ -181,22 +181,25 @@ void Ledger_Groups(ReportDef &d, bool byMonth)
 }
 
 // The columns of an account's entries, each as wide as a firm's own text
-// at eight points: a date, a voucher type, a bill number with its series
-// ("SB/114/5368"), a cheque number, amounts up to 999,999,999.99 and a
-// balance as large with its side, in bold as a day's or an account's
-// closing prints it. The particulars take the rest and wrap.
+// at eight points: a date, a voucher type, a voucher's number (one with its
+// series, "SB/114/5368", takes its room from the particulars on its line),
+// a cheque number, amounts up to 999,999,999.99 and a balance as large with
+// its side, in bold as a day's or an account's closing prints it. The
+// particulars take the rest and wrap, running on into the cheque's room
+// where an entry has none. Neighbouring columns stand two digits apart.
 struct Columns {
-    double date = 0, type = 50, number = 76, text = 130, cheque = 280, debit = 320, credit = 386, balance = 452;
-    double figure = 64;
+    double gap = 10.5;
+    double date = 0, type = 56.5, number = 87, text = 137.5, cheque = 276.5, debit = 318, credit = 388.5, balance = 459;
+    double figure = 60;
 };
 
 QVector<ObjectDef> Entry_Headings(const Columns &c, const QString &debit, const QString &credit)
 {
     return {Text(QStringLiteral("HeadDate"), QStringLiteral("Date"), c.date, 72, 48, 8, Qt::AlignLeft, true),
-            Text(QStringLiteral("HeadType"), QStringLiteral("Type"), c.type, 72, c.number - c.type - 2, 8, Qt::AlignLeft, true),
-            Text(QStringLiteral("HeadNumber"), QStringLiteral("No."), c.number, 72, c.text - c.number - 2, 8, Qt::AlignLeft, true),
-            Text(QStringLiteral("HeadText"), QStringLiteral("Particulars"), c.text, 72, c.cheque - c.text - 2, 8, Qt::AlignLeft, true),
-            Text(QStringLiteral("HeadCheque"), QStringLiteral("Chq. No"), c.cheque, 72, c.debit - c.cheque - 2, 8, Qt::AlignLeft, true),
+            Text(QStringLiteral("HeadType"), QStringLiteral("Type"), c.type, 72, c.number - c.type - c.gap, 8, Qt::AlignLeft, true),
+            Text(QStringLiteral("HeadNumber"), QStringLiteral("No."), c.number, 72, c.text - c.number - c.gap, 8, Qt::AlignLeft, true),
+            Text(QStringLiteral("HeadText"), QStringLiteral("Particulars"), c.text, 72, c.cheque - c.text - c.gap, 8, Qt::AlignLeft, true),
+            Text(QStringLiteral("HeadCheque"), QStringLiteral("Chq. No"), c.cheque, 72, c.debit - c.cheque - c.gap, 8, Qt::AlignLeft, true),
             Text(QStringLiteral("HeadDebit"), debit, c.debit, 72, c.figure, 8, Qt::AlignRight, true),
             Text(QStringLiteral("HeadCredit"), credit, c.credit, 72, c.figure, 8, Qt::AlignRight, true),
             Text(QStringLiteral("HeadBalance"), QStringLiteral("Balance"), c.balance, 72, Width - c.balance, 8, Qt::AlignRight, true),
@@ -207,10 +210,10 @@ QVector<ObjectDef> Entry_Line(const Columns &c)
 {
     ObjectDef date = Field(QStringLiteral("EntryDate"), QStringLiteral("Ledger.fd_date"), c.date, 1, 48);
     return {date,
-            Field(QStringLiteral("EntryType"), QStringLiteral("Ledger.typetra"), c.type, 1, c.number - c.type - 2),
-            Field(QStringLiteral("EntryNumber"), QStringLiteral("Ledger.trno"), c.number, 1, c.text - c.number - 2),
-            Field(QStringLiteral("EntryText"), QStringLiteral("Ledger.fd_desc"), c.text, 1, c.cheque - c.text - 2),
-            Formula(QStringLiteral("EntryCheque"), c.cheque, 1, c.debit - c.cheque - 2),
+            Field(QStringLiteral("EntryType"), QStringLiteral("Ledger.typetra"), c.type, 1, c.number - c.type - c.gap),
+            Field(QStringLiteral("EntryNumber"), QStringLiteral("Ledger.trno"), c.number, 1, c.text - c.number - c.gap),
+            Field(QStringLiteral("EntryText"), QStringLiteral("Ledger.fd_desc"), c.text, 1, c.cheque - c.text - c.gap),
+            Formula(QStringLiteral("EntryCheque"), c.cheque, 1, c.debit - c.cheque - c.gap),
             Money(Field(QStringLiteral("Debit"), QStringLiteral("Ledger.debit"), c.debit, 1, c.figure)),
             Money(Field(QStringLiteral("Credit"), QStringLiteral("Ledger.credit"), c.credit, 1, c.figure)),
             Object(ObjectDef::Formula, QStringLiteral("Balance"), QStringLiteral("RunningText"), c.balance, 1, Width - c.balance, 8,
@@ -222,9 +225,9 @@ QVector<ObjectDef> Entry_Line(const Columns &c)
 SectionDef Account_Continued(const Columns &c)
 {
     SectionDef s = Section(QStringLiteral("GroupHeaderContinued"), SectionKind::GroupHeader, 1, 16,
-                           {Formula(QStringLiteral("ContinuedText"), 0, 2, c.debit - 2, 9, Qt::AlignLeft, true),
-                            Text(QStringLiteral("ForwardCaption"), QStringLiteral("Brought Forward"), c.debit, 3, c.balance - c.debit - 2, 8,
-                                 Qt::AlignRight, true),
+                           {Formula(QStringLiteral("ContinuedText"), 0, 2, c.debit - c.gap, 9, Qt::AlignLeft, true),
+                            Text(QStringLiteral("ForwardCaption"), QStringLiteral("Brought Forward"), c.debit, 3,
+                                 c.balance - c.debit - c.gap, 8, Qt::AlignRight, true),
                             Object(ObjectDef::Formula, QStringLiteral("ForwardBalance"), QStringLiteral("RunningText"), c.balance, 3,
                                    Width - c.balance, 8, Qt::AlignRight, true)},
                            QStringLiteral("{@Idle}"));
@@ -592,6 +595,7 @@ ReportDef Ledger_Document()
     d.formulas = Numbered(17, used, Ledger_Own() + QVector<FormulaDef>{{QStringLiteral("Title"), QStringLiteral("'LEDGER'")}});
     Ledger_Groups(d, true);
     const Columns c;
+    d.textGap = c.gap;
     SectionDef head = Section(QStringLiteral("GroupHeaderSection1"), SectionKind::GroupHeader, 1, 16,
                               {Formula(QStringLiteral("AccountText"), 0, 2, 380, 9, Qt::AlignLeft, true)}, QStringLiteral("{@Idle}"));
     // Each account on a page of its own when the requester asks for it.
@@ -646,6 +650,7 @@ ReportDef Negative_Register_Document()
                                                     {QStringLiteral("BelowCount"), QStringLiteral("Count({Ledger.ID}, {@AccountKey})")}});
     Ledger_Groups(d, false);
     const Columns c;
+    d.textGap = c.gap;
     d.sections = {
         Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 88,
                 With(Page_Head(QStringLiteral("#"), QStringLiteral("Period")), Entry_Headings(c, QStringLiteral("Debit"), QStringLiteral("Credit")))),
@@ -772,6 +777,7 @@ ReportDef Book_Document()
     d.selection = QStringLiteral("IsNull({Ledger.ID}) or ({Ledger.fd_date} >= {@FromDate} and {Ledger.fd_date} <= {@ToDate})");
     Ledger_Groups(d, false);
     const Columns c;
+    d.textGap = c.gap;
     d.sections = {
         Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 88,
                 With(Page_Head(QStringLiteral("Title"), QStringLiteral("Period")), Entry_Headings(c, QStringLiteral("Receipt"), QStringLiteral("Payment")))),
@@ -814,6 +820,7 @@ ReportDef Daily_Book_Document()
     Ledger_Groups(d, false);
     d.groups << GroupDef{QStringLiteral("GroupDay"), QStringLiteral("{Ledger.fd_date}")};
     Columns c;
+    d.textGap = c.gap;
     d.sections = {
         Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 88,
                 With(Page_Head(QStringLiteral("#"), QStringLiteral("YearText")), Entry_Headings(c, QStringLiteral("Receipt"), QStringLiteral("Payment")))),
@@ -878,6 +885,7 @@ ReportDef Bank_List_Document()
                   {QStringLiteral("TotalCredit"), QStringLiteral("Sum({Entries.credit})")}};
     e.runningTotals = {{QStringLiteral("RunBal"), QStringLiteral("{@Movement}"), QStringLiteral("sum"), 0}};
     Columns c;
+    d.textGap = e.textGap = c.gap;
     ObjectDef balance = Object(ObjectDef::Formula, QStringLiteral("Balance"), QStringLiteral("RunningText"), c.balance, 1, Width - c.balance,
                                8, Qt::AlignRight);
     // A bank that goes on over a page carries its balance to the next,
@@ -892,10 +900,10 @@ ReportDef Bank_List_Document()
         forward,
         Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 12,
                 {Field(QStringLiteral("EntryDate"), QStringLiteral("Entries.fd_date"), c.date, 1, 48),
-                 Field(QStringLiteral("EntryType"), QStringLiteral("Entries.typetra"), c.type, 1, c.number - c.type - 2),
-                 Field(QStringLiteral("EntryNumber"), QStringLiteral("Entries.trno"), c.number, 1, c.text - c.number - 2),
-                 Field(QStringLiteral("EntryText"), QStringLiteral("Entries.fd_desc"), c.text, 1, c.cheque - c.text - 2),
-                 Formula(QStringLiteral("EntryCheque"), c.cheque, 1, c.debit - c.cheque - 2),
+                 Field(QStringLiteral("EntryType"), QStringLiteral("Entries.typetra"), c.type, 1, c.number - c.type - c.gap),
+                 Field(QStringLiteral("EntryNumber"), QStringLiteral("Entries.trno"), c.number, 1, c.text - c.number - c.gap),
+                 Field(QStringLiteral("EntryText"), QStringLiteral("Entries.fd_desc"), c.text, 1, c.cheque - c.text - c.gap),
+                 Formula(QStringLiteral("EntryCheque"), c.cheque, 1, c.debit - c.cheque - c.gap),
                  Money(Field(QStringLiteral("Debit"), QStringLiteral("Entries.debit"), c.debit, 1, c.figure)),
                  Money(Field(QStringLiteral("Credit"), QStringLiteral("Entries.credit"), c.credit, 1, c.figure)), balance},
                 QStringLiteral("IsNull({Entries.ID})")),

@@ -95,6 +95,16 @@ QString Register_Parties_Sql(const QString &owner)
         + QStringLiteral(") order by AutoTrNo");
 }
 
+// The columns of a party's bills, left to right: the bill's number (with
+// its series, "GT/24-25/1187"), date and amount, the voucher that settled
+// it, its date, what it received, what is left and the days. Two digits
+// apart at nine points, so that no two figures read as one.
+struct Bill_Column {
+    double x, width;
+};
+constexpr Bill_Column Bill_Number{0, 72}, Bill_Date{83.5, 52}, Bill_Amount{147, 66}, Settled_By{224.5, 62}, Settled_On{298, 52},
+    Settled_Amount{361.5, 62}, Bill_Pending{435, 65}, Bill_Days{511.5, 27.5};
+
 // A party's unadjusted amounts: the voucher lines not adjusted bill-wise,
 // what was settled of each and what is left.
 std::shared_ptr<SubreportDef> Advances_Subreport(const QString &owner)
@@ -104,19 +114,21 @@ std::shared_ptr<SubreportDef> Advances_Subreport(const QString &owner)
     d.name = QStringLiteral("AdvPay");
     d.tables = {Table(QStringLiteral("AdvPay"), Advances_Sql(owner))};
     d.formulas = {{QStringLiteral("Unadjusted"), QStringLiteral("Sum({AdvPay.unadjusted})")}};
-    const QVector<ObjectDef> head = {Text(QStringLiteral("AdvHead"), QStringLiteral("Unadjusted amounts"), 20, 1, 200, 9,
+    const QVector<ObjectDef> head = {Text(QStringLiteral("AdvHead"), QStringLiteral("Unadjusted amounts"), Bill_Number.x, 1, 200, 9,
                                           Qt::AlignLeft, true)};
     // Under the bill columns: the voucher in place of the bill, its amount,
     // what was settled of it and what is left.
-    const QVector<ObjectDef> line = {Field(QStringLiteral("AdvType"), QStringLiteral("AdvPay.typetra"), 20, 1, 60),
-                                     Amount(Field(QStringLiteral("AdvAmount"), QStringLiteral("AdvPay.amount"), 142, 1, 70)),
-                                     Field(QStringLiteral("AdvNo"), QStringLiteral("AdvPay.trno"), 216, 1, 50),
-                                     Field(QStringLiteral("AdvDate"), QStringLiteral("AdvPay.fd_date"), 268, 1, 58),
-                                     Amount(Field(QStringLiteral("AdvSettled"), QStringLiteral("AdvPay.rec_amt"), 328, 1, 70)),
-                                     Amount(Field(QStringLiteral("AdvLeft"), QStringLiteral("AdvPay.unadjusted"), 400, 1, 80))};
-    const QVector<ObjectDef> foot = {Text(QStringLiteral("AdvTotalCaption"), QStringLiteral("Unadjusted"), 216, 1, 100, 9,
+    const QVector<ObjectDef> line = {
+        Field(QStringLiteral("AdvType"), QStringLiteral("AdvPay.typetra"), Bill_Number.x, 1, Bill_Number.width),
+        Amount(Field(QStringLiteral("AdvAmount"), QStringLiteral("AdvPay.amount"), Bill_Amount.x, 1, Bill_Amount.width)),
+        Field(QStringLiteral("AdvNo"), QStringLiteral("AdvPay.trno"), Settled_By.x, 1, Settled_By.width),
+        Field(QStringLiteral("AdvDate"), QStringLiteral("AdvPay.fd_date"), Settled_On.x, 1, Settled_On.width),
+        Amount(Field(QStringLiteral("AdvSettled"), QStringLiteral("AdvPay.rec_amt"), Settled_Amount.x, 1, Settled_Amount.width)),
+        Amount(Field(QStringLiteral("AdvLeft"), QStringLiteral("AdvPay.unadjusted"), Bill_Pending.x, 1, Bill_Pending.width))};
+    const QVector<ObjectDef> foot = {Text(QStringLiteral("AdvTotalCaption"), QStringLiteral("Unadjusted"), Settled_By.x, 1, 100, 9,
                                           Qt::AlignLeft, true),
-                                     Amount(Formula(QStringLiteral("Unadjusted"), 400, 1, 80, 9, Qt::AlignRight, true))};
+                                     Amount(Formula(QStringLiteral("Unadjusted"), Bill_Pending.x, 1, Bill_Pending.width, 9,
+                                                    Qt::AlignRight, true))};
     // A party with nothing unadjusted gets neither the caption nor a total under it.
     const QString none = QStringLiteral("IsNull({AdvPay.party})");
     d.sections = {Section(QStringLiteral("AdvHeader"), SectionKind::ReportHeader, 0, 14, head),
@@ -136,18 +148,20 @@ std::shared_ptr<SubreportDef> Bills_Subreport(const QString &owner, bool pending
     d.name = QStringLiteral("Bills");
     d.tables = {Table(QStringLiteral("Bills"), Bills_Sql(owner, pendingOnly))};
     d.formulas = {{QStringLiteral("Received"), QStringLiteral("Sum({Bills.received})")}};
-    QVector<ObjectDef> line = {Field(QStringLiteral("BillNo"), QStringLiteral("Bills.bill_no"), 20, 1, 60),
-                                     Field(QStringLiteral("BillDate"), QStringLiteral("Bills.bill_date"), 82, 1, 58),
-                                     Amount(Field(QStringLiteral("BillAmount"), QStringLiteral("Bills.amount"), 142, 1, 70)),
-                                     Field(QStringLiteral("SettledBy"), QStringLiteral("Bills.trno"), 216, 1, 50),
-                                     Field(QStringLiteral("SettledOn"), QStringLiteral("Bills.fd_date"), 268, 1, 58),
-                                     Amount(Field(QStringLiteral("Received"), QStringLiteral("Bills.received"), 328, 1, 70)),
-                                     Amount(Field(QStringLiteral("Pending"), QStringLiteral("Bills.pending"), 400, 1, 80)),
-                                     Amount(Field(QStringLiteral("Days"), QStringLiteral("Bills.cdays"), 484, 1, 55))};
+    QVector<ObjectDef> line = {
+        Field(QStringLiteral("BillNo"), QStringLiteral("Bills.bill_no"), Bill_Number.x, 1, Bill_Number.width),
+        Field(QStringLiteral("BillDate"), QStringLiteral("Bills.bill_date"), Bill_Date.x, 1, Bill_Date.width),
+        Amount(Field(QStringLiteral("BillAmount"), QStringLiteral("Bills.amount"), Bill_Amount.x, 1, Bill_Amount.width)),
+        Field(QStringLiteral("SettledBy"), QStringLiteral("Bills.trno"), Settled_By.x, 1, Settled_By.width),
+        Field(QStringLiteral("SettledOn"), QStringLiteral("Bills.fd_date"), Settled_On.x, 1, Settled_On.width),
+        Amount(Field(QStringLiteral("Received"), QStringLiteral("Bills.received"), Settled_Amount.x, 1, Settled_Amount.width)),
+        Amount(Field(QStringLiteral("Pending"), QStringLiteral("Bills.pending"), Bill_Pending.x, 1, Bill_Pending.width)),
+        Amount(Field(QStringLiteral("Days"), QStringLiteral("Bills.cdays"), Bill_Days.x, 1, Bill_Days.width))};
     line.last().decimals = 0;
-    const QVector<ObjectDef> foot = {Text(QStringLiteral("ReceivedCaption"), QStringLiteral("Received"), 216, 1, 100, 9,
+    const QVector<ObjectDef> foot = {Text(QStringLiteral("ReceivedCaption"), QStringLiteral("Received"), Settled_By.x, 1, 100, 9,
                                           Qt::AlignLeft, true),
-                                     Amount(Formula(QStringLiteral("Received"), 328, 1, 70, 9, Qt::AlignRight, true))};
+                                     Amount(Formula(QStringLiteral("Received"), Settled_Amount.x, 1, Settled_Amount.width, 9,
+                                                    Qt::AlignRight, true))};
     d.sections = {Section(QStringLiteral("BillLine"), SectionKind::Detail, 0, 13, line),
                   Section(QStringLiteral("BillTotal"), SectionKind::ReportFooter, 0, 16, foot)};
     sub->linkParent = QStringLiteral("{Master.autotrno}");
@@ -159,16 +173,16 @@ QVector<ObjectDef> Bill_Heads(double y)
 {
     const struct {
         const char *name, *caption;
-        double x, width;
+        Bill_Column at;
         bool right;
-    } heads[] = {{"HeadBillNo", "Bill No", 20, 60, false},        {"HeadBillDate", "Date", 82, 58, false},
-                 {"HeadBillAmount", "Amount", 142, 70, true},     {"HeadSettledBy", "Vou. No", 216, 50, false},
-                 {"HeadSettledOn", "Vou. Date", 268, 58, false},  {"HeadReceived", "Received", 328, 70, true},
-                 {"HeadPending", "Pending", 400, 80, true},       {"HeadDays", "Days", 484, 55, true}};
+    } heads[] = {{"HeadBillNo", "Bill No", Bill_Number, false},       {"HeadBillDate", "Date", Bill_Date, false},
+                 {"HeadBillAmount", "Amount", Bill_Amount, true},     {"HeadSettledBy", "Vou. No", Settled_By, false},
+                 {"HeadSettledOn", "Vou. Date", Settled_On, false},   {"HeadReceived", "Received", Settled_Amount, true},
+                 {"HeadPending", "Pending", Bill_Pending, true},      {"HeadDays", "Days", Bill_Days, true}};
     QVector<ObjectDef> out;
     for (const auto &h : heads)
-        out << Text(QLatin1String(h.name), QLatin1String(h.caption), h.x, y, h.width, 9, h.right ? Qt::AlignRight : Qt::AlignLeft,
-                    true);
+        out << Text(QLatin1String(h.name), QLatin1String(h.caption), h.at.x, y, h.at.width, 9,
+                    h.right ? Qt::AlignRight : Qt::AlignLeft, true);
     return out;
 }
 

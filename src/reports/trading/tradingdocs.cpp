@@ -58,11 +58,19 @@ struct Col {
     bool date = false;
     bool quantity = false; // in the unit of the row's item
     bool figure = false;   // a figure written as text: aligned right, never a column of words
+    bool code = false;     // a number or code (a bill's): its column as wide as the widest it prints
 };
 
 Col Text_Col(const QString &caption, const QString &field, double width)
 {
     return Col{caption, field, width};
+}
+// A column of numbers or codes, each read whole on its line.
+Col Code_Col(const QString &caption, const QString &field, double width)
+{
+    Col c{caption, field, width};
+    c.code = true;
+    return c;
 }
 Col Date_Col(const QString &caption, const QString &field, double width = 52)
 {
@@ -142,6 +150,12 @@ struct Doc_Plan {
     // The field naming each row's unit: the total line gives a quantity
     // column's total unit by unit. "" where the rows' quantities are of one kind.
     QString unitField;
+    // The columns laid out by what the document prints (ColumnsDef): each
+    // figure, number and total column as wide as its widest text at its own
+    // size, a column of words no wider than designed, the widest column of
+    // words taking what the others leave; two digits apart. Not for a
+    // document read as it comes, whose rows are not all there to measure.
+    bool sized = false;
 };
 
 ObjectDef Object(ObjectDef::Kind kind, const QString &name, const QString &source, double x, double y, double width,
@@ -249,9 +263,62 @@ Doc_Plan Widen_Totals(Doc_Plan p)
     return p;
 }
 
+// The value's object name of a column in the line of each row.
+QString Value_Name(const Col &c)
+{
+    return c.name.isEmpty() ? QString(c.source).remove(QRegularExpression(QStringLiteral("^[@#=]"))) : c.name;
+}
+
+// The widest column of words: the one that takes the room the others leave.
+int Words_Column(const QVector<Col> &columns)
+{
+    int words = -1;
+    for (int i = 0; i < columns.size(); ++i) {
+        const Col &w = columns.at(i);
+        if (w.decimals < 0 && !w.total && !w.date && !w.figure && !w.code && (words < 0 || w.width > columns.at(words).width))
+            words = i;
+    }
+    return words;
+}
+
+// The columns of a sized document (Doc_Plan::sized): each column's caption,
+// line, group totals and values and grand total move and size together.
+ColumnsDef Sized_Columns(const Doc_Plan &p, double width)
+{
+    ColumnsDef set;
+    set.right = width;
+    // Two digits at the body size of the lines.
+    set.gap = Text_Width(QStringLiteral("00"), 8, false);
+    const int fill = Words_Column(p.columns);
+    for (int i = 0; i < p.columns.size(); ++i) {
+        const Col &c = p.columns.at(i);
+        ColumnDef column;
+        column.objects << Value_Name(c) << QStringLiteral("Head") + Safe_Name(c);
+        for (int level = 1; level <= p.groups.size(); ++level) {
+            if (c.total)
+                column.objects << QStringLiteral("G%1").arg(level) + Safe_Name(c);
+            else if (p.groups.at(level - 1).values.contains(c.source))
+                column.objects << p.groups.at(level - 1).valuePrefix + Value_Name(c);
+        }
+        if (c.total && p.grandTotal)
+            column.objects << QStringLiteral("Total") + Safe_Name(c);
+        column.fill = i == fill;
+        // Words wrap within what the design gave them; figures, dates,
+        // numbers and codes take what they print.
+        if (c.decimals < 0 && !c.total && !c.date && !c.figure && !c.code)
+            column.most = c.width - 4;
+        // The words that fill keep half their design where the figures
+        // beside them would take more.
+        if (column.fill)
+            column.least = (c.width - 4) / 2;
+        set.columns << column;
+    }
+    return set;
+}
+
 ReportDef Build(const Doc_Plan &plan)
 {
-    const Doc_Plan p = Widen_Totals(plan);
+    const Doc_Plan p = plan.sized ? plan : Widen_Totals(plan);
     ReportDef d;
     d.orientation = p.landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
     const double width = p.landscape ? Landscape_Width : Portrait_Width;
@@ -386,6 +453,8 @@ ReportDef Build(const Doc_Plan &plan)
     d.sections << Section(QStringLiteral("PageFooterSection1"), SectionKind::PageFooter, 0, 14,
                           {Object(ObjectDef::Formula, QStringLiteral("PageText"), QStringLiteral("PageText"), width - 100, 2, 100, 7,
                                   Qt::AlignRight)});
+    if (p.sized)
+        d.columnSets << Sized_Columns(p, width);
     return d;
 }
 
@@ -478,6 +547,7 @@ ReportDef Stock_Summary_Document()
                        Printed_Qty_Col("Debit Note", "DbQty", 80), Printed_Qty_Col("Closing", "ClQty", 80)},
                       true);
     p.unitField = QStringLiteral("UnitCode");
+    p.sized = true;
     return Build(p);
 }
 
@@ -491,14 +561,16 @@ ReportDef Stock_Summary_Document()
 // named beside the item, and the room goes to the item's name.
 ReportDef Stock_Summary_Value_Document()
 {
-    return Build(Plan(QStringLiteral("Item Stock Summary With Value"),
+    Doc_Plan p = Plan(QStringLiteral("Item Stock Summary With Value"),
                       {Text_Col("Item Code", "ItemCode", 52), Text_Col("Item Name", "ItemDesc", 118), Text_Col("Unit", "UnitCode", 36),
                        Printed_Qty_Col("Op. Qty", "OpQty", 54, {}, false), Amount_Col("Op. Value", "OpValue", 78),
                        Printed_Qty_Col("Rec. Qty", "RecQty", 54, {}, false), Amount_Col("Rec. Value", "RecValue", 78),
                        Printed_Qty_Col("Issue Qty", "IssueQty", 54, {}, false), Amount_Col("Issue Value", "IssueValue", 78),
                        Amount_Col("Cost Rate", "CostRate", 52, false), Printed_Qty_Col("Cl. Qty", "ClQty", 54, {}, false),
                        Amount_Col("Cl. Value", "ClValue", 78)},
-                      true));
+                      true);
+    p.sized = true;
+    return Build(p);
 }
 
 // Incoming are the purchases and credit notes, outgoing the sales and debit
@@ -520,6 +592,7 @@ ReportDef Form201C_Document()
                  Printed_Qty_Col("Outgoing Qty", "IssueQty", 76), Printed_Qty_Col("Closing Qty", "ClQty", 76),
                  Amount_Col("Closing Value", "ClValue", 100)};
     p.unitField = QStringLiteral("UnitCode");
+    p.sized = true;
     return Build(p);
 }
 
@@ -590,12 +663,13 @@ ReportDef Stock_Ledger_Document(bool withValue)
 
 ReportDef Purchase_Register_Document()
 {
-    Doc_Plan p = Plan(QString(), {Text_Col("Bill No", "BILLNO", 56), Date_Col("Date", "BILLDATE"), Text_Col("Party Name", "PARTYNAME", 140),
+    Doc_Plan p = Plan(QString(), {Code_Col("Bill No", "BILLNO", 56), Date_Col("Date", "BILLDATE"), Text_Col("Party Name", "PARTYNAME", 140),
                                   Text_Col("Consignee", "Consignee", 110), Amount_Col("Taxable", "Amount", 70), Amount_Col("CGST", "TaxAmt1"),
                                   Amount_Col("SGST", "TaxAmt2"), Amount_Col("IGST", "TaxAmt3"), Amount_Col("Other", "OTHERAMOUNT", 56),
                                   Amount_Col("Net Amount", "NETAMOUNT", 76)},
                       true, QStringLiteral("GstLine"));
     p.period.clear(); // the viewer's title carries the period
+    p.sized = true;
     return Build(p);
 }
 
@@ -618,13 +692,14 @@ ReportDef Tax_Class_Document(bool sale, bool detail)
     p.title = title + (detail ? QStringLiteral(" (Detail)") : QStringLiteral(" (Summary)"));
     Group_Plan cls;
     if (detail) {
-        p.columns = {Text_Col("Bill No", "billno", 52), Date_Col("Date", "billdate"), Text_Col("Party Name", "PartyName", 130),
-                     Text_Col("R.C. No", "Rcno", 70), Amount_Col("Value Of Goods", "Amount", 64), Amount_Col("Tax", "taxamt1", 52),
+        p.columns = {Code_Col("Bill No", "billno", 52), Date_Col("Date", "billdate"), Text_Col("Party Name", "PartyName", 130),
+                     Code_Col("R.C. No", "Rcno", 70), Amount_Col("Value Of Goods", "Amount", 64), Amount_Col("Tax", "taxamt1", 52),
                      Amount_Col("Add. Tax", "taxamt2", 52), Amount_Col("Net Amount", "netamount", 66)};
         cls.condition = QStringLiteral("{Command.code}");
         cls.header = {Field(QStringLiteral("GroupClassName"), QStringLiteral("name"), 0, 1, 300, true)};
         cls.totals = true;
         cls.footerCaption = QStringLiteral("Class Total :");
+        p.sized = true;
     } else {
         p.columns = {Text_Col("Code", "code", 60), Text_Col("Tax Class", "name", 180), Amount_Col("Value Of Goods", "amount", 80),
                      Amount_Col("Tax", "taxamt1", 70), Amount_Col("Add. Tax", "taxamt2", 70), Amount_Col("Net Amount", "netamount", 79)};
