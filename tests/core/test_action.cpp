@@ -328,7 +328,7 @@ TEST_F(Told_Actions, AStoreNotReadBackIsToldWhyInTheProgramsWords)
              network->refuseNew = true;
              workstation.scalar("SELECT COUNT(*) FROM told_entries");
          },
-         "Entry 4 were stored, and cannot be shown now: the connection to the server went right after they were stored.\n",
+         "Entry 4 were stored, and cannot be shown now: the connection to the server went right after they were stored. ",
          {QStringLiteral("was lost: the window was reading entry 4 back.")}, server + QStringList{QStringLiteral("could not read")}},
     };
     other.exec("INSERT INTO told_entries VALUES (0, 'held')");
