@@ -135,7 +135,7 @@ QVariant Everyday_Value(const QString &field, int key, int row)
         return QStringLiteral("DR%1").arg(key + 30, 5, 10, QLatin1Char('0'));
     // An item's year in a stock statement: a few hundred to a few thousand
     // of its unit opened, received and issued.
-    if (has("^(op|pur|cr|sale|db|rec|issue|cl)qty$"))
+    if (has("^(printed)?(op|pur|cr|sale|db|rec|issue|cl)qty$"))
         return 350.125 + (row * 379) % 4200;
     if (has("qty|quantity|cft|cmt|pcs|pieces|length|width|thick|girth|dia"))
         return 12.345 + (row * 37) % 400;
@@ -962,7 +962,7 @@ QVariant Numbered_Value(const QString &field, int key, int row)
     // weighed hardware: a year's totals of each unit run to five figures.
     if (has("^unitcode$"))
         return QStringList{QStringLiteral("Cb.Ft"), QStringLiteral("NOS"), QStringLiteral("KGS")}.at(row % 3);
-    if (has("^(op|pur|cr|sale|db|rec|issue|cl)qty$"))
+    if (has("^(printed)?(op|pur|cr|sale|db|rec|issue|cl)qty$"))
         return row % 3 == 0 ? -(163.0099 + row % 7 * 0.0001) : row % 3 == 1 ? -24.825 : 177.8204;
     return Everyday_Value(field, key, row);
 }
