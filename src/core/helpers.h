@@ -3,12 +3,14 @@
 
 #include "platform/db.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QList>
 #include <QtGlobal>
 #include <QString>
+#include <QWidget>
 
 class QLineEdit;
-class QWidget;
 
 // Selects the whole text of the focused text, number or masked box, so
 // that typing replaces it. Other controls are left alone.
@@ -25,6 +27,19 @@ void Select_On_Focus(QLineEdit *box, Qt::FocusReason reason);
 
 // Places the window in the middle of the main window ("MDIForm1"), 25 higher.
 void Center_In_Mdi(QWidget *window);
+
+// Every open window of a kind, standing on its own or inside another
+// (the main window's area, a window opened from another window).
+template <class Window> QList<Window *> Open_Windows_Of()
+{
+    QList<Window *> open;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<Window *>(top))
+            open << window;
+        open << top->findChildren<Window *>();
+    }
+    return open;
+}
 
 // Enables the twelve record buttons of the window (found by name) from the
 // recordset's position, the button rights and Entry_Mode.

@@ -2,6 +2,7 @@
 
 #include "core/action.h"
 #include "core/editholds.h"
+#include "core/helpers.h"
 #include "core/session.h"
 #include "core/sqlhelpers.h"
 #include "core/storeddate.h"
@@ -545,14 +546,9 @@ void Document_Window::CmdEdit_Click()
 // goes on, nothing taken out again.
 bool Document_Window::Own_Edit_Resumed(qint32 id)
 {
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        QList<Document_Window *> windows = top->findChildren<Document_Window *>();
-        if (auto *window = qobject_cast<Document_Window *>(top))
-            windows << window;
-        for (const Document_Window *window : windows)
-            if (window != this && window->Record_Id == id && window->m_document.table == m_document.table)
-                return false;
-    }
+    for (const Document_Window *window : Open_Windows_Of<Document_Window>())
+        if (window != this && window->Record_Id == id && window->m_document.table == m_document.table)
+            return false;
     try {
         if (!Edit_Held_Here(Year_Conn, m_document.table, id, m_document.windowName))
             return false;

@@ -2896,14 +2896,9 @@ void FrmTransnew::BtnEdit_Click()
 // by no other voucher window: its edit goes on, nothing taken out again.
 bool FrmTransnew::Own_Edit_Resumed(qint64 id)
 {
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        QList<FrmTransnew *> windows = top->findChildren<FrmTransnew *>();
-        if (auto *window = qobject_cast<FrmTransnew *>(top))
-            windows << window;
-        for (const FrmTransnew *window : windows)
-            if (window != this && window->Current_Id == id)
-                return false;
-    }
+    for (const FrmTransnew *window : Open_Windows_Of<FrmTransnew>())
+        if (window != this && window->Current_Id == id)
+            return false;
     try {
         if (!Edit_Held_Here(Year_Conn, QStringLiteral("mast_tra"), id, QStringLiteral("FrmTransnew")))
             return false;

@@ -94,6 +94,15 @@ QPair<double, double> Body_Of(const PageItem &it)
     return {c - h / 2, c + h / 2};
 }
 
+// Whether two texts' letters share a line: their bodies overlap by more
+// than a hair.
+bool Share_A_Line(const PageItem &a, const PageItem &b)
+{
+    const auto [top, bottom] = Body_Of(a);
+    const auto [otherTop, otherBottom] = Body_Of(b);
+    return std::min(bottom, otherBottom) - std::max(top, otherTop) > 0.5;
+}
+
 // Where a text's letters stand across its box, as aligned; no wider than
 // the box, as a text not fitted yet would be drawn.
 QPair<double, double> Letters_Of(const PageItem &it, double width)
@@ -199,7 +208,6 @@ bool Letters_Blocked(const QVector<PageItem> &items, const QVarLengthArray<doubl
 {
     PageItem moved = line;
     moved.rect.translate(0, shift);
-    const auto [top, bottom] = Body_Of(moved);
     const auto [left, right] = Letters_Of(moved, Text_Width(moved.text, moved.fontSize, moved.bold));
     for (int j = 0; j < items.size(); ++j) {
         const PageItem &other = items[j];
@@ -211,8 +219,7 @@ bool Letters_Blocked(const QVector<PageItem> &items, const QVarLengthArray<doubl
         if (tops[j] == tops[self]
             && (other.object == own.object || (other.rect.left() == own.rect.left() && other.rect.right() == own.rect.right())))
             continue;
-        const auto [otherTop, otherBottom] = Body_Of(other);
-        if (std::min(bottom, otherBottom) - std::max(top, otherTop) <= 0.5)
+        if (!Share_A_Line(moved, other))
             continue;
         const auto [otherLeft, otherRight] = Letters_Of(other, widthOf(j));
         if (std::min(right, otherRight) - std::max(left, otherLeft) > 0.5)
@@ -272,14 +279,10 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
         // The room beside the text on its line: from the nearest texts
         // either side (their letters for a figure, their boxes for words).
         const auto roomFor = [&](const PageItem &at) {
-            const auto [top, bottom] = Body_Of(at);
             double lo = minX, hi = maxX;
             for (int j = 0; j < items.size(); ++j) {
                 const PageItem &other = items[j];
-                if (j == i || other.text.trimmed().isEmpty())
-                    continue;
-                const auto [otherTop, otherBottom] = Body_Of(other);
-                if (std::min(bottom, otherBottom) - std::max(top, otherTop) <= 0.5)
+                if (j == i || other.text.trimmed().isEmpty() || !Share_A_Line(at, other))
                     continue;
                 const QPair<double, double> across = figure ? Letters_Of(other, widthOf(j))
                                                             : QPair<double, double>{other.rect.left(), other.rect.right()};
@@ -360,14 +363,10 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
         // their own size. Half their box stays theirs.
         if (Is_Code(it.text) && !(it.align & Qt::AlignHCenter)) {
             const bool leftwards = it.align & Qt::AlignRight;
-            const auto [top, bottom] = Body_Of(it);
             int nearest = -1;
             for (int j = 0; j < items.size(); ++j) {
                 const PageItem &other = items[j];
-                if (j == i || other.text.trimmed().isEmpty())
-                    continue;
-                const auto [otherTop, otherBottom] = Body_Of(other);
-                if (std::min(bottom, otherBottom) - std::max(top, otherTop) <= 0.5)
+                if (j == i || other.text.trimmed().isEmpty() || !Share_A_Line(it, other))
                     continue;
                 const bool beside = leftwards ? other.rect.center().x() < it.rect.center().x()
                                               : other.rect.center().x() > it.rect.center().x();
