@@ -163,6 +163,7 @@ Measure_Effect Measure_Change_Effect(db::Connection &conn, qint64 unitId, Unit_M
     const Headed_Volumes volumes = Unit_Headed_Volumes(conn, unitId);
     effect.originAsked = from == Unit_Measure::Keyed && volumes.unkept;
     effect.unsaidLines = Is_Volume(from) ? Unit_Unsaid_Lines(conn, unitId) : 0;
+    effect.unsaidDated = effect.unsaidLines > 0 && Unit_Undated_Lines(conn, unitId) == 0;
     const QVector<Closing> now = Closings_Of_Unit(conn, unitId);
     QVector<Closing> after;
     {
@@ -172,7 +173,7 @@ Measure_Effect Measure_Change_Effect(db::Connection &conn, qint64 unitId, Unit_M
         Change_Unit_Measure(conn, unitId, from, to, keyed);
         after = Closings_Of_Unit(conn, unitId);
         const QDate headedUpTo = from == Unit_Measure::Keyed ? keyed.underCmtUpTo : QDate();
-        effect.readings = Line_Readings(effect.unitCode, to, Unit_Line_Groups(conn, unitId, headedUpTo), headedUpTo, effect.unsaidLines > 0);
+        effect.readings = Line_Readings(effect.unitCode, to, Unit_Line_Groups(conn, unitId, headedUpTo), headedUpTo, effect.unsaidDated);
     }
     for (int i = 0; i < now.size(); ++i) {
         Item_Measure_Effect item;
@@ -264,11 +265,10 @@ Measure_Change_Window::Measure_Change_Window(db::Connection &conn, qint64 unitId
                                       "then close the year so. %4Change the unit's measure?")
                            .arg(code, Measure_Name(to), Measure_Name(from), naming.isEmpty() ? QString() : naming + QLatin1Char(' ')));
     }
-    // Lines whose measure release 1.6.2 left unsaid are in the unit's
-    // measure as it stands, or in the other volume, the one it had before.
+    // Lines whose measure is unsaid are in the unit's measure as it stands,
+    // or in the other volume, the one it had before its change.
     const Unit_Measure other = from == Unit_Measure::Cubic_Feet ? Unit_Measure::Cubic_Metres : Unit_Measure::Cubic_Feet;
     UnsaidInUnit->setText(QStringLiteral("&As the unit measures now: in %1").arg(Lower_Name(from)));
-    UnsaidEarlier->setText(QStringLiteral("In the &earlier measure: in %1, as before release 1.6.2 changed the unit").arg(Lower_Name(other)));
     UnsaidUpToDay->setText(QStringLiteral("Up to a &day: in %1 on the bills up to the day below, in %2 on the later ones")
                                .arg(Lower_Name(other), Lower_Name(from)));
     UnsaidInUnit->setChecked(true);
@@ -280,10 +280,23 @@ Measure_Change_Window::Measure_Change_Window(db::Connection &conn, qint64 unitId
     for (QWidget *w : {static_cast<QWidget *>(AsHeaded), static_cast<QWidget *>(UnderCmt), static_cast<QWidget *>(UpToDay),
                        static_cast<QWidget *>(CmtUpTo)})
         w->setVisible(m_effect.originAsked);
-    UnsaidQuestion->setText(QStringLiteral("Release 1.6.2 changed this unit's measure and left %1 without a volume (goods-window "
-                                           "sales, credit and debit notes) unmarked, read since in %2. %3 keyed:")
-                                .arg(Counted_Lines(m_effect.unsaidLines), Lower_Name(from),
-                                     m_effect.unsaidLines == 1 ? QStringLiteral("It was") : QStringLiteral("They were")));
+    UnsaidEarlier->setText(m_effect.unsaidDated
+                               ? QStringLiteral("In the &earlier measure: in %1, as before release 1.6.2 changed the unit").arg(Lower_Name(other))
+                               : QStringLiteral("In the &earlier measure: in %1, keyed before the unit's change").arg(Lower_Name(other)));
+    // Where the lines do not tell which release changed the unit, none is
+    // named: a later release's change before them would have left them in
+    // the unit's measure, one of release 1.6.2 in the other volume.
+    const QString keyedAs = m_effect.unsaidLines == 1 ? QStringLiteral("It was") : QStringLiteral("They were");
+    if (m_effect.unsaidDated)
+        UnsaidQuestion->setText(QStringLiteral("Release 1.6.2 changed this unit's measure and left %1 without a volume (goods-window "
+                                               "sales, credit and debit notes) unmarked, read since in %2. %3 keyed:")
+                                    .arg(Counted_Lines(m_effect.unsaidLines), Lower_Name(from), keyedAs));
+    else
+        UnsaidQuestion->setText(QStringLiteral("This unit's measure was changed after lines were keyed in it, and its lines do not tell "
+                                               "when, nor by which release. %1 without a volume (goods-window sales, credit and debit "
+                                               "notes) %2 read since in %3, which is right for lines keyed after the change. %4 keyed:")
+                                    .arg(Counted_Lines(m_effect.unsaidLines), m_effect.unsaidLines == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                                         Lower_Name(from), keyedAs));
     for (QWidget *w : {static_cast<QWidget *>(UnsaidQuestion), static_cast<QWidget *>(UnsaidInUnit), static_cast<QWidget *>(UnsaidEarlier),
                        static_cast<QWidget *>(UnsaidUpToDay), static_cast<QWidget *>(UnsaidUpTo)})
         w->setVisible(m_effect.unsaidLines > 0);
@@ -475,11 +488,21 @@ QString Units_Measures_Listing(db::Connection &conn, const QString &database)
         if (unnamedVolume)
             line += QStringLiteral("; its lines keep volumes, which it counts as keyed");
         const qint64 unsaid = Is_Volume(measure) ? Unit_Unsaid_Lines(conn, id) : 0;
+        // A unit whose lines do not tell which release changed it, nor when:
+        // its lines are right as keyed after the change, and the other
+        // volume is offered only for those that may have been keyed before.
+        const bool dated = unsaid > 0 && Unit_Undated_Lines(conn, id) == 0;
         const Unit_Measure earlier = measure == Unit_Measure::Cubic_Feet ? Unit_Measure::Cubic_Metres : Unit_Measure::Cubic_Feet;
-        if (unsaid > 0)
+        if (dated)
             line += QStringLiteral("; release 1.6.2 changed its measure and left %1 without a volume (goods-window sales, credit and "
                                    "debit notes) read in %2, which may have been keyed in %3")
                         .arg(Counted_Lines(unsaid), Lower_Name(measure), Lower_Name(earlier));
+        else if (unsaid > 0)
+            line += QStringLiteral("; its measure was changed after lines were keyed in it, and its lines do not tell when, nor by which "
+                                   "release: %1 without a volume (goods-window sales, credit and debit notes) %2 read in %3, which is "
+                                   "right for lines keyed after the change; any keyed before it and left unmarked by it were keyed in %4")
+                        .arg(Counted_Lines(unsaid), unsaid == 1 ? QStringLiteral("is") : QStringLiteral("are"), Lower_Name(measure),
+                             Lower_Name(earlier));
         line += QStringLiteral("):");
         // As keyed, the way every unit whose spelling named no volume was
         // counted before units said what they measure.
@@ -515,7 +538,8 @@ QString Units_Measures_Listing(db::Connection &conn, const QString &database)
             if (!asVolumes.isEmpty())
                 text += QStringLiteral(" (as a volume, ") + asVolumes.join(QStringLiteral(" or ")) + QLatin1Char(')');
             if (asEarlier && i < asEarlier->items.size())
-                text += QStringLiteral(" (those lines in %1, %2)").arg(Lower_Name(earlier), Closing_As(asEarlier->items.at(i), measure));
+                text += (dated ? QStringLiteral(" (those lines in %1, %2)") : QStringLiteral(" (were those lines keyed before the change, in %1, %2)"))
+                            .arg(Lower_Name(earlier), Closing_As(asEarlier->items.at(i), measure));
             items << text;
         }
         listed << line + items.join(QLatin1Char(';')) + QLatin1Char('.');

@@ -42,6 +42,7 @@ struct Measure_Effect {
     Lines_Keyed keyed;        // how the firm said the volumes were keyed (origin among it)
     bool originAsked = false; // the unit has volumes whose heading the firm tells
     qint64 unsaidLines = 0;   // lines whose measure the firm tells (Unsaid_Measure_Code)
+    bool unsaidDated = false; // their lines tell that release 1.6.2 changed the unit (not Undated_Measure_Code)
     QVector<Item_Measure_Effect> items;
     // How each kind of line is read after the change, from the lines as the
     // change leaves them: a sentence for each kind and measure they are in.
@@ -78,8 +79,9 @@ QString Effect_Quantity(double quantity, Unit_Measure measure, const QString &un
 // counts as keyed and has volumes, the choice of the heading they were
 // keyed under: this release's, release 1.5.1's, or both, "CMT" on the
 // bills up to a day the firm keys; where it has lines whose measure
-// release 1.6.2 left unsaid, the measure they were keyed in: the unit's,
-// the other volume, or the other volume up to a day. Yes and No; No is
+// release 1.6.2 left unsaid (or a change its lines do not date, no release
+// named), the measure they were keyed in: the unit's, the other volume, or
+// the other volume up to a day. Yes and No; No is
 // the default and Esc. A unit with unsaid lines shows it for its own
 // measure chosen again too.
 class Measure_Change_Window : public QDialog {

@@ -634,8 +634,10 @@ bool Propose_Units_Measures(db::Connection &conn)
 
 // A year release 1.6.2 opened, once: the quantities of a unit it moved
 // between the volumes were left unmarked in the measure before, and are
-// marked unsaid, for the firm to say which. Where no later release opened
-// the year (`release162`), the lines without a volume it gave a measure then
+// marked unsaid, for the firm to say which (a unit whose lines do not tell
+// which release moved it, nor when, as such). Where no later release opened
+// the year (`release162`), only that release can have moved a unit, and the
+// lines without a volume it gave a measure then
 // count their Qty in their unit's measure, as that release read them; a
 // later release did so already, and has since marked such lines itself.
 // Marked and kept as looked at in one action.
@@ -643,7 +645,7 @@ bool Look_For_Release_162_Moves(db::Connection &conn, bool release162)
 {
     try {
         Run_Action(conn, [&] {
-            for (const QString &update : Release_162_Unsaid_Updates(conn))
+            for (const QString &update : Release_162_Unsaid_Updates(conn, release162))
                 conn.exec(update);
             if (release162)
                 for (const QString &update : Release_162_Quantity_Updates())

@@ -160,9 +160,10 @@ QStringList Keep_Volumes_In(qint64 unitId, Unit_Measure kept, const QDate &cmtUp
     return updates;
 }
 
+// A line whose measure the firm is to say, whichever the reason.
 QString Unsaid_Line()
 {
-    return QStringLiteral("l.KeyedIn='") + Unsaid_Measure_Code() + QLatin1Char('\'');
+    return QStringLiteral("l.KeyedIn In ('") + Unsaid_Measure_Code() + QStringLiteral("','") + Undated_Measure_Code() + QStringLiteral("')");
 }
 
 Lines_Keyed_Asker &Asker()
@@ -371,6 +372,11 @@ QString Unsaid_Measure_Code()
     return QStringLiteral("UNSAID");
 }
 
+QString Undated_Measure_Code()
+{
+    return QStringLiteral("UNDATED");
+}
+
 qint64 Unit_Unsaid_Lines(db::Connection &conn, qint64 unitId)
 {
     qint64 n = 0;
@@ -379,7 +385,17 @@ qint64 Unit_Unsaid_Lines(db::Connection &conn, qint64 unitId)
     return n;
 }
 
-QStringList Release_162_Unsaid_Updates(db::Connection &conn)
+qint64 Unit_Undated_Lines(db::Connection &conn, qint64 unitId)
+{
+    qint64 n = 0;
+    for (const Stock_Line_Kind &k : Stock_Line_Kinds)
+        n += conn.scalar(QStringLiteral("Select Count(*) From ")
+                         + Unit_Lines(k, unitId, QStringLiteral("l.KeyedIn='") + Undated_Measure_Code() + QLatin1Char('\'')))
+                 .toLongLong();
+    return n;
+}
+
+QStringList Release_162_Unsaid_Updates(db::Connection &conn, bool release162)
 {
     // Release 1.6.2 moved a unit between the volumes by marking its items'
     // purchase and cubic-metre invoice volumes "CMT", as their windows head
@@ -390,7 +406,13 @@ QStringList Release_162_Unsaid_Updates(db::Connection &conn)
     const auto count = [&](const QString &sql) { return conn.scalar(sql).toLongLong(); };
     const db::Recordset rs = conn.execute(QStringLiteral("Select Autotrno,ifnull(Code,''),ifnull(Name,''),Measure From UnitMast Where Measure In (")
                                           + Measure_Text(Unit_Measure::Cubic_Feet) + QLatin1Char(',') + cubicMetres + QLatin1Char(')'));
-    QStringList units;
+    // Per unit found, the lines to mark, and whether its change is dated.
+    struct Found {
+        qint64 unitId;
+        bool dated;
+        QStringList lines; // per kind of line, its condition on l
+    };
+    QVector<Found> found;
     for (int r = 0; r < rs.recordCount(); ++r) {
         const qint64 unitId = rs.valueAt(r, 0).toLongLong();
         qint64 marked = 0, quantitiesMarked = 0;
@@ -413,7 +435,8 @@ QStringList Release_162_Unsaid_Updates(db::Connection &conn)
         // A change of a later release keeps beside each opening it moves
         // between the volumes the figure keyed, which release 1.6.2 kept
         // nowhere.
-        if (count(QStringLiteral("Select Count(*) From ItemMaster Where OpKeyedIn Is Not Null And UnitAuto=") + QString::number(unitId)) > 0)
+        const QString unit = QString::number(unitId);
+        if (count(QStringLiteral("Select Count(*) From ItemMaster Where OpKeyedIn Is Not Null And UnitAuto=") + unit) > 0)
             continue;
         // Release 1.6.2 marked so every purchase and cubic-metre invoice
         // volume of a year it brought from release 1.5.1, of every unit,
@@ -423,8 +446,7 @@ QStringList Release_162_Unsaid_Updates(db::Connection &conn)
         // before its last marked one left unmarked.
         const Unit_Measure measure = Measure_Of_Code(db::Recordset::toText(rs.valueAt(r, 3)));
         bool moved = measure != Proposed_Measure(db::Recordset::toText(rs.valueAt(r, 1)), db::Recordset::toText(rs.valueAt(r, 2)));
-        if (!moved) {
-            const QString unit = QString::number(unitId);
+        if (!moved)
             moved = count(QStringLiteral("Select Count(*) From Pur_Sub o Left Join ItemMaster oi On oi.Autotrno=o.ItemAuto"
                                          " Where o.KeyedIn Is Null And ifnull(o.CFT,0)<>0 And ifnull(oi.UnitAuto,0)<>")
                           + unit
@@ -432,17 +454,49 @@ QStringList Release_162_Unsaid_Updates(db::Connection &conn)
                                            " Where i.UnitAuto=")
                           + unit + QStringLiteral(" And l.KeyedIn=") + cubicMetres + QStringLiteral(" And ifnull(l.CFT,0)<>0)"))
                 > 0;
+        if (!moved)
+            continue;
+        // Which release changed it: where no later release has opened the
+        // year, release 1.6.2. Otherwise its lines tell only where one that
+        // release left unmarked was there at the change, which a later
+        // release's change would have marked: an opening (kept beside its
+        // figure keyed), or a quantity keyed before a volume the change
+        // marked (the lines of one table numbered as they were keyed). A
+        // change the Unit Master made before any such line looks exactly
+        // like one of release 1.6.2, and is not dated.
+        Found unitFound{unitId, release162, {}};
+        if (!unitFound.dated)
+            unitFound.dated = count(QStringLiteral("Select Count(*) From ItemMaster Where ifnull(OpQty,0)<>0 And UnitAuto=") + unit) > 0;
+        for (const Stock_Line_Kind &k : Stock_Line_Kinds) {
+            const QString quantity = QStringLiteral("Not ") + Line_Counts_Volume_Sql(k, QStringLiteral("l"));
+            if (k.volume == Volume_Column::None) {
+                unitFound.lines << quantity;
+                continue;
+            }
+            const QString headedVolume = Line_Counts_Volume_Sql(k, QStringLiteral("l")) + QStringLiteral(" And ")
+                + Headed_In_Metres_Sql(k, QStringLiteral("l"), QStringLiteral("h.BillMode"));
+            const qint64 lastMarked = count(QStringLiteral("Select ifnull(Max(l.Autotrno),0) From ")
+                                            + Unit_Lines(k, unitId, QStringLiteral("l.KeyedIn=") + cubicMetres + QStringLiteral(" And ") + headedVolume));
+            if (!unitFound.dated && lastMarked > 0)
+                unitFound.dated = count(QStringLiteral("Select Count(*) From ")
+                                        + Unit_Lines(k, unitId, QStringLiteral("l.KeyedIn Is Null And ") + quantity
+                                                                    + QStringLiteral(" And l.Autotrno<") + QString::number(lastMarked)))
+                    > 0;
+            // Every change marks the volumes there: one left unmarked was
+            // keyed after the last, and so was every line keyed after it.
+            const qint64 firstUnmarked = count(QStringLiteral("Select ifnull(Min(l.Autotrno),0) From ")
+                                               + Unit_Lines(k, unitId, QStringLiteral("l.KeyedIn Is Null And ") + headedVolume));
+            unitFound.lines << quantity
+                    + (firstUnmarked > 0 ? QStringLiteral(" And l.Autotrno<") + QString::number(firstUnmarked) : QString());
         }
-        if (moved)
-            units << QString::number(unitId);
+        found << unitFound;
     }
     QStringList updates;
-    if (units.isEmpty())
-        return updates;
-    for (const Stock_Line_Kind &k : Stock_Line_Kinds)
-        updates << QStringLiteral("Update ") + QLatin1String(k.lines) + QStringLiteral(" l Join ItemMaster i On i.Autotrno=l.ItemAuto Set l.KeyedIn='")
-                + Unsaid_Measure_Code() + QStringLiteral("' Where i.UnitAuto In (") + units.join(QLatin1Char(',')) + QStringLiteral(") And Not ")
-                + Line_Counts_Volume_Sql(k, QStringLiteral("l"));
+    for (const Found &f : found)
+        for (int n = 0; n < f.lines.size(); ++n)
+            updates << QStringLiteral("Update ")
+                    + Unit_Lines(Stock_Line_Kinds[n], f.unitId, f.lines.at(n),
+                                 QStringLiteral("l.KeyedIn='") + (f.dated ? Unsaid_Measure_Code() : Undated_Measure_Code()) + QLatin1Char('\''));
     return updates;
 }
 

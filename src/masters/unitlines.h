@@ -81,9 +81,19 @@ struct Lines_Keyed {
 // measure was changed under it by release 1.6.2, which left it unmarked.
 // It is read in the unit's measure until the firm says.
 QString Unsaid_Measure_Code();
+// The same where the unit's lines do not tell which release changed it,
+// nor when: a change the Unit Master of a later release made before any
+// quantity was keyed in the unit leaves the lines exactly as one of
+// release 1.6.2 does, so a quantity without a mark may have been keyed
+// after the change (in the unit's measure) or before one of release 1.6.2
+// (in the other volume). The firm is asked without a release being named.
+QString Undated_Measure_Code();
 
-// The unit's lines whose measure is unsaid; every unit's where unitId is 0.
+// The unit's lines whose measure is unsaid, for either reason; every
+// unit's where unitId is 0.
 qint64 Unit_Unsaid_Lines(db::Connection &conn, qint64 unitId);
+// Those of them whose unit's change its lines do not date (Undated_Measure_Code).
+qint64 Unit_Undated_Lines(db::Connection &conn, qint64 unitId);
 
 // The statement that converts again, whole, each opening kept in the
 // other volume than its unit's that an earlier change converted to the
@@ -98,7 +108,14 @@ QString Whole_Openings_Update();
 // brought from release 1.5.1. Run by Update Database once over a year an
 // earlier release made (schema/seed.h, Release_162_Moves), whichever
 // releases opened it since, before any Release_162_Quantity_Updates.
-QStringList Release_162_Unsaid_Updates(db::Connection &conn);
+// `release162`: no later release has opened the year (its note lines keep
+// no measure), so only release 1.6.2 can have changed a unit. Otherwise a
+// unit is taken for one release 1.6.2 changed only where a line or an
+// opening it left unmarked was there at the change; a unit whose lines
+// cannot tell is marked with Undated_Measure_Code instead. A quantity keyed
+// after a volume its change left unmarked was keyed after the change, and
+// stays in the unit's measure either way.
+QStringList Release_162_Unsaid_Updates(db::Connection &conn, bool release162);
 
 // The unit's lines the stock reads, in groups each read alike: the kind of
 // line and the measure its figures are kept in, as they stand (within a

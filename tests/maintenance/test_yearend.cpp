@@ -2653,6 +2653,9 @@ TEST(Stock_Of_An_Earlier_Releases_Year, AYearRelease162OnlyBroughtForwardIsNotTo
 // move the unit to cubic feet, as its spelling says. Only SAL's purchase
 // carries that release's mark, KAIL's bought before it in another unit
 // none: the unit is found though it measures what its spelling proposes.
+// Its lines are those a later release's Unit Master leaves moving it before
+// the sale (the purchase marked, the sale keyed after unmarked), so the
+// listing tells the move as one its lines do not date, naming no release.
 TEST(Stock_Of_An_Earlier_Releases_Year, AUnitRelease162MovedToWhatItsSpellingProposesIsFoundByItsMarksAlone)
 {
     test::Box_Answers boxes;
@@ -2672,7 +2675,9 @@ TEST(Stock_Of_An_Earlier_Releases_Year, AUnitRelease162MovedToWhatItsSpellingPro
     As_Release_163_Upgraded_It();
 
     const QString listing = Upgrade_Year_And_Listing(Year_Conn, "YEAR");
-    EXPECT_TRUE(listing.contains("CFT (Cubic Feet; release 1.6.2 changed its measure and left 1 line without a volume")) << listing.toStdString();
+    EXPECT_TRUE(listing.contains("CFT (Cubic Feet; its measure was changed after lines were keyed in it, and its lines do not tell when, "
+                                 "nor by which release: 1 line without a volume"))
+        << listing.toStdString();
     EXPECT_EQ(Unit_Unsaid_Lines(Year_Conn, unit.toLongLong()), 1);
     EXPECT_EQ(Unit_Unsaid_Lines(Year_Conn, 0), 1);
     EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
@@ -2707,6 +2712,103 @@ TEST(Stock_Of_An_Earlier_Releases_Year, AUnitALaterReleaseMovedIsNotTakenForOneR
     const double q = 100 / 35.3147 + 2 - 5;
     EXPECT_EQ(Earlier_Release_Year::summary(),
               QStringList{QString("LOGS/%1/%2").arg(report::Kept_Quantity_Text(q, 3)).arg(Round_Half_Away(q * 130000 / (100 / 35.3147 + 2), 2), 0, 'f', 2)});
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+}
+
+// A year of release 1.6.3 or 1.6.4 whose unit "CMT" the firm moved to
+// cubic feet in the Unit Master after buying a cubic metre of LOGS at
+// 26,000, before any goods-window sale or note was keyed in it. Its lines
+// are those release 1.6.2's change would have left: the purchase marked
+// "CMT", the later quantities unmarked. Update Database names no release as
+// having changed the unit. Twenty cubic feet sold on the goods window (or a
+// credit note) after the move: the listing says the lines do not tell when
+// the unit changed nor by which release, LOGS closing at 15.3147 cubic feet
+// as it does; the Unit Master asks, naming no release either, and "As the
+// unit measures now" leaves the stock as it was. A goods-window sale keyed
+// after a cubic-metre invoice made since the move (a tenth of a cubic
+// metre, left unmarked) was keyed after the move: nothing is asked of it,
+// nothing listed.
+TEST(Stock_Of_An_Earlier_Releases_Year, AUnitTheUnitMasterMovedBeforeAnyQuantityIsNotToldAsOneRelease162Moved)
+{
+    test::Box_Answers boxes;
+    const Measure_Change_Shown shown_; // and Update Database lists the units
+    enum After { Goods_Sale, Credit_Note, Cmt_Sale_Then_Sale };
+    struct Move_Case {
+        After after;
+        qint64 asked;  // lines whose measure the firm is asked
+        double closing; // LOGS's cubic feet
+    };
+    const Move_Case cases[] = {{Goods_Sale, 1, 35.3147 - 20}, {Credit_Note, 1, 35.3147 + 3}, {Cmt_Sale_Then_Sale, 0, 35.3147 - 3.53147 - 20}};
+    int company = 86;
+    for (const Move_Case &c : cases) {
+        SCOPED_TRACE(int(c.after));
+        Open_Timber_Year(company++, 2026, QStringLiteral("Moved Logs %1").arg(company));
+        Year_Conn.exec("INSERT INTO UnitMast (Code, Name, Measure) VALUES ('CMT', 'Cubic Metre', 'CMT')");
+        Make_Stock_Item("LOGS", "Sal logs", "4403", "CMT", 0, 0);
+        ASSERT_FALSE(maintenancetest::Key_Gst_Purchase("P-1", "10052026", "ZEN", "PURC", "LOGS", "1", "26000").isEmpty());
+        const qint64 unit = Year_Conn.scalar("SELECT Autotrno FROM UnitMast WHERE Code = 'CMT'").toLongLong();
+        {
+            db::Transaction tx(Year_Conn);
+            Change_Unit_Measure(Year_Conn, unit, Unit_Measure::Cubic_Metres, Unit_Measure::Cubic_Feet, Lines_Origin::As_Headed);
+            tx.commit();
+        }
+        if (c.after == Cmt_Sale_Then_Sale)
+            ASSERT_FALSE(maintenancetest::Key_Cmt_Sale("12062026", "ARJ", "SALE", "LOGS", "1", "0.1", "26000").isEmpty());
+        if (c.after == Credit_Note) {
+            Year_Conn.exec("INSERT INTO cr_Mast (BillNo, BillDate, PartyAuto) VALUES ('N-1', '2026-07-01', (SELECT Autotrno FROM Master"
+                           " WHERE AC_Code = 'ARJ'))");
+            Year_Conn.exec(QString("INSERT INTO cr_Sub (MainAuto, ItemAuto, Qty, Amount) VALUES ((SELECT MAX(Autotrno) FROM cr_Mast), %1, 3,"
+                                   " 2700)").arg(test::Item_Id("LOGS")));
+        } else {
+            ASSERT_FALSE(maintenancetest::Key_Goods_Sale("10072026", "ARJ", "SALE", "LOGS", "20", "900").isEmpty());
+        }
+        const QStringList summary = Earlier_Release_Year::summary();
+        // The year as release 1.6.4 left it: no record of Update Database's
+        // looks, no measure on a URD purchase line.
+        Year_Conn.exec("DROP TABLE UpgradeLooks");
+        Year_Conn.exec("ALTER TABLE PurSub DROP COLUMN KeyedIn");
+
+        bool ok = false;
+        const QString listing = Upgrade_Year_And_Listing(Year_Conn, "YEAR", &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_FALSE(listing.contains("1.6.")) << listing.toStdString();
+        EXPECT_EQ(Unit_Unsaid_Lines(Year_Conn, unit), c.asked);
+        EXPECT_EQ(Unit_Undated_Lines(Year_Conn, unit), c.asked);
+        EXPECT_EQ(Earlier_Release_Year::summary(), summary) << "read as before";
+        ASSERT_EQ(summary.size(), 1);
+        EXPECT_EQ(summary.first().section('/', 0, 1), QString("LOGS/%1").arg(report::Kept_Quantity_Text(c.closing, 3)));
+        if (c.asked == 0) {
+            EXPECT_EQ(listing.toStdString(), "");
+            continue;
+        }
+        EXPECT_TRUE(listing.contains("CMT (Cubic Feet; its spelling proposes Cubic Metres; its measure was changed after lines were keyed "
+                                     "in it, and its lines do not tell when, nor by which release: 1 line without a volume (goods-window "
+                                     "sales, credit and debit notes) is read in cubic feet, which is right for lines keyed after the "
+                                     "change; any keyed before it and left unmarked by it were keyed in cubic metres):"))
+            << listing.toStdString();
+        if (c.after == Goods_Sale)
+            EXPECT_TRUE(listing.contains(" LOGS closes at 15.3147 CFT worth 11,275.25")
+                        && listing.contains("(were those lines keyed before the change, in cubic metres, -670.9793 cubic feet worth "
+                                            "-494,000.00)"))
+                << listing.toStdString();
+        {
+            const Measure_Change_Window window(Year_Conn, unit, Unit_Measure::Cubic_Feet, Unit_Measure::Cubic_Feet);
+            EXPECT_EQ(window.UnsaidQuestion->text().toStdString(),
+                      "This unit's measure was changed after lines were keyed in it, and its lines do not tell when, nor by which release. "
+                      "1 line without a volume (goods-window sales, credit and debit notes) is read since in cubic feet, which is right for "
+                      "lines keyed after the change. It was keyed:");
+            EXPECT_EQ(window.UnsaidEarlier->text().toStdString(), "In the &earlier measure: in cubic metres, keyed before the unit's change");
+            EXPECT_FALSE(window.Readings->text().contains("1.6.")) << window.Readings->text().toStdString();
+        }
+        {
+            db::Transaction tx(Year_Conn);
+            Change_Unit_Measure(Year_Conn, unit, Unit_Measure::Cubic_Feet, Unit_Measure::Cubic_Feet, Lines_Keyed{});
+            tx.commit();
+        }
+        EXPECT_EQ(Unit_Unsaid_Lines(Year_Conn, unit), 0);
+        EXPECT_EQ(Earlier_Release_Year::summary(), summary);
+        EXPECT_EQ(Upgrade_Year_And_Listing(Year_Conn, "YEAR"), QString()) << "the look is kept as taken";
+    }
     EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
 }
 
