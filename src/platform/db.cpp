@@ -1333,6 +1333,7 @@ void Connection::raiseLostTransaction()
 
 void Connection::raiseUnreachable(unsigned code, const QString &serverText, const QString &savedNote)
 {
+    ++m_unreachableMet;
     const QString text = Server_Failure_Text(m_params, code, serverText, savedNote);
     Log_Event(QStringLiteral("server error %1: %2").arg(code).arg(text));
     throw DbError(ErrorKind::Connection, code, text);
@@ -1384,7 +1385,13 @@ void Connection::prepare(Reopen reopen)
                              QString());
         if (reopen == Reopen::Same_Session)
             raiseUnreachable(CR_SERVER_LOST, QStringLiteral("Lost connection to the server."), Not_Saved);
-        connectSession();
+        try {
+            connectSession();
+        } catch (const DbError &e) {
+            if (Is_Unreachable_Error(e))
+                ++m_unreachableMet;
+            throw;
+        }
         retakeLocks();
     }
 }

@@ -414,6 +414,11 @@ public:
     // still tell that its work met a lost connection. A session found ended
     // between transactions, and opened again, counts for none.
     quint64 transactionsLost() const { return m_transactionsLost; }
+    // How many statements of this connection found the server out of reach
+    // or their session gone, whether raised to its caller or not: a read
+    // whose caller swallows every error (a document shown, a grid loaded)
+    // can still tell a server gone from a row not found.
+    quint64 unreachableMet() const { return m_unreachableMet; }
     // The last transaction's COMMIT was sent and its session ended before
     // the answer came: the server may have stored it or not.
     bool commitUnanswered() const { return m_commitUnanswered; }
@@ -473,6 +478,7 @@ private:
     qint64 m_serverStarted = 0;
     QString m_sessionHost;
     quint64 m_transactionsLost = 0;
+    quint64 m_unreachableMet = 0;
     bool m_commitUnanswered = false;
     QStringList m_keptLocks;
     QStringList m_lostLocks;
