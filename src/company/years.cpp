@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "core/sqlhelpers.h"
 #include "core/startup.h"
+#include "platform/ini.h"
 #include "platform/msgbox.h"
 #include "platform/namedlock.h"
 #include "schema/seed.h"
@@ -655,6 +656,8 @@ bool Open_Year(qint64 company, qint32 yearRowId)
     Company_Code = s.companyCode;
     Year_Label = s.yearLabel;
     Year_Db_Name = s.yearDbName;
+    // A message naming one of its tables names the year as the clerk knows it.
+    db::Set_Database_Named(s.yearDbName, QStringLiteral("the year %1 of %2").arg(s.yearLabel, Shown_Value(s.name.trimmed())));
     Year_Start_Date = s.yearStart;
     Year_End_Date = s.yearEnd;
     Post_Date = s.postDate;

@@ -42,6 +42,9 @@ namespace {
 
 const QColor Focus_Colour(255, 192, 192);
 
+// The connector's code for a session lost while a statement ran.
+constexpr unsigned Session_Lost_Code = 2013;
+
 std::function<void()> &Series_Picker()
 {
     static std::function<void()> picker;
@@ -386,6 +389,24 @@ bool Document_Window::Show_Record(qint32 id)
     qint32 found = id;
     const bool loaded = Load_Form_Record(this, m_document.table, found, Year_Conn);
     Record_Loaded(id, loaded);
+    if (loaded)
+        m_unshownId = 0;
+    return loaded;
+}
+
+bool Document_Window::Show_Stored_Record(qint32 id)
+{
+    // The loads take any failure for a document not found; a server gone
+    // meanwhile is no answer about the document, and is raised as such.
+    const quint64 before = Year_Conn.unreachableMet();
+    const bool loaded = Show_Record(id);
+    if (Year_Conn.unreachableMet() != before) {
+        m_unshownId = id;
+        throw db::DbError(db::ErrorKind::Connection, Session_Lost_Code,
+                          db::Lost_Connection_Text(Year_Conn.params(),
+                                                   QStringLiteral("the window was reading the %1 back.").arg(m_document.documentName),
+                                                   db::Server_Seen::Unknown));
+    }
     return loaded;
 }
 
@@ -500,11 +521,12 @@ void Document_Window::CmdEdit_Click()
     const auto opened = [this, id] {
         if (In_Entry())
             return;
-        // Moved on meanwhile: brought back to the document held.
-        if (Record_Id != id) {
+        // Moved on meanwhile, or never shown since an action stored it:
+        // brought to the document held, as stored.
+        if (Record_Id != id || m_unshownId == id) {
             Server_Asked();
             Record_Id = id;
-            Show_Record(id);
+            Show_Stored_Record(id);
         }
         Edit_Shown();
     };
@@ -595,7 +617,7 @@ Told_Action Document_Window::Told(Action_Kind kind, const QString &document, std
 void Document_Window::Saved_Entry_Shown(qint32 id)
 {
     Saved_Entry_Left(id);
-    Show_Record(Record_Id);
+    Show_Stored_Record(Record_Id);
     Show_Record_Count();
     CmdAdd->setFocus();
 }
@@ -786,6 +808,7 @@ bool Document_Window::CmdCancel_Click()
         return false;
     const qint32 id = Record_Id;
     const bool editing = Is_Editing;
+    const QString number = txt[0]->text();
     Entry_Undo undone = Entry_Undo::Undone;
     Told_Action told = Told(Action_Kind::Cancel, (editing ? QStringLiteral("the edit of ") : QStringLiteral("the new ")) + Shown_Document(),
                             [this, id, editing](bool cancelled) {
@@ -799,7 +822,7 @@ bool Document_Window::CmdCancel_Click()
         Server_Asked();
         Cancel_Shown();
     };
-    told.unshown = [this] { Cancel_Left(); };
+    told.unshown = [this, editing, number] { Cancel_Left(editing, number); };
     Action_Done done;
     try {
         done = Run_Told_Action(Year_Conn, [&] { undone = Undo_Entry(); }, told);
@@ -810,7 +833,11 @@ bool Document_Window::CmdCancel_Click()
     if (undone == Entry_Undo::Found_Saved) {
         // A save told as lost reached the server after all: the document stays, as saved.
         const QString document = Shown_Document();
-        Saved_Entry_Shown(Record_Id);
+        try {
+            Saved_Entry_Shown(Record_Id);
+        } catch (const db::DbError &) {
+            // Out of the entry all the same, on the document; Edit shows it first.
+        }
         Msg_Box(Sentence(document)
                     + QStringLiteral(" is in the books: its save reached the server after all, so Cancel leaves it as it "
                                      "was saved."),
@@ -830,15 +857,24 @@ void Document_Window::Server_Asked()
 }
 
 // The window once an add or an edit is given up while the server cannot
-// show the document: out of the entry, nothing keyed shown as stored.
-void Document_Window::Cancel_Left()
+// show the document: out of the entry, nothing keyed shown as stored, on
+// the document it was on (its number kept), which Edit shows as stored
+// before it opens it.
+void Document_Window::Cancel_Left(bool editing, const QString &number)
 {
     Entry_Ended();
     XArray *array = Entry_Array();
     Set_Form_Controls(this, false, true, false, array, array != nullptr);
     Grids_Emptied();
-    Set_Button_State(this, true, false, 0);
     Record_Id = Kept_Id;
+    if (Record_Id == 0) {
+        Empty_State();
+        return;
+    }
+    Set_Button_State(this, true, false, 0);
+    if (editing)
+        txt[0]->setText(number);
+    m_unshownId = Record_Id;
 }
 
 // The window once an add or an edit is given up: the document shown before it.
@@ -849,7 +885,7 @@ void Document_Window::Cancel_Shown()
     Set_Form_Controls(this, false, true, false, array, array != nullptr);
     Set_Button_State(this, true, false, 0);
     Record_Id = Kept_Id;
-    if (Record_Id != 0 && Show_Record(Record_Id)) {
+    if (Record_Id != 0 && Show_Stored_Record(Record_Id)) {
         if (m_document.cancelShowsNewest) {
             Show_Record_Count();
             CmdAdd->setFocus();

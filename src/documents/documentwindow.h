@@ -68,6 +68,10 @@ public:
     // ---- the buttons --------------------------------------------------------
     void Form_Load();
     bool Show_Record(qint32 id);
+    // Show_Record after an action stored: raises (db::DbError) when the
+    // server could not be reached while the document was read, rather than
+    // taking that for a document not found.
+    bool Show_Stored_Record(qint32 id);
     void Navigate(int mode); // 1 first, 2 previous, 3 next, 4 last
     void CmdView_Click();
     virtual void CmdAdd_Click();
@@ -218,7 +222,7 @@ private:
     void Edit_Shown();
     bool Own_Edit_Resumed(qint32 id);
     void Cancel_Shown();
-    void Cancel_Left();
+    void Cancel_Left(bool editing, const QString &number);
     // Raises when the server cannot be reached (db::DbError).
     void Server_Asked();
     void Deleted_Shown();
@@ -236,6 +240,9 @@ private:
     // The document a save of this add wrote whose fate could not be told:
     // the next Save looks for it before it stores anything.
     qint32 m_unsettledSaveId = 0;
+    // The document the window is on and could not show since an action
+    // stored it (the server gone right after): shown before Edit opens it.
+    qint32 m_unshownId = 0;
 };
 
 // Whether the focus has just gone into the combo box's own open list: the

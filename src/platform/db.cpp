@@ -189,22 +189,87 @@ QString Server_Log_Place(const ConnectionParams &p)
     return QStringLiteral("\"sudo journalctl -u mariadb\" on the server's machine (a Debian server)");
 }
 
-// Why the private server of scripts/db on this machine cannot start, as
-// its watch keeps it beside the server's files while it keeps failing
-// (port=, since=, tries=, and a reason= line for each error its log
-// named); "" when the server of params is not that one or it is not known
-// to be failing.
-QString Local_Start_Failure(const ConnectionParams &p)
+// What a reason the server's log gave for not starting is about: each
+// calls for its own remedy, and only a damaged data folder for a restore.
+enum class Start_Trouble { Port_Taken, Setting_Refused, Folder_Unreadable, Disk_Full, Damaged, Other };
+
+Start_Trouble Trouble_Of(const QString &reason)
+{
+    const auto has = [&](const char *words) { return reason.contains(QLatin1String(words), Qt::CaseInsensitive); };
+    if (has("Address already in use") || has("Bind on TCP/IP port") || has("another mysqld server running")
+        || has("another mariadbd server running"))
+        return Start_Trouble::Port_Taken;
+    if (has("No space left") || has("Errcode: 28") || has("error 28") || has("error number 28") || has("disk is full")
+        || has("disk full"))
+        return Start_Trouble::Disk_Full;
+    if (has("Permission denied") || has("Errcode: 13") || has("error number 13") || has("Can't change dir")
+        || has("Can't read dir") || has("Can't create/write to file") || has("read-only file system"))
+        return Start_Trouble::Folder_Unreadable;
+    if (has("unknown variable") || has("unknown option") || has("ambiguous option") || has("requires an argument")
+        || has("Incorrect value") || has("Invalid value") || has("Error while setting value") || has("invalid argument")
+        || has("Unknown suffix") || has("Found option without preceding group"))
+        return Start_Trouble::Setting_Refused;
+    if (has("corrupt") || has("checksum mismatch") || has("Failed to read page") || has("is in the future")
+        || has("Missing MLOG_CHECKPOINT")
+        || has("Missing FILE_CHECKPOINT") || has("Incorrect file format") || has("marked as crashed"))
+        return Start_Trouble::Damaged;
+    return Start_Trouble::Other;
+}
+
+// What whoever looks after the server does for that kind of reason.
+QString Start_Remedy(Start_Trouble trouble, const QString &port, const QString &folder)
+{
+    switch (trouble) {
+    case Start_Trouble::Port_Taken:
+        return QStringLiteral("Another program holds the port %1 the server listens on: whoever looks after the server stops "
+                              "that program (\"scripts/db status\" names it) or gives the books' server another port. Nothing "
+                              "of the books is damaged, and no restore is needed.")
+            .arg(port);
+    case Start_Trouble::Setting_Refused:
+        return QStringLiteral("The server refuses a setting (named above) of its settings file %1/my.cnf, which scripts/db "
+                              "writes: a server of another version than scripts/db was made for does so. Whoever looks after "
+                              "the server puts the setting or the server right. Nothing of the books is damaged, and no "
+                              "restore is needed.")
+            .arg(folder);
+    case Start_Trouble::Folder_Unreadable:
+        return QStringLiteral("The server cannot read or write a folder or file it needs (named above): whoever looks after "
+                              "the server gives it back to the account that runs the server. Nothing of the books is "
+                              "damaged, and no restore is needed.");
+    case Start_Trouble::Disk_Full:
+        return QStringLiteral("The disk of the server's folder %1 is full: whoever looks after the server frees space on it. "
+                              "No restore is needed.")
+            .arg(folder);
+    case Start_Trouble::Damaged:
+        return QStringLiteral("The server finds its data folder damaged: whoever looks after the server restores the books "
+                              "from the latest backup.");
+    case Start_Trouble::Other:
+        break;
+    }
+    return QStringLiteral("Whoever looks after the server puts right what the log names (\"scripts/db status\" tells it too).");
+}
+
+// The lines of the server's start that its watch keeps, as a box shows
+// them: so many at most, each bounded and with what would act on the text
+// made visible (the log is written by the server, and by whatever wrote to
+// it); the file read to a bound.
+constexpr int Start_Reasons_Shown = 10;
+constexpr qint64 Start_Failure_Read = 8 * 1024 * 1024;
+
+} // namespace
+
+Start_Failure Local_Start_Failure(const ConnectionParams &p)
 {
     if (!Is_This_Machine(p.server))
-        return QString();
+        return {};
     const QString folder = Data_Home() + QStringLiteral("/server");
     QFile file(folder + QStringLiteral("/start-failed"));
     if (!file.open(QIODevice::ReadOnly))
-        return QString();
+        return {};
     QString port, since, tries;
     QStringList reasons;
-    for (const QString &line : QString::fromUtf8(file.read(64 * 1024)).split(QLatin1Char('\n'))) {
+    QList<Start_Trouble> troubles;
+    int reasonCount = 0;
+    for (const QString &line : QString::fromUtf8(file.read(Start_Failure_Read)).split(QLatin1Char('\n'))) {
         const QString value = line.section(QLatin1Char('='), 1);
         if (line.startsWith(QLatin1String("port=")))
             port = value.trimmed();
@@ -212,20 +277,41 @@ QString Local_Start_Failure(const ConnectionParams &p)
             since = value.trimmed();
         else if (line.startsWith(QLatin1String("tries=")))
             tries = value.trimmed();
-        else if (line.startsWith(QLatin1String("reason=")) && !value.trimmed().isEmpty())
-            reasons << QStringLiteral("    ") + value.trimmed().left(400);
+        else if (line.startsWith(QLatin1String("reason=")) && !value.trimmed().isEmpty()) {
+            ++reasonCount;
+            const Start_Trouble trouble = Trouble_Of(value);
+            if (!troubles.contains(trouble))
+                troubles << trouble;
+            if (reasons.size() < Start_Reasons_Shown)
+                reasons << QStringLiteral("    ") + Shown_As_Text(value.trimmed());
+        }
     }
     const QString wanted = p.port.trimmed().isEmpty() ? QStringLiteral("3306") : p.port.trimmed();
     if (port != wanted || reasons.isEmpty())
-        return QString();
-    return QStringLiteral("the server on this machine cannot start (since %1, tried %2 times); its log %3 says why:\n%4\n")
-               .arg(since, tries, folder + QStringLiteral("/mysqld.err"), reasons.mid(0, 10).join(QLatin1Char('\n')))
-        + QStringLiteral("Whoever looks after the server puts right what the log names (\"scripts/db status\" tells it "
-                         "too); its watch starts it again meanwhile. A damaged data folder is restored from the latest "
-                         "backup.");
+        return {};
+    if (reasonCount > reasons.size())
+        reasons << QStringLiteral("    (%1 lines more)").arg(reasonCount - reasons.size());
+    // The other lines of a start that failed for a named reason say no
+    // more than it: a server that could not read its files, or found no
+    // room, tells of pages it could not read too, which are not damaged.
+    if (troubles.size() > 1)
+        troubles.removeAll(Start_Trouble::Other);
+    const bool named = std::any_of(troubles.cbegin(), troubles.cend(), [](Start_Trouble t) {
+        return t != Start_Trouble::Damaged && t != Start_Trouble::Other;
+    });
+    if (named)
+        troubles.removeAll(Start_Trouble::Damaged);
+    QStringList remedies;
+    for (const Start_Trouble trouble : troubles)
+        remedies << Start_Remedy(trouble, wanted, folder);
+    Start_Failure failure;
+    failure.why = QStringLiteral("the server on this machine cannot start (since %1, tried %2 times); its log %3 says why:\n%4")
+                      .arg(Shown_As_Text(since, 40), Shown_As_Text(tries, 20), folder + QStringLiteral("/mysqld.err"),
+                           reasons.join(QLatin1Char('\n')));
+    failure.remedy = remedies.join(QLatin1Char(' ')) + QStringLiteral(" Its watch starts it again meanwhile.");
+    failure.damaged = troubles.contains(Start_Trouble::Damaged);
+    return failure;
 }
-
-} // namespace
 
 namespace {
 
@@ -387,11 +473,11 @@ QString Connection_Refusal_Text(const ConnectionParams &params, unsigned code, c
                               "other than the server's hashed ones (mysql_native_password, ed25519, which send only a "
                               "scramble of the password that the server checks against the hash it keeps), and the "
                               "program sent no password. The other methods would let whoever answers learn it: "
-                              "mysql_clear_password and dialog send the password itself; sha256_password sends it "
-                              "encrypted with a key that the answering side gives; caching_sha2_password, once the "
-                              "answering side asks for a full login, sends the password itself over this machine's own "
-                              "socket (a server named localhost) and, over the network, encrypted with a key that the "
-                              "answering side gives; mysql_old_password "
+                              "mysql_clear_password and dialog send the password itself; sha256_password and "
+                              "caching_sha2_password, once the answering side asks for a full login, send the password "
+                              "itself or encrypted with a key that the answering side gives, which lets that side read it "
+                              "all the same (which of the two, the client library decides by its version and the "
+                              "connection: over this machine's own socket it is the password itself); mysql_old_password "
                               "sends a scramble so weak that the password is found from it in moments. The books' server does not ask so: either another "
                               "program answers on that port (anyone on that machine can take the port while the server is "
                               "stopped or starting again, and anyone on the network can stand in for a server reached "
@@ -482,23 +568,113 @@ QString Server_Failure_Text(const ConnectionParams &params, unsigned code, const
     return text;
 }
 
-QString Damaged_Table_Text(const ConnectionParams &params, const QString &serverText)
+namespace {
+
+// The names a person knows the databases by ("the year 2026/27 of Pravesta
+// Timbers"), as the program opened them.
+QMutex &Database_Names_Guard()
 {
-    // The server names the table between quotes: 'name', `db`.`name` or
-    // './db/name'; its last part is the table's own name.
-    static const QRegularExpression quoted(QStringLiteral("['`]([^'`]+)['`](?:\\.`([^`]+)`)?"));
-    const QRegularExpressionMatch match = quoted.match(serverText);
-    QString table = match.hasMatch() ? (match.captured(2).isEmpty() ? match.captured(1) : match.captured(2)) : QString();
-    table = table.section(QLatin1Char('/'), -1);
-    const QString named = table.isEmpty() ? QStringLiteral("one of the books' tables")
-                                           : QStringLiteral("the books' table ") + Quoted_Value(table);
-    const QString check = table.isEmpty() ? QStringLiteral("CHECK TABLE") : QStringLiteral("CHECK TABLE ") + table;
+    static QMutex guard;
+    return guard;
+}
+
+QHash<QString, QString> &Database_Names()
+{
+    static QHash<QString, QString> names;
+    return names;
+}
+
+// A name as a statement takes it: between backquotes, each of its own doubled.
+QString Sql_Name(const QString &name)
+{
+    return QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
+}
+
+struct Table_Named {
+    QString database; // "" when the server's words do not name it
+    QString table;    // "" when they name no table
+};
+
+// The table the server's words for a damaged table name, as it writes it:
+// 'name', './db/name', 'db.name', `db`.`name`, or after the word "table".
+// Its words for a corrupt index (1712, 1817) name the index, or the table
+// only after the word "table"; a storage engine's error (1030) names none.
+Table_Named Damaged_Table_Of(unsigned code, const QString &serverText)
+{
+    static const QRegularExpression afterWord(
+        QStringLiteral("\\btable\\s+(?:`((?:[^`]|``)+)`\\.)?(?:'([^']+)'|`((?:[^`]|``)+)`|([A-Za-z0-9_$]+[./][A-Za-z0-9_$./]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression first(QStringLiteral("(?:`((?:[^`]|``)+)`\\.)?(?:'([^']+)'|`((?:[^`]|``)+)`)"));
+    QRegularExpressionMatch match = afterWord.match(serverText);
+    const bool namesTable = code == 1034 || code == 1194 || code == 1195 || code == 1877;
+    if (!match.hasMatch() && namesTable)
+        match = first.match(serverText);
+    if (!match.hasMatch())
+        return {};
+    Table_Named named;
+    named.database = match.captured(1).replace(QStringLiteral("``"), QStringLiteral("`"));
+    QString written;
+    for (int i = 2; i <= match.lastCapturedIndex() && written.isEmpty(); ++i)
+        written = match.captured(i);
+    written.replace(QStringLiteral("``"), QStringLiteral("`"));
+    // A file's path: ./db/name, its extension dropped.
+    if (written.contains(QLatin1Char('/'))) {
+        const QStringList parts = written.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        written = parts.value(parts.size() - 1);
+        if (parts.size() >= 2 && parts.value(parts.size() - 2) != QLatin1String("."))
+            named.database = parts.value(parts.size() - 2);
+        static const QRegularExpression extension(QStringLiteral("\\.(MYI|MYD|MAI|MAD|ibd|frm)$"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        written.remove(extension);
+    }
+    // db.name: the books' tables hold no dot in their names.
+    if (named.database.isEmpty() && written.contains(QLatin1Char('.'))) {
+        named.database = written.section(QLatin1Char('.'), 0, -2);
+        written = written.section(QLatin1Char('.'), -1);
+    }
+    named.table = written;
+    return named;
+}
+
+} // namespace
+
+void Set_Database_Named(const QString &database, const QString &named)
+{
+    QMutexLocker lock(&Database_Names_Guard());
+    Database_Names().insert(database.trimmed().toLower(), named);
+}
+
+QString Database_Named(const QString &database)
+{
+    QMutexLocker lock(&Database_Names_Guard());
+    return Database_Names().value(database.trimmed().toLower());
+}
+
+QString Damaged_Table_Text(const ConnectionParams &params, unsigned code, const QString &serverText)
+{
+    const Table_Named found = Damaged_Table_Of(code, serverText);
+    const QString database = found.database.isEmpty() ? params.database.trimmed() : found.database;
+    const QString known = Database_Named(database);
+    QString year;
+    if (!database.isEmpty())
+        year = known.isEmpty() ? QStringLiteral(" of the database %1").arg(Shown_Value(database))
+                               : QStringLiteral(" of %1 (database %2)").arg(known, Shown_Value(database));
+    const QString qualified = (database.isEmpty() ? QString() : Sql_Name(database) + QLatin1Char('.')) + Sql_Name(found.table);
+    const QString named = found.table.isEmpty() ? QStringLiteral("one of the books' tables") + year
+                                                : QStringLiteral("the books' table ") + Quoted_Value(found.table) + year;
+    const QString check = found.table.isEmpty()
+        ? (database.isEmpty() ? QStringLiteral("CHECK TABLE on each of its tables")
+                              : QStringLiteral("mariadb-check --databases %1, or CHECK TABLE on each of its tables")
+                                    .arg(Shown_Value(database)))
+        : QStringLiteral("CHECK TABLE ") + Shown_Value(qualified);
+    const QString rebuild = found.table.isEmpty() ? QStringLiteral("ALTER TABLE ... FORCE")
+                                                  : QStringLiteral("ALTER TABLE %1 FORCE").arg(Shown_Value(qualified));
     return QStringLiteral("The database server %1, port %2, finds %3 damaged: its pages or its index contradict "
                           "themselves, so the server could not do what was asked.\n"
                           "Every workstation that reads that table meets the same until it is put right: whoever looks "
-                          "after the server checks it (%4) and rebuilds it (ALTER TABLE ... FORCE), or restores it from "
-                          "the latest backup; the server's log tells more: %5.")
-        .arg(Shown_Server(params), Shown_Port(params), named, check, Server_Log_Place(params));
+                          "after the server checks it (%4) and rebuilds it (%5), or restores it from the latest backup; "
+                          "the server's log tells more: %6.")
+        .arg(Shown_Server(params), Shown_Port(params), named, check, rebuild, Server_Log_Place(params));
 }
 
 QString Lost_Connection_Text(const ConnectionParams &params, const QString &serverText, Server_Seen seen)
@@ -828,21 +1004,26 @@ QString Not_Connected_Words(unsigned code)
 }
 
 // A new session that could not be had: nothing was asked of the server on
-// it, so nothing of what the clerk asked was stored by it. Said in the
-// program's words; the log keeps the connector's.
-[[noreturn]] void Raise_Not_Connected(const ConnectionParams &params, unsigned code, const QString &connectorText)
+// it. One made again for a statement (the last one lost) tells that
+// nothing of the statement was stored; a connection being opened (the
+// login, a job's own connection) comes before any action, and says only
+// that none could be made. Said in the program's words; the log keeps the
+// connector's.
+[[noreturn]] void Raise_Not_Connected(const ConnectionParams &params, unsigned code, const QString &connectorText,
+                                      bool opening)
 {
     Log_Event(QStringLiteral("server error %1: %2").arg(code).arg(connectorText));
     const QString head =
         QStringLiteral("The database server %1, port %2, cannot be reached: ").arg(Shown_Server(params), Shown_Port(params));
-    const QString nothing = QStringLiteral("Nothing was stored: no connection to the server could be made.");
+    const QString nothing = opening ? QStringLiteral("No connection to the server could be made.")
+                                    : QStringLiteral("Nothing was stored: no connection to the server could be made.");
     // Nothing listens at all: a server of this machine that cannot start
-    // says why where its watch keeps it.
-    const QString failing = code == CR_CONNECTION_ERROR || code == CR_CONN_HOST_ERROR ? Local_Start_Failure(params) : QString();
-    const QString text = failing.isEmpty()
+    // says why where its watch keeps it, and what puts that right.
+    const Start_Failure failing =
+        code == CR_CONNECTION_ERROR || code == CR_CONN_HOST_ERROR ? Local_Start_Failure(params) : Start_Failure{};
+    const QString text = failing.why.isEmpty()
         ? head + Not_Connected_Words(code) + QLatin1Char('\n') + nothing + QLatin1Char('\n') + Server_Checks(params, Server_Seen::Unknown)
-        : head + failing.section(QLatin1Char('\n'), 0, -2) + QLatin1Char('\n') + nothing + QLatin1Char('\n')
-            + failing.section(QLatin1Char('\n'), -1);
+        : head + failing.why + QLatin1Char('\n') + (opening ? QString() : nothing + QLatin1Char('\n')) + failing.remedy;
     Log_Event(QStringLiteral("server error %1: %2").arg(code).arg(text));
     throw DbError(ErrorKind::Connection, code, text);
 }
@@ -1104,7 +1285,7 @@ void Connection::connectSession()
         mysql_close(m);
         Unwrap_Refusal_Before_Tls(code, text);
         if (Is_Server_Unreachable(code))
-            Raise_Not_Connected(m_params, code, text);
+            Raise_Not_Connected(m_params, code, text, !m_open);
         QString refusal = Connection_Refusal_Text(m_params, code, text);
         const DbError failure(Kind_Of(code), code, text);
         if (refusal.isEmpty())
@@ -1124,7 +1305,7 @@ void Connection::connectSession()
         QString text = QString::fromUtf8(mysql_error(m));
         mysql_close(m);
         if (Is_Server_Unreachable(code))
-            Raise_Not_Connected(m_params, code, text);
+            Raise_Not_Connected(m_params, code, text, !m_open);
         Word_Refused_File_Request(m_params, code, text);
         throw DbError(Kind_Of(code), code, text);
     }
@@ -1333,6 +1514,7 @@ void Connection::raiseLostTransaction()
 
 void Connection::raiseUnreachable(unsigned code, const QString &serverText, const QString &savedNote)
 {
+    ++m_unreachableMet;
     const QString text = Server_Failure_Text(m_params, code, serverText, savedNote);
     Log_Event(QStringLiteral("server error %1: %2").arg(code).arg(text));
     throw DbError(ErrorKind::Connection, code, text);
@@ -1384,7 +1566,13 @@ void Connection::prepare(Reopen reopen)
                              QString());
         if (reopen == Reopen::Same_Session)
             raiseUnreachable(CR_SERVER_LOST, QStringLiteral("Lost connection to the server."), Not_Saved);
-        connectSession();
+        try {
+            connectSession();
+        } catch (const DbError &e) {
+            if (Is_Unreachable_Error(e))
+                ++m_unreachableMet;
+            throw;
+        }
         retakeLocks();
     }
 }
@@ -1486,7 +1674,7 @@ void Connection::raise(bool committing)
         Log_Event(QStringLiteral("server error %1: %2").arg(code).arg(text));
     } else if (Is_Table_Damaged(code, text)) {
         Log_Event(QStringLiteral("server error %1: %2").arg(code).arg(text));
-        text = Damaged_Table_Text(m_params, text);
+        text = Damaged_Table_Text(m_params, code, text);
     }
     Word_Refused_File_Request(m_params, code, text);
     throw DbError(Kind_Of(code), code, text);
@@ -1693,7 +1881,7 @@ bool Row_Stream::readRow()
             failure = Server_Failure_Text(m_conn->m_params, code, QStringLiteral("The rows being read did not all arrive."), QString());
         } else if (Is_Table_Damaged(code, failure)) {
             Log_Event(QStringLiteral("server error %1: %2").arg(code).arg(failure));
-            failure = Damaged_Table_Text(m_conn->m_params, failure);
+            failure = Damaged_Table_Text(m_conn->m_params, code, failure);
         }
         end(failure);
         return false;

@@ -414,6 +414,11 @@ public:
     // still tell that its work met a lost connection. A session found ended
     // between transactions, and opened again, counts for none.
     quint64 transactionsLost() const { return m_transactionsLost; }
+    // How many statements of this connection found the server out of reach
+    // or their session gone, whether raised to its caller or not: a read
+    // whose caller swallows every error (a document shown, a grid loaded)
+    // can still tell a server gone from a row not found.
+    quint64 unreachableMet() const { return m_unreachableMet; }
     // The last transaction's COMMIT was sent and its session ended before
     // the answer came: the server may have stored it or not.
     bool commitUnanswered() const { return m_commitUnanswered; }
@@ -473,6 +478,7 @@ private:
     qint64 m_serverStarted = 0;
     QString m_sessionHost;
     quint64 m_transactionsLost = 0;
+    quint64 m_unreachableMet = 0;
     bool m_commitUnanswered = false;
     QStringList m_keptLocks;
     QStringList m_lostLocks;
@@ -549,12 +555,36 @@ bool Is_Unreachable_Error(const DbError &e);
 // off a session's handle.
 bool Is_Unreachable_Code(unsigned code);
 
+// Why the private server of scripts/db on this machine cannot start, as its
+// watch keeps it in the file start-failed beside the server's files
+// (port=, since=, tries=, and a reason= line for each error its log named),
+// when the server of params is that one and it is known to be failing:
+// `why` quotes the log's lines as text (a few, each bounded, what would act
+// on the text made visible), `remedy` says what puts each kind of reason
+// right, a restore from a backup only for a damaged data folder. Empty
+// otherwise.
+struct Start_Failure {
+    QString why;
+    QString remedy;
+    bool damaged = false;
+};
+Start_Failure Local_Start_Failure(const ConnectionParams &params);
+
 // What the clerk is told when the server of params reports one of the
 // books' tables damaged (an index or a page that contradicts itself, the
 // server's words in serverText): which table, that the server could not do
 // what was asked, and what puts it right: a check and a rebuild by whoever
-// looks after the server, or the table restored from a backup.
-QString Damaged_Table_Text(const ConnectionParams &params, const QString &serverText);
+// looks after the server, or the table restored from a backup. The table is
+// taken from the server's words as each code words them (an index's name is
+// never taken for it), named with the year it belongs to (Database_Named)
+// and quoted in the statements as a statement takes it.
+QString Damaged_Table_Text(const ConnectionParams &params, unsigned code, const QString &serverText);
+
+// How a person knows a database ("the year 2026/27 of Pravesta Timbers"),
+// told when a year is opened, for messages that name a table of it; ""
+// while none is told.
+void Set_Database_Named(const QString &database, const QString &named);
+QString Database_Named(const QString &database);
 
 // What the clerk is told when the server of params refuses a connection
 // for want of room (1040, all connections in use; 1226 or 1203, all the

@@ -149,6 +149,12 @@ QString Start_Of(const QString &value)
     return value.left(cut);
 }
 
+// "U+001B": a character by its code.
+QString Character_Code(char32_t c)
+{
+    return QStringLiteral("U+") + QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+}
+
 } // namespace
 
 QString Quoted_Value(const QString &value)
@@ -175,10 +181,35 @@ QString Character_Named(char32_t c, qsizetype position)
     case 0x2028: name = QStringLiteral("a line separator"); break;
     case 0x2029: name = QStringLiteral("a paragraph separator"); break;
     default:
-        name = QStringLiteral("a control character (U+") + QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0'))
-            + QLatin1Char(')');
+        name = QStringLiteral("a control character (") + Character_Code(c) + QLatin1Char(')');
     }
     return name + QStringLiteral(" as its character ") + QString::number(position);
+}
+
+bool Is_Acting_Character(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E)
+        || (c >= 0x2066 && c <= 0x2069) || c == 0x2028 || c == 0x2029;
+}
+
+QString Shown_As_Text(const QString &line, qsizetype bound)
+{
+    QString shown;
+    qsizetype characters = 0;
+    qsizetype kept = 0;
+    for (const char32_t c : line.toUcs4()) {
+        ++characters;
+        if (characters > bound)
+            continue;
+        ++kept;
+        if (Is_Acting_Character(c))
+            shown += QLatin1Char('<') + Character_Code(c) + QLatin1Char('>');
+        else
+            shown += QString::fromUcs4(&c, 1);
+    }
+    if (characters > kept)
+        shown += QStringLiteral("... (%1 characters)").arg(characters);
+    return shown;
 }
 
 bool Ini_Has_Key(const QString &file, const QString &section, const QString &key)

@@ -618,7 +618,9 @@ TEST_F(Db_Script, AServerThatCannotStartIsToldWithItsLogsReasonByTheScriptAndAWo
         EXPECT_TRUE(told.contains(QStringLiteral("port %1, cannot be reached: the server on this machine cannot start").arg(Port())))
             << told.toStdString();
         EXPECT_TRUE(told.contains(c.reason)) << told.toStdString();
-        EXPECT_TRUE(told.contains(QLatin1String("Nothing was stored"))) << told.toStdString();
+        // The login comes before any action; a restore is only for what is damaged.
+        EXPECT_FALSE(told.contains(QLatin1String("Nothing was stored"))) << told.toStdString();
+        EXPECT_EQ(told.contains(QLatin1String("latest backup")), c.damagedPage) << told.toStdString();
 
         // Put right, it starts and answers, and no reason is left.
         if (c.damagedPage)

@@ -889,6 +889,113 @@ TEST_F(Invoice_Faults, EachStepWhoseServerWentRightAfterItsCommitIsToldAsItEnded
     test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 
+// The books' server killed at any moment of an edit's Cancel, from the
+// first statement of its transaction to the read-back of the invoice after
+// its COMMIT (a clerk met it about 410 ms after the key: the read-back cut
+// after the server had answered its first question, told "Cannot Display
+// Record" with the window emptied). The clerk is told whether the edit was
+// cancelled, never that nothing was stored nor that the record cannot be
+// displayed, and the window stays on the invoice: in Edit when it was not
+// cancelled, out of it under the invoice's number when it was. Once the
+// server answers, Cancel or Edit goes on with the invoice as stored, posted
+// once.
+TEST_F(Invoice_Faults, AnEditsCancelCutAtAnyMomentIsToldWithTheWindowOnTheInvoice)
+{
+    test::Failing_Network net;
+    frmInvoiceGST14 w;
+    net.Act([&] { Saved_Worked_Invoice(w); });
+    const qint32 id = w.Record_Id;
+    ASSERT_NE(id, 0);
+    auto flagged = [&] { return Number("SELECT COALESCE(MAX(InEdit), 0) FROM Inv_Mast WHERE BillNo = 'A013'"); };
+    enum class Fate { Not_Cancelled, Cancelled, Untold };
+    const QString notCancelled = "The edit of invoice A013 was not cancelled: the connection to the server was lost before the "
+                                 "cancel was finished";
+    const QString unshown = "The edit of invoice A013 was cancelled, and the window cannot show the books now";
+    struct Cut {
+        const char *what;
+        const char *statement; // the server is killed once it has answered it
+        const char *after;     // ... the first one after this one; nullptr: the first
+        Fate fate;
+        QString told;
+    };
+    const Cut cuts[] = {
+        {"its transaction's first statement", "began = NOW()", nullptr, Fate::Not_Cancelled, notCancelled},
+        {"the check of its hold", "select count(*) from edit_holds", nullptr, Fate::Not_Cancelled, notCancelled},
+        {"the invoice put back as it was", "INSERT INTO Inv_Sub SELECT", nullptr, Fate::Not_Cancelled, notCancelled},
+        {"the invoice posted again", "update master set cl_bal", nullptr, Fate::Not_Cancelled, notCancelled},
+        {"its flag cleared", "set InEdit = 0", nullptr, Fate::Not_Cancelled, notCancelled},
+        {"its hold let go", "delete from edit_holds", nullptr, Fate::Not_Cancelled, notCancelled},
+        {"its mark, just before the COMMIT", "SET token = ", nullptr, Fate::Not_Cancelled, notCancelled},
+        {"its COMMIT, its answer lost and the server down", "COMMIT", "SET token = ", Fate::Untold,
+         "Whether the edit of invoice A013 was cancelled cannot be told now: the server cannot be asked."},
+        {"right after its COMMIT", "COMMIT", "SET token = ", Fate::Cancelled, unshown},
+        {"the read-back's first question", "select 1", "SET token = ", Fate::Cancelled, unshown},
+        {"the invoice's header read back", "Select * from Inv_Mast where autotrno", "SET token = ", Fate::Cancelled, unshown},
+        {"its lines read back", "from Inv_Sub where MainAuto", "SET token = ", Fate::Cancelled, unshown},
+    };
+    for (const Cut &cut : cuts) {
+        SCOPED_TRACE(cut.what);
+        net.Act([&] { w.CmdEdit_Click(); });
+        ASSERT_TRUE(w.Is_Editing) << boxes.lastPrompt().toStdString();
+        boxes.clear();
+        if (cut.fate == Fate::Untold) {
+            net.network.cutAfter(cut.statement);
+            net.network.refuseNew = true;
+        } else {
+            net.network.downAfter(cut.statement);
+        }
+        if (cut.after)
+            net.network.onlyAfter(cut.after);
+        net.Act([&] {
+            try {
+                w.CmdCancel_Click();
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << "raised: " << e.what();
+            }
+        });
+        EXPECT_TRUE(net.network.cut()) << "the cut was never met";
+        QStringList shown;
+        for (const Msg_Box_Call &call : boxes.calls())
+            shown << call.prompt;
+        EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [&](const QString &box) { return box.startsWith(cut.told); }))
+            << "no box began \"" << cut.told.toStdString() << "\"; shown: " << shown.join(" | ").toStdString();
+        for (const QString &box : shown)
+            for (const char *untrue : {"Cannot Display Record", "serious problem", "Nothing was stored", "changes were not saved"})
+                EXPECT_FALSE(box.contains(untrue)) << box.toStdString();
+        // On the invoice: the one that was in Edit, under its number.
+        EXPECT_EQ(w.Record_Id, id);
+        EXPECT_EQ(w.txt[0]->text(), "A013");
+        EXPECT_EQ(w.Is_Editing, cut.fate != Fate::Cancelled);
+        if (cut.fate == Fate::Cancelled) {
+            EXPECT_TRUE(w.CmdEdit->isEnabled()) << "Edit, as on any invoice shown";
+            EXPECT_TRUE(w.CmdAdd->isEnabled());
+            EXPECT_FALSE(w.CmdSave->isEnabled());
+        }
+
+        // The server answers again.
+        net.network.refuseNew = false;
+        net.Act([&] {
+            // Pressed again: cancelled now, or found cancelled and shown.
+            if (w.Is_Editing)
+                w.CmdCancel_Click();
+            EXPECT_FALSE(w.Is_Editing) << boxes.lastPrompt().toStdString();
+            // Edit opens it as stored, and Cancel puts it back once more.
+            boxes.clear();
+            w.CmdEdit_Click();
+            EXPECT_TRUE(w.Is_Editing) << boxes.lastPrompt().toStdString();
+            EXPECT_EQ(w.txt[0]->text(), "A013");
+            EXPECT_EQ(w.lblPartyAuto->text(), QString::number(Party)) << "the invoice's party, as stored";
+            EXPECT_TRUE(w.CmdCancel_Click());
+        });
+        EXPECT_FALSE(w.Is_Editing);
+        EXPECT_EQ(flagged(), 0);
+        EXPECT_EQ(Count("Inv_Mast"), 1);
+        EXPECT_EQ(Count("edit_holds"), 0);
+        Expect_Balances({{Party, 40975.50}, {Sales, -34725}}, "posted once");
+    }
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
 TEST_F(Invoice_Faults, QuickLedgerWantsAGroupAndEscapesWhatIsTyped)
 {
     frmInvoiceGST14 w;

@@ -4,6 +4,7 @@
 
 #include "platform/decimalround.h"
 #include "platform/eventlog.h"
+#include "platform/ini.h"
 #include "platform/msgbox.h"
 #include "platform/serverchecks.h"
 #include "support/deadlock.h"
@@ -715,7 +716,7 @@ TEST_F(Db, ALostConnectionSaysInTheProgramsWordsWhetherAnythingWasStored)
              fresh.open(p);
          },
          unreachable + "the server broke the connection off while it was being made",
-         "Nothing was stored: no connection to the server could be made."},
+         "No connection to the server could be made."},
         {"a read", "SELECT Name", [&] { c.execute("SELECT Name FROM Sample"); }, lost,
          "This action's changes were not saved."},
         {"a statement of a transaction", "INSERT INTO Sample (Name) VALUES ('in')",
@@ -1213,7 +1214,8 @@ TEST_F(Db, ALocalServerThatCannotStartIsToldByItsLogsReason)
             told = e.text();
         }
         EXPECT_TRUE(told.startsWith("The database server " + c.server + ", port " + port + ", cannot be reached: ")) << told.toStdString();
-        EXPECT_TRUE(told.contains("Nothing was stored")) << c.what << ": " << told.toStdString();
+        // A connection being opened comes before any action.
+        EXPECT_FALSE(told.contains("Nothing was stored")) << c.what << ": " << told.toStdString();
         EXPECT_EQ(told.contains("the server on this machine cannot start (since 2024-06-15 10:02:11, tried 4 times); its log "
                                 + home.path() + "/server/mysqld.err says why:\n    " + reason),
                   c.told)
@@ -1225,19 +1227,172 @@ TEST_F(Db, ALocalServerThatCannotStartIsToldByItsLogsReason)
         qunsetenv("VELMORA_HOME");
 }
 
+// The box of a server of this machine that cannot start says what puts
+// its log's reason right: a restore from the latest backup only for a
+// damaged data folder; for a port another program holds, a setting the
+// server refuses, a folder it cannot read or a full disk, what that is and
+// that nothing needs restoring. It comes at the login, before any action,
+// so it says nothing of what was stored.
+TEST_F(Db, AServerThatCannotStartIsToldWhatPutsItsReasonRight)
+{
+    QTemporaryDir home;
+    const QByteArray before = qgetenv("VELMORA_HOME");
+    qputenv("VELMORA_HOME", home.path().toUtf8());
+    ASSERT_TRUE(QDir().mkpath(home.path() + "/server"));
+    const QString port = Closed_Port();
+    struct Case {
+        const char *what;
+        QStringList reasons;
+        QStringList says;
+        bool restore;
+    };
+    const Case cases[] = {
+        {"a damaged data folder",
+         {"InnoDB: Failed to read page 5 from file './ibdata1': Page read from tablespace is corrupted.",
+          "Plugin 'InnoDB' registration as a STORAGE ENGINE failed."},
+         {"finds its data folder damaged", "restores the books from the latest backup"},
+         true},
+        {"its port held by another program",
+         {"Can't start server: Bind on TCP/IP port. Got error: 98: Address already in use",
+          "Do you already have another server running on port: " + port + " ?"},
+         {"Another program holds the port " + port, "\"scripts/db status\" names it", "no restore is needed"},
+         false},
+        {"a setting it refuses",
+         {"/usr/sbin/mariadbd: unknown variable 'innodb_log_checksums=ON'"},
+         {"The server refuses a setting", home.path() + "/server/my.cnf", "no restore is needed"},
+         false},
+        {"a folder it cannot read",
+         {"Can't change dir to '/var/books/data/' (Errcode: 13 \"Permission denied\")",
+          "InnoDB: Operating system error number 13 in a file operation.",
+          "InnoDB: Cannot open datafile for read-only: './ibdata1' OS error: 81"},
+         {"cannot read or write a folder or file it needs", "no restore is needed"},
+         false},
+        {"a full disk",
+         {"InnoDB: Error: Write to file ./ib_logfile0 failed at offset 0: No space left on device"},
+         {"is full: whoever looks after the server frees space on it", "No restore is needed"},
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile f(home.path() + "/server/start-failed");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(("port=" + port + "\nsince=2024-06-15 10:02:11\ntries=4\nreason=" + c.reasons.join("\nreason=") + "\n").toUtf8());
+        f.close();
+        db::ConnectionParams down = test::Server_Params();
+        down.server = "127.0.0.1";
+        down.port = port;
+        QString told;
+        try {
+            db::Connection other;
+            other.open(down);
+            ADD_FAILURE() << "opened a connection to a closed port";
+        } catch (const db::DbError &e) {
+            told = e.text();
+        }
+        for (const QString &reason : c.reasons)
+            EXPECT_TRUE(told.contains("\n    " + reason)) << told.toStdString();
+        for (const QString &said : c.says)
+            EXPECT_TRUE(told.contains(said)) << "\"" << said.toStdString() << "\" not in " << told.toStdString();
+        EXPECT_EQ(told.contains("backup"), c.restore) << told.toStdString();
+        EXPECT_EQ(told.contains("data folder damaged"), c.restore) << told.toStdString();
+        EXPECT_FALSE(told.contains("Nothing was stored")) << told.toStdString();
+        EXPECT_EQ(db::Local_Start_Failure(down).damaged, c.restore);
+    }
+    qputenv("VELMORA_HOME", before);
+    if (before.isEmpty())
+        qunsetenv("VELMORA_HOME");
+}
+
+// The server's log lines the box quotes are text another program wrote:
+// a terminal's escapes, a mark that turns the line right to left, C1
+// controls and DEL are shown by their codes, a line of a megabyte by its
+// start and its length, and only the first lines of many, so that the box
+// is of a few bounded lines and reads as the log was written.
+TEST_F(Db, TheServersLogLinesAreShownAsBoundedText)
+{
+    QTemporaryDir home;
+    const QByteArray before = qgetenv("VELMORA_HOME");
+    qputenv("VELMORA_HOME", home.path().toUtf8());
+    ASSERT_TRUE(QDir().mkpath(home.path() + "/server"));
+    db::ConnectionParams down = test::Server_Params();
+    down.server = "127.0.0.1";
+    down.port = Closed_Port();
+    QByteArray file = "port=" + down.port.toUtf8() + "\nsince=2024-06-15\x1b[2J 10:02:11\ntries=4\n";
+    file += "reason=\x1b[31mInnoDB: page corrupted\x1b[0m\x07\n";
+    file += "reason=table \xe2\x80\xae" "stsixe ton seod\xe2\x80\xac and \xe2\x80\x8f" "marks \xe2\x81\xa6" "isolated\xe2\x81\xa9\n";
+    file += "reason=C1 \xc2\x9b" "31m and DEL \x7f and a tab\there\n";
+    file += "reason=" + QByteArray(1000000, 'x') + "\n";
+    for (int i = 0; i < 20; ++i)
+        file += "reason=InnoDB: line " + QByteArray::number(i) + "\n";
+    QFile f(home.path() + "/server/start-failed");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(file);
+    f.close();
+    QString told;
+    try {
+        db::Connection other;
+        other.open(down);
+        ADD_FAILURE() << "opened a connection to a closed port";
+    } catch (const db::DbError &e) {
+        told = e.text();
+    }
+    for (const QString &shown : {QStringLiteral("<U+001B>[31mInnoDB: page corrupted<U+001B>[0m<U+0007>"),
+                                 QStringLiteral("table <U+202E>stsixe ton seod<U+202C> and <U+200F>marks <U+2066>isolated<U+2069>"),
+                                 QStringLiteral("C1 <U+009B>31m and DEL <U+007F> and a tab<U+0009>here"),
+                                 QStringLiteral("(since 2024-06-15<U+001B>[2J 10:02:11, tried 4 times)"),
+                                 QStringLiteral("... (1000000 characters)"), QStringLiteral("(14 lines more)")})
+        EXPECT_TRUE(told.contains(shown)) << shown.toStdString() << " not in " << told.left(3000).toStdString();
+    for (const QChar c : told)
+        EXPECT_TRUE(c == QLatin1Char('\n') || !Is_Acting_Character(c.unicode())) << "U+" << std::hex << unsigned(c.unicode());
+    EXPECT_LT(told.size(), 6000) << "the box's text is bounded";
+    EXPECT_LT(told.count(QLatin1Char('\n')), 20) << told.toStdString();
+    EXPECT_FALSE(told.contains("InnoDB: line 6")) << "only the first lines";
+    qputenv("VELMORA_HOME", before);
+    if (before.isEmpty())
+        qunsetenv("VELMORA_HOME");
+}
+
 // A table the server reports damaged is told in the program's words: which
 // table, that the server could not do what was asked, and what puts it
 // right; never the server's own "try to repair it", which no clerk can do.
 TEST_F(Db, ATableTheServerReportsDamagedIsToldWithWhatPutsItRight)
 {
-    struct Case { unsigned code; const char *said; const char *table; };
+    // Which company's year and which table: the one the server's words name
+    // for each code (the words of a corrupt index name the index, or the
+    // table only after "table"), its name quoted in the statements as a
+    // statement takes it.
+    const QString books = conn.databaseName();
+    db::Set_Database_Named(books, "the year 2026/27 of Pravesta Timbers");
+    const QString year = " of the year 2026/27 of Pravesta Timbers (database " + books + ")";
+    const QString some = "mariadb-check --databases " + books;
+    struct Case {
+        unsigned code;
+        QString said;
+        QString named;
+        QString check; // how the check is named
+    };
     const Case cases[] = {
-        {1034, "Index for table 'edit_holds' is corrupt; try to repair it", "the books' table \"edit_holds\""},
-        {1194, "Table './books/edit_holds' is marked as crashed and should be repaired", "the books' table \"edit_holds\""},
-        {1877, "Table `books`.`mast_tra` is corrupted. Please drop the table and recreate.", "the books' table \"mast_tra\""},
-        {1712, "Index PRIMARY is corrupted", "one of the books' tables"},
+        {1034, "Index for table 'edit_holds' is corrupt; try to repair it", "the books' table \"edit_holds\"" + year,
+         "CHECK TABLE `" + books + "`.`edit_holds`"},
+        {1194, "Table './" + books + "/edit_holds' is marked as crashed and should be repaired",
+         "the books' table \"edit_holds\"" + year, "CHECK TABLE `" + books + "`.`edit_holds`"},
+        {1194, "Table './books/edit_holds' is marked as crashed and should be repaired",
+         "the books' table \"edit_holds\" of the database books", "CHECK TABLE `books`.`edit_holds`"},
+        {1195, "Table 'bill`s' is marked as crashed and last (automatic?) repair failed", "the books' table \"bill`s\"" + year,
+         "CHECK TABLE `" + books + "`.`bill``s`"},
+        {1877, "Table `" + books + "`.`mast_tra` is corrupted. Please drop the table and recreate.",
+         "the books' table \"mast_tra\"" + year, "CHECK TABLE `" + books + "`.`mast_tra`"},
+        {1877, "Operation cannot be performed. The table '" + books + ".mast_tra' is missing, corrupt or contains bad data.",
+         "the books' table \"mast_tra\"" + year, "CHECK TABLE `" + books + "`.`mast_tra`"},
+        {1712, "Index PRIMARY is corrupted", "one of the books' tables" + year, some},
+        {1817, "Index corrupt: Externally stored column(3) has a reference length of 5 in the cluster index `PRIMARY`",
+         "one of the books' tables" + year, some},
+        {1817, "Index corrupt: Index `ix_party` of table `" + books + "`.`inv_mast` is corrupted",
+         "the books' table \"inv_mast\"" + year, "CHECK TABLE `" + books + "`.`inv_mast`"},
+        {1030, "Got error 176 \"Page is corrupt\" from storage engine Aria", "one of the books' tables" + year, some},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.said.toStdString());
         QString told;
         try {
             conn.exec(QString("SIGNAL SQLSTATE 'HY000' SET MYSQL_ERRNO = %1, MESSAGE_TEXT = '%2'").arg(c.code).arg(conn.escape(c.said)));
@@ -1246,12 +1401,18 @@ TEST_F(Db, ATableTheServerReportsDamagedIsToldWithWhatPutsItRight)
             EXPECT_EQ(e.code(), c.code);
             told = e.text();
         }
-        EXPECT_TRUE(told.startsWith("The database server 127.0.0.1, port " + conn.params().port + ", finds " + c.table + " damaged"))
+        EXPECT_TRUE(told.startsWith("The database server 127.0.0.1, port " + conn.params().port + ", finds " + c.named + " damaged"))
             << c.code << ": " << told.toStdString();
-        for (const char *part : {"could not do what was asked", "CHECK TABLE", "restores it from the latest backup", "log"})
+        EXPECT_TRUE(told.contains("(" + c.check)) << c.code << ": " << told.toStdString();
+        if (c.check.startsWith("CHECK TABLE ")) {
+            EXPECT_TRUE(told.contains("(ALTER TABLE " + c.check.mid(12) + " FORCE)")) << told.toStdString();
+        }
+        EXPECT_FALSE(told.contains("PRIMARY") || told.contains("ix_party")) << "an index named as a table: " << told.toStdString();
+        for (const char *part : {"could not do what was asked", "restores it from the latest backup", "log"})
             EXPECT_TRUE(told.contains(part)) << c.code << ": \"" << part << "\" not in " << told.toStdString();
         EXPECT_FALSE(told.contains("try to repair") || told.contains("should be repaired") || told.contains("drop the table")) << told.toStdString();
     }
+    db::Set_Database_Named(books, QString());
     // A table is still read once the error has passed.
     EXPECT_EQ(conn.scalar("SELECT COUNT(*) FROM Sample").toInt(), 0);
 }

@@ -13,6 +13,7 @@
 
 #include <QStringList>
 
+#include <errmsg.h>
 #include <mysql.h>
 
 namespace {
@@ -55,10 +56,11 @@ TEST(Login_Methods, AStandInAskingForThePasswordItselfLearnsNothing)
     const QString methods = QStringLiteral(
         "by a login method other than the server's hashed ones (mysql_native_password, ed25519, which send only a scramble of "
         "the password that the server checks against the hash it keeps), and the program sent no password. The other methods "
-        "would let whoever answers learn it: mysql_clear_password and dialog send the password itself; sha256_password sends "
-        "it encrypted with a key that the answering side gives; caching_sha2_password, once the answering side asks for a full "
-        "login, sends the password itself over this machine's own socket (a server named localhost) and, over the network, "
-        "encrypted with a key that the answering side gives; mysql_old_password sends a scramble so weak that the password is found from it in moments.");
+        "would let whoever answers learn it: mysql_clear_password and dialog send the password itself; sha256_password and "
+        "caching_sha2_password, once the answering side asks for a full login, send the password itself or encrypted with a "
+        "key that the answering side gives, which lets that side read it all the same (which of the two, the client library "
+        "decides by its version and the connection: over this machine's own socket it is the password itself); "
+        "mysql_old_password sends a scramble so weak that the password is found from it in moments.");
     int captured = 0;
     for (const Case &c : cases) {
         test::Stand_In_Server standIn(c.method, c.data);
@@ -93,30 +95,51 @@ TEST(Login_Methods, AStandInAskingForThePasswordItselfLearnsNothing)
     EXPECT_EQ(hashed.passwordsCaptured(Books_Password), 0);
 }
 
-// What the box says of caching_sha2_password, held to this workstation's
-// connector when it is not kept to the hashed methods: asked for a full
-// login over the network, it asks the answering side for the key to
-// encrypt the password with (a stand-in gives its own), and sends nothing
-// of the password before.
-TEST(Login_Methods, CachingSha2AskedForAFullLoginOverTheNetworkAsksForTheAnsweringSidesKey)
+// What the box says of caching_sha2_password, held to what a stand-in asking
+// for a full login gets from this workstation's connector when it is not
+// kept to the hashed methods, over the network and over this machine's own
+// socket: the password itself, or a request for the answering side's key
+// to encrypt it with (which that side can read all the same). The box said
+// "over the network, encrypted", where a connector may send it in clear.
+TEST(Login_Methods, WhatTheBoxSaysCachingSha2SendsIsWhatTheAnsweringSideGets)
 {
-    test::Stand_In_Server standIn("caching_sha2_password");
-    MYSQL *m = mysql_init(nullptr);
-    ASSERT_NE(m, nullptr);
-    const unsigned timeout = 5;
-    mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-    mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &timeout);
-    EXPECT_EQ(mysql_real_connect(m, "127.0.0.1", "velmora", Books_Password.constData(), nullptr, standIn.port().toUInt(),
-                                 nullptr, 0),
-              nullptr);
-    mysql_close(m);
-    EXPECT_EQ(standIn.switched(), 1);
-    EXPECT_EQ(standIn.passwordsCaptured(Books_Password), 0);
-    const std::vector<QByteArray> sent = standIn.afterSwitch();
-    ASSERT_EQ(sent.size(), 1u);
-    // The scramble's answer (32 bytes), then the request for the key.
-    EXPECT_EQ(sent[0].size(), 4 + 32 + 4 + 1) << sent[0].toHex().toStdString();
-    EXPECT_TRUE(sent[0].endsWith(QByteArray("\x01\x00\x00\x05\x02", 5))) << sent[0].toHex().toStdString();
+    db::ConnectionParams asked;
+    asked.server = QStringLiteral("127.0.0.1");
+    asked.port = QStringLiteral("3306");
+    asked.user = QStringLiteral("velmora");
+    const QString said = db::Connection_Refusal_Text(asked, CR_PLUGIN_NOT_ALLOWED, QString());
+    const QString itself = "caching_sha2_password, once the answering side asks for a full login, send the password itself";
+    const QString keyed = "or encrypted with a key that the answering side gives, which lets that side read it all the same";
+    const QString onSocket = "over this machine's own socket it is the password itself";
+    EXPECT_FALSE(said.contains("over the network, encrypted")) << said.toStdString();
+    for (const bool socket : {false, true}) {
+        SCOPED_TRACE(socket ? "this machine's socket" : "the network");
+        test::Stand_In_Server standIn("caching_sha2_password");
+        if (socket) {
+            ASSERT_FALSE(standIn.socketPath().isEmpty());
+        }
+        MYSQL *m = mysql_init(nullptr);
+        ASSERT_NE(m, nullptr);
+        const unsigned timeout = 5;
+        mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+        mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &timeout);
+        const QByteArray path = standIn.socketPath().toLocal8Bit();
+        EXPECT_EQ(mysql_real_connect(m, socket ? "localhost" : "127.0.0.1", "velmora", Books_Password.constData(), nullptr,
+                                     socket ? 0 : standIn.port().toUInt(), socket ? path.constData() : nullptr, 0),
+                  nullptr);
+        mysql_close(m);
+        EXPECT_EQ(standIn.switched(), 1);
+        const std::vector<QByteArray> sent = standIn.afterSwitch();
+        ASSERT_EQ(sent.size(), 1u);
+        // The scramble's answer (32 bytes), then what the full login sends.
+        const bool inClear = standIn.passwordsCaptured(Books_Password) == 1;
+        const bool keyAsked = sent[0].endsWith(QByteArray("\x01\x00\x00\x05\x02", 5));
+        EXPECT_TRUE(inClear != keyAsked) << sent[0].toHex().toStdString();
+        EXPECT_TRUE(said.contains(inClear ? itself : keyed)) << said.toStdString();
+        if (socket) {
+            EXPECT_TRUE(inClear && said.contains(onSocket)) << said.toStdString();
+        }
+    }
 }
 
 // A server refuses these before it greets the client, in its own words;

@@ -6,9 +6,13 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <QDir>
+
 #include <chrono>
+#include <cstdio>
 
 namespace test {
 
@@ -149,6 +153,21 @@ Stand_In_Server::Stand_In_Server(File_Asker ask) : m_ask(std::move(ask))
 void Stand_In_Server::Listen()
 {
     m_listen = Listen_On_Loopback(m_port);
+    // A socket file of this machine's too, where a client reaches a server named localhost.
+    m_socketPath = QDir::tempPath() + QStringLiteral("/velmora-standin-%1-%2.sock").arg(::getpid()).arg(m_port);
+    const QByteArray path = m_socketPath.toLocal8Bit();
+    ::unlink(path.constData());
+    m_socketListen = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.constData());
+    if (m_socketListen < 0 || ::bind(m_socketListen, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+        || ::listen(m_socketListen, 16) != 0) {
+        if (m_socketListen >= 0)
+            ::close(m_socketListen);
+        m_socketListen = -1;
+        m_socketPath.clear();
+    }
     m_thread = std::thread([this] { Run(); });
 }
 
@@ -157,6 +176,10 @@ Stand_In_Server::~Stand_In_Server()
     m_stop = true;
     m_thread.join();
     ::close(m_listen);
+    if (m_socketListen >= 0) {
+        ::close(m_socketListen);
+        ::unlink(m_socketPath.toLocal8Bit().constData());
+    }
 }
 
 void Stand_In_Server::Settle(std::unique_lock<std::mutex> &lock) const
@@ -196,16 +219,17 @@ int Stand_In_Server::passwordsCaptured(const QByteArray &password) const
 void Stand_In_Server::Run()
 {
     while (!m_stop) {
-        pollfd p{m_listen, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0)
+        pollfd p[2] = {{m_listen, POLLIN, 0}, {m_socketListen, POLLIN, 0}};
+        if (::poll(p, m_socketListen >= 0 ? 2 : 1, 50) <= 0)
             continue;
+        const int listening = (p[0].revents & POLLIN) ? m_listen : m_socketListen;
         // Marked before the greeting: a client that has been greeted finds
         // its login recorded, or under way, when it asks.
         {
             std::lock_guard<std::mutex> lock(m_guard);
             m_serving = true;
         }
-        const int client = ::accept(m_listen, nullptr, nullptr);
+        const int client = ::accept(listening, nullptr, nullptr);
         if (client >= 0) {
             Serve(client);
             ::close(client);

@@ -47,6 +47,9 @@ public:
     Stand_In_Server(const Stand_In_Server &) = delete;
     Stand_In_Server &operator=(const Stand_In_Server &) = delete;
     QString port() const { return QString::number(m_port); }
+    // The socket file it listens on as well, as a server of this machine
+    // does for clients that name it localhost ("" when none could be made).
+    QString socketPath() const { return m_socketPath; }
 
     // The logins that reached the switch, and what each client sent after it
     // (empty: nothing, the connection closed or silent); a login under way
@@ -74,6 +77,8 @@ private:
     QByteArray m_refusalText;
     int m_listen = -1;
     unsigned short m_port = 0;
+    int m_socketListen = -1;
+    QString m_socketPath;
     mutable std::mutex m_guard;
     mutable std::condition_variable m_settled;
     bool m_serving = false;
