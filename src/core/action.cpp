@@ -1,4 +1,5 @@
 #include "core/action.h"
+#include "core/yearjob.h"
 
 #include "core/session.h"
 #include "core/sessions.h"
@@ -101,6 +102,62 @@ Slot_Key Key_Of(const db::Connection &conn)
 bool Keeps_No_Marks(const db::DbError &e)
 {
     return e.code() == 1146 /* ER_NO_SUCH_TABLE */ || e.code() == 1054 /* ER_BAD_FIELD_ERROR */;
+}
+
+// ---- the year's gate ------------------------------------------------------------
+
+// The databases of a connection that have no gate (a year this version has
+// not opened yet, the common database) until a year is readied.
+QSet<Slot_Key> &Ungated()
+{
+    static QSet<Slot_Key> ungated;
+    return ungated;
+}
+
+// Passes the year's gate, the first lock an action takes after its mark:
+// shared for a clerk's action, which other actions never wait on; for
+// itself alone for a job that writes across the year, which so waits for
+// the actions in progress to end and holds off those begun after it.
+void Pass_Gate(db::Connection &conn, bool job)
+{
+    const Slot_Key key = Key_Of(conn);
+    {
+        QMutexLocker lock(&Slots_Guard());
+        if (Ungated().contains(key))
+            return;
+    }
+    try {
+        conn.execute(QStringLiteral("SELECT id FROM books_gate WHERE id = 1 ")
+                     + (job ? QStringLiteral("FOR UPDATE") : QStringLiteral("LOCK IN SHARE MODE")));
+    } catch (const db::DbError &e) {
+        if (e.code() != 1146 /* ER_NO_SUCH_TABLE */)
+            throw;
+        QMutexLocker lock(&Slots_Guard());
+        Ungated().insert(key);
+    }
+}
+
+// The gate and its one row made where the year lacks them (outside any
+// transaction): a read of a missing row would lock nothing a job waits on.
+void Ready_Gate(db::Connection &conn)
+{
+    const QString row = QStringLiteral("INSERT IGNORE INTO books_gate (id) VALUES (1)");
+    try {
+        conn.execRepeatable(row);
+    } catch (const db::DbError &e) {
+        if (e.code() != 1146 /* ER_NO_SUCH_TABLE */)
+            throw;
+        schema::Create_Missing_Table(conn, QStringLiteral("books_gate"));
+        conn.execRepeatable(row);
+    }
+    const QString database = conn.databaseName().toLower();
+    QMutexLocker lock(&Slots_Guard());
+    for (auto it = Ungated().begin(); it != Ungated().end();) {
+        if (it->second == database)
+            it = Ungated().erase(it);
+        else
+            ++it;
+    }
 }
 
 qint64 New_Mark_Number()
@@ -511,13 +568,17 @@ private:
 };
 
 // Runs the steps as one transaction, as Run_Action tells; a told action's
-// mark is left in `mark` (what the last try wrote).
+// mark is left in `mark` (what the last try wrote). `job`: what a job that
+// writes across the year is doing, which holds the year's gate (none for a
+// clerk's action).
 void Run_Marked(db::Connection &conn, const std::function<void()> &steps, int attempts, const Told_Action *told,
-                Action_Mark *mark)
+                Action_Mark *mark, const QString *job = nullptr)
 {
     if (conn.transactionDepth() > 0) {
         // Inside a transaction the caller holds: the steps join it.
         db::Transaction tx(conn);
+        if (job)
+            Pass_Gate(conn, true);
         steps();
         tx.commit();
         return;
@@ -525,7 +586,7 @@ void Run_Marked(db::Connection &conn, const std::function<void()> &steps, int at
     // An action run once (its steps cannot run again) waits as the server has it wait.
     Waiting_Scope waiting(conn, attempts > 1, Needs_Text(told));
     Action_Lock_Scope actionLock(conn);
-    const QString doing = Doing_Text(told);
+    const QString doing = job ? *job : Doing_Text(told);
     int deadlocks = 0;
     for (;;) {
         const qint64 slot = Ready_Slot(conn);
@@ -543,6 +604,7 @@ void Run_Marked(db::Connection &conn, const std::function<void()> &steps, int at
             if (begun)
                 actionLock.taken(slot);
             try {
+                Pass_Gate(conn, job != nullptr);
                 steps();
             } catch (...) {
                 deadlock = conn.transactionDeadlocked();
@@ -591,6 +653,19 @@ void Run_Marked(db::Connection &conn, const std::function<void()> &steps, int at
 void Run_Action(db::Connection &conn, const std::function<void()> &steps, int attempts)
 {
     Run_Marked(conn, steps, attempts, nullptr, nullptr);
+}
+
+void Run_Year_Job(db::Connection &conn, const std::function<void()> &steps, const QString &doing, int attempts)
+{
+    if (conn.transactionDepth() == 0) {
+        try {
+            Ready_Gate(conn);
+        } catch (const db::DbError &e) {
+            // The job runs all the same, its deadlocks retried.
+            Log_Event(QStringLiteral("the year's gate cannot be made: %1").arg(e.text()));
+        }
+    }
+    Run_Marked(conn, steps, attempts, nullptr, nullptr, &doing);
 }
 
 void Set_Action_Patience(int seconds)
@@ -1225,6 +1300,7 @@ void Forget_Lost_Action(const void *owner)
 
 void Ready_Action_Marks(db::Connection &conn)
 {
+    Ready_Gate(conn);
     const schema::Table_Def *table = schema::Create_Missing_Table(conn, QStringLiteral("action_marks"));
     if (!table)
         return;

@@ -5,6 +5,7 @@
 #include "core/sessions.h"
 #include "core/session.h"
 #include "core/action.h"
+#include "core/yearjob.h"
 #include "maintenance/deadedits.h"
 #include "vouchers/saving.h"
 
@@ -868,9 +869,11 @@ const QMap<QString, QString> &Held_Document_Keys()
 Held_Edits Set_Editing_False(db::Connection &conn, const QString &commonDb)
 {
     Held_Edits held;
-    // The holds are read with a lock: an edit starting meanwhile writes its
-    // hold in the transaction that takes its postings out, so it is either
-    // seen here, or waits for the job to end and takes out what the job posted.
+    // The holds are read once the job holds the year's gate: an edit's start
+    // writes its hold in the action that takes its postings out, so it has
+    // either ended and is seen here, or waits for the job to end and takes
+    // out what the job posted. (Read with a lock all the same, for an edit
+    // started by a version that passes no gate.)
     const db::Recordset holds = conn.execute(QStringLiteral("select id, doc_table, doc_id, doc_kind, ws_key from edit_holds for update"));
     QHash<QString, bool> live;
     QStringList ended;
@@ -1207,13 +1210,17 @@ Posting_Rebuild_Report Rebuild_Postings(db::Connection &conn, const Posting_Rebu
         {50, "posting the vouchers"},           {80, "posting the purchases and sales"},
         {90, "clearing the row flags"},         {100, "applying the settlements and their discount and TDS journals"},
     };
-    const int attempts = 3;
     const bool outermost = conn.transactionDepth() == 0;
-    for (int attempt = 1;; ++attempt) {
-        QString at;
-        try {
+    // Where it stopped, for a failure; the gate first, each step once it begins.
+    const QString gate = QStringLiteral("waiting for the workstations' saves in progress to end");
+    QString at = gate;
+    Posting_Rebuild_Report result;
+    try {
+        // Beside workstations at work it holds their actions off for its
+        // length (a save begun meanwhile waits for it, its clerk told who
+        // runs what), and what it still meets is retried as their actions are.
+        Run_Year_Job(conn, [&] {
             Posting_Rebuild_Report report;
-            db::Transaction tx(conn);
             auto run = [&](int index, const std::function<void()> &step) {
                 at = QLatin1String(Steps[index].name);
                 step();
@@ -1267,19 +1274,16 @@ Posting_Rebuild_Report Rebuild_Postings(db::Connection &conn, const Posting_Rebu
                 for (qint64 id : held.vouchers)
                     Take_Out_Held_Voucher(conn, id);
             });
+            result = report;
             at = QStringLiteral("saving the rebuilt books");
-            tx.commit();
-            return report;
-        } catch (const db::DbError &e) {
-            if (Is_Lock_Conflict(e) && attempt < attempts) {
-                QThread::msleep(50 * attempt);
-                continue;
-            }
-            throw Posting_Rebuild_Failed(at, e.text());
-        } catch (const std::exception &e) {
-            throw Posting_Rebuild_Failed(at, QString::fromUtf8(e.what()));
-        }
+        }, QStringLiteral("running the posting rebuild"));
+    } catch (const db::DbError &e) {
+        // Run_Year_Job words what it met: the server's own words never reach the window.
+        throw Posting_Rebuild_Failed(at, e.text());
+    } catch (const std::exception &e) {
+        throw Posting_Rebuild_Failed(at, QString::fromUtf8(e.what()));
     }
+    return result;
 }
 
 void Clear_Empty_Openings(db::Connection &conn)

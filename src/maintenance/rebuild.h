@@ -43,10 +43,11 @@
 // every row they read: they see the rows the job would see. (Run inside a
 // caller's transaction, the job reads them itself.)
 //
-// The whole job is one transaction: it takes shared locks on what it reads
-// and exclusive locks on what it writes, so a save that other workstations
-// start meanwhile waits for it and then counts once on the rebuilt figures.
-// A failure rolls everything back.
+// The whole job is one transaction, run as a job that writes across the
+// year (Run_Year_Job): it first holds off every workstation's action (those
+// in progress end first, those begun meanwhile wait for it and then count
+// once on the rebuilt figures), and takes shared locks on what it reads and
+// exclusive locks on what it writes. A failure rolls everything back.
 
 #include "platform/db.h"
 #include "vouchers/autojournals.h"
@@ -107,8 +108,9 @@ extern const QString Settlement_Walk_Order;
 using Posting_Rebuild_Progress = std::function<void(int percent, const QString &step)>;
 
 // Runs the whole job in one transaction on conn (the open year's database).
-// A deadlock with another workstation's save starts it again, at most three
-// times in all. Raises Posting_Rebuild_Failed.
+// What it still meets of other sessions (a deadlock, rows held long) is
+// retried as a clerk's action is. Raises Posting_Rebuild_Failed, its reason
+// in the program's words.
 Posting_Rebuild_Report Rebuild_Postings(db::Connection &conn, const Posting_Rebuild_Setup &setup,
                                         const Posting_Rebuild_Progress &progress = {});
 

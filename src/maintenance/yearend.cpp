@@ -4,6 +4,7 @@
 #include "reports/finals/finalaccounts.h"
 #include "reports/trading/tradingfills.h"
 #include "core/rounding.h"
+#include "core/yearjob.h"
 #include "core/session.h"
 #include "schema/unitmeasures.h"
 
@@ -486,37 +487,42 @@ Carry_Notes Carry_Forward(db::Connection &next, const Next_Year &year, const Yea
             progress(percent);
     };
     try {
-        db::Transaction tx(next);
-        passed(20);
-        if (choice.balances) {
-            at = QStringLiteral("carrying the closing balances");
-            Closing_Bal_Transfer(next, year, notes, status);
-        }
-        passed(35);
-        if (choice.bills) {
-            at = QStringLiteral("carrying the pending bills");
-            Bill_Transfer(next, year, notes, status);
-        }
-        passed(45);
-        if (choice.para) {
-            at = QStringLiteral("carrying the parameters");
-            Para_Closing(next, year, notes);
-        }
-        passed(55);
-        passed(60);
-        if (choice.items) {
-            at = QStringLiteral("carrying the items");
-            Item_Closing_Transfer(next, year, notes, status);
+        // The next year may have workstations at work: they are held off
+        // for the carry's length, and what it still meets is retried as
+        // their actions are.
+        Run_Year_Job(next, [&] {
+            notes = Carry_Notes();
+            at = QStringLiteral("starting");
+            passed(20);
+            if (choice.balances) {
+                at = QStringLiteral("carrying the closing balances");
+                Closing_Bal_Transfer(next, year, notes, status);
+            }
+            passed(35);
+            if (choice.bills) {
+                at = QStringLiteral("carrying the pending bills");
+                Bill_Transfer(next, year, notes, status);
+            }
+            passed(45);
+            if (choice.para) {
+                at = QStringLiteral("carrying the parameters");
+                Para_Closing(next, year, notes);
+            }
+            passed(55);
             passed(60);
-        }
-        passed(75);
-        if (choice.masters) {
-            at = QStringLiteral("carrying the masters");
-            MasterTransfer(next, year);
-        }
-        passed(85);
-        at = QStringLiteral("saving what was carried");
-        tx.commit();
+            if (choice.items) {
+                at = QStringLiteral("carrying the items");
+                Item_Closing_Transfer(next, year, notes, status);
+                passed(60);
+            }
+            passed(75);
+            if (choice.masters) {
+                at = QStringLiteral("carrying the masters");
+                MasterTransfer(next, year);
+            }
+            passed(85);
+            at = QStringLiteral("saving what was carried");
+        }, QStringLiteral("carrying the year end into ") + year.yearText);
     } catch (const db::DbError &e) {
         throw Carry_Failed(at, e.text());
     } catch (const std::exception &e) {

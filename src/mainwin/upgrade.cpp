@@ -3,6 +3,7 @@
 #include "company/years.h"
 
 #include "core/action.h"
+#include "core/yearjob.h"
 #include "core/passwords.h"
 #include "core/scratch.h"
 #include "core/session.h"
@@ -39,6 +40,9 @@ struct Alter_Statement {
 
 const unsigned Er_Table_Exists = 1050;
 const unsigned Er_Duplicate_Column = 1060;
+
+// What a clerk whose action waits for a year-wide update is told it is.
+const QString Updating_Database = QStringLiteral("updating the database");
 
 // The server's "already there" refusals pass; anything else is shown and
 // the upgrade goes on with the next statement.
@@ -601,9 +605,16 @@ bool Has_Column(db::Connection &conn, const QString &table, const QString &colum
 // (masters/unitlines.h).
 bool Keep_Earlier_Releases_Volumes(db::Connection &conn)
 {
-    for (const QString &update : Earlier_Release_Volume_Updates())
-        if (!Run(conn, update))
-            return false;
+    // Over every line of the year, between the workstations' actions.
+    try {
+        Run_Year_Job(conn, [&] {
+            for (const QString &update : Earlier_Release_Volume_Updates())
+                conn.exec(update);
+        }, Updating_Database);
+    } catch (const db::DbError &e) {
+        Msg_Box(e.text(), vbOKOnly);
+        return false;
+    }
     return true;
 }
 
@@ -644,14 +655,14 @@ bool Propose_Units_Measures(db::Connection &conn)
 bool Look_For_Release_162_Moves(db::Connection &conn, bool release162)
 {
     try {
-        Run_Action(conn, [&] {
+        Run_Year_Job(conn, [&] {
             for (const QString &update : Release_162_Unsaid_Updates(conn, release162))
                 conn.exec(update);
             if (release162)
                 for (const QString &update : Release_162_Quantity_Updates())
                     conn.exec(update);
             schema::Keep_Year_Look_Taken(conn, schema::Release_162_Moves);
-        });
+        }, Updating_Database);
     } catch (const db::DbError &e) {
         Msg_Box(e.text(), vbOKOnly);
         return false;
@@ -716,26 +727,28 @@ qint64 Remove_Unreferenced_Zero_Auto_Journals(db::Connection &conn, const QDate 
         "CREATE TEMPORARY TABLE upgrade_zero_journals (INDEX (autotrno)) ENGINE=InnoDB SELECT DISTINCT autotrno FROM mast_tra WHERE typetra = 'MJ' AND BINARY entry_code IN ('K','T')"
         " AND BINARY LEFT(autotrno, 1) = BINARY entry_code AND ROUND(COALESCE(amount,0), 2) = 0 AND COALESCE(InEdit,0) = 0") + open);
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM upgrade_zero_journals")).toLongLong() > 0) {
-        db::Transaction tx(conn);
-        // Kept: a journal with a line that carries an amount or that the bank
-        // reconciliation cleared, one that settles bills or whose line made
-        // a bill, and one that a settlement's discount or TDS still goes
-        // into under any grouping (a company may have changed its grouping).
-        conn.exec(QStringLiteral("DELETE z FROM upgrade_zero_journals z JOIN mast_trm l ON l.autotrno = z.autotrno"
-                                 " WHERE ROUND(COALESCE(l.amount,0), 2) <> 0 OR l.bank_flg = 1 OR l.bankto_flg = 1"));
-        conn.exec(QStringLiteral("DELETE z FROM upgrade_zero_journals z JOIN b_mast b ON b.Autotrno = z.autotrno"));
-        conn.exec(QStringLiteral("DELETE z FROM upgrade_zero_journals z JOIN mast_trm l ON l.autotrno = z.autotrno"
-                                 " JOIN a_mast a ON a.Autotrno = l.mauto"));
-        conn.exec(QStringLiteral(
-            "DELETE z FROM upgrade_zero_journals z JOIN ("
-            "SELECT DISTINCT CONCAT(k.letter, CASE g.style WHEN 'B' THEN COALESCE(b.bill_no,'')"
-            " WHEN 'Y' THEN LPAD(YEAR(b.tr_date), 4, '0') ELSE LPAD(MONTH(b.tr_date), 2, '0') END, b.party) AS autotrno"
-            " FROM b_mast b JOIN (SELECT 'K' AS letter UNION ALL SELECT 'T') k ON IF(k.letter = 'K', b.kapatamt, b.tdsamt) > 0"
-            " JOIN (SELECT 'B' AS style UNION ALL SELECT 'Y' UNION ALL SELECT 'M') g"
-            " WHERE b.tr_date IS NOT NULL AND COALESCE(b.party,0) <> 0) f ON f.autotrno = z.autotrno"));
-        conn.exec(QStringLiteral("DELETE l FROM mast_trm l JOIN upgrade_zero_journals z ON l.autotrno = z.autotrno"));
-        removed = conn.exec(QStringLiteral("DELETE h FROM mast_tra h JOIN upgrade_zero_journals z ON h.autotrno = z.autotrno"));
-        tx.commit();
+        // Between the workstations' actions; a try given up leaves the list
+        // as it was (an InnoDB table of the session's, rolled back with it).
+        Run_Year_Job(conn, [&] {
+            // Kept: a journal with a line that carries an amount or that the bank
+            // reconciliation cleared, one that settles bills or whose line made
+            // a bill, and one that a settlement's discount or TDS still goes
+            // into under any grouping (a company may have changed its grouping).
+            conn.exec(QStringLiteral("DELETE z FROM upgrade_zero_journals z JOIN mast_trm l ON l.autotrno = z.autotrno"
+                                     " WHERE ROUND(COALESCE(l.amount,0), 2) <> 0 OR l.bank_flg = 1 OR l.bankto_flg = 1"));
+            conn.exec(QStringLiteral("DELETE z FROM upgrade_zero_journals z JOIN b_mast b ON b.Autotrno = z.autotrno"));
+            conn.exec(QStringLiteral("DELETE z FROM upgrade_zero_journals z JOIN mast_trm l ON l.autotrno = z.autotrno"
+                                     " JOIN a_mast a ON a.Autotrno = l.mauto"));
+            conn.exec(QStringLiteral(
+                "DELETE z FROM upgrade_zero_journals z JOIN ("
+                "SELECT DISTINCT CONCAT(k.letter, CASE g.style WHEN 'B' THEN COALESCE(b.bill_no,'')"
+                " WHEN 'Y' THEN LPAD(YEAR(b.tr_date), 4, '0') ELSE LPAD(MONTH(b.tr_date), 2, '0') END, b.party) AS autotrno"
+                " FROM b_mast b JOIN (SELECT 'K' AS letter UNION ALL SELECT 'T') k ON IF(k.letter = 'K', b.kapatamt, b.tdsamt) > 0"
+                " JOIN (SELECT 'B' AS style UNION ALL SELECT 'Y' UNION ALL SELECT 'M') g"
+                " WHERE b.tr_date IS NOT NULL AND COALESCE(b.party,0) <> 0) f ON f.autotrno = z.autotrno"));
+            conn.exec(QStringLiteral("DELETE l FROM mast_trm l JOIN upgrade_zero_journals z ON l.autotrno = z.autotrno"));
+            removed = conn.exec(QStringLiteral("DELETE h FROM mast_tra h JOIN upgrade_zero_journals z ON h.autotrno = z.autotrno"));
+        }, Updating_Database);
     }
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS upgrade_zero_journals"));
     return removed;

@@ -1,5 +1,7 @@
 #include "maintenance/rebuild.h"
 
+#include "core/editholds.h"
+
 #include "live_books.h"
 #include "live_documents.h"
 #include "maintenance_fixture.h"
@@ -7,15 +9,24 @@
 #include "support/workload.h"
 
 #include "support/deadlock.h"
+#include "support/invariants.h"
 #include "vouchers/advances.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -508,6 +519,313 @@ TEST_F(Live_Year, ThreeWorkstationsEditingBesideAPostingRebuildPostEachDocumentO
     }
     std::printf("documents whose party ledger was off after an edit beside a rebuild: %d of %d edits\n", postedTwice, edits);
     EXPECT_EQ(postedTwice, 0);
+}
+
+
+// ---- the posting rebuild beside workstations at work ------------------------
+
+// The year the clerks of the load below work in: the live year's ledgers and
+// rate classes, and an opening bill of each customer large enough never to
+// be settled in full.
+const int Load_Customers = 6, Load_Suppliers = 6;
+QString Opening_Bill_Key(int p)
+{
+    return QString("19OP%1").arg(p + 1, 6, 10, QLatin1Char('0'));
+}
+
+// One workstation of the load: new sales, purchases and bank receipts (some
+// settling an opening bill, with a discount now and then), and edits of
+// any of them opened, held a moment and saved with new amounts or
+// cancelled, until the stop file appears. Each action runs as its window
+// runs it, retried as a clerk's is. What went wrong is written to stderr.
+class Rebuild_Clerk {
+public:
+    Rebuild_Clerk(quint32 seed, qint32 firstId) : m_dice(seed), m_nextId(firstId) {}
+
+    void run(const QString &stopFile)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        bool told = false;
+        // Bounded even should the stop file never come.
+        while (!QFile::exists(stopFile) && clock.elapsed() < 120000) {
+            if (m_dice.bounded(100) < 30)
+                Add();
+            else
+                Edit();
+            if (!told) {
+                std::printf("WORKING\n");
+                std::fflush(stdout);
+                told = true;
+            }
+        }
+        std::printf("LOAD adds=%d edits=%d saved=%d cancelled=%d refused=%d errors=%d\n", m_adds, m_edits, m_saved, m_cancelled,
+                    m_refused, m_errors);
+        std::fflush(stdout);
+    }
+
+private:
+    QRandomGenerator m_dice;
+    qint32 m_nextId;
+    int m_adds = 0, m_edits = 0, m_saved = 0, m_cancelled = 0, m_refused = 0, m_errors = 0;
+
+    enum : int { Bank = 1, Sales = 5, Purchases = 6 };
+    static int Customer(int p) { return 101 + p; }
+    static int Supplier(int p) { return 201 + p; }
+    static QString Code(int id) { return QString("L%1").arg(id); }
+    double Amount(int low, int high) { return double(m_dice.bounded(low * 100, high * 100)) / 100; }
+
+    void Failed(const char *what, const std::exception &e)
+    {
+        const db::DbError *error = dynamic_cast<const db::DbError *>(&e);
+        const QString text = error ? error->text() : QString::fromUtf8(e.what());
+        // Another clerk holding the same entries: the clerk is told and tries again.
+        Msg_Box_Call shown;
+        shown.prompt = text;
+        if (error && error->kind() == db::ErrorKind::Refused && test::Deadlocks_Shown({shown}).isEmpty())
+            ++m_refused;
+        else
+            ++m_errors;
+        std::fprintf(stderr, "clerk %s: %s\n", what, qPrintable(text));
+    }
+
+    void Add()
+    {
+        const int kind = m_dice.bounded(3);
+        const QDate date = QDate(2019, 4, 1).addDays(m_dice.bounded(360));
+        try {
+            if (kind == 2) {
+                const int p = m_dice.bounded(Load_Customers);
+                const double a = Amount(100, 3000);
+                std::vector<maintenancetest::Live_Settlement> settled;
+                if (m_dice.bounded(2) == 0)
+                    settled.push_back({1, "P", Opening_Bill_Key(p), QString("OB-%1").arg(p + 1), a, m_dice.bounded(3) == 0 ? Amount(1, 50) : 0, 0});
+                maintenancetest::Save_Live_Voucher(Year_Conn, "BR", Code(Bank), a, date, {{Code(Customer(p)), a, "C"}}, settled);
+            } else {
+                const bool sale = kind == 0;
+                const double taxable = Amount(100, 5000), tax = std::round(taxable * 9) / 100;
+                const qint32 id = ++m_nextId;
+                Run_Action(Year_Conn, [&] {
+                    maintenancetest::Save_Live_Document(sale, id, sale ? Customer(m_dice.bounded(Load_Customers)) : Supplier(m_dice.bounded(Load_Suppliers)),
+                                                        sale ? Sales : Purchases, taxable + 2 * tax, sale ? 1 : 2, tax, tax,
+                                                        QString(sale ? "S-%1" : "B-%1").arg(id), date);
+                });
+            }
+            ++m_adds;
+        } catch (const std::exception &e) {
+            Failed("adding", e);
+        }
+    }
+
+    // A stored document of the kind, any one.
+    qint64 Some(int kind)
+    {
+        const char *sql = kind == 0 ? "SELECT Autotrno FROM Inv_Mast ORDER BY RAND() LIMIT 1"
+            : kind == 1             ? "SELECT Autotrno FROM Pur_Mast ORDER BY RAND() LIMIT 1"
+                                    : "SELECT id FROM mast_tra WHERE typetra = 'BR' ORDER BY RAND() LIMIT 1";
+        return Year_Conn.scalar(QLatin1String(sql)).toLongLong();
+    }
+
+    void Edit()
+    {
+        const int kind = m_dice.bounded(3);
+        const bool save = m_dice.bounded(100) < 60;
+        try {
+            const qint64 id = Some(kind);
+            if (id == 0)
+                return;
+            if (kind == 2) {
+                if (Begin_Voucher_Edit(Year_Conn, id).refused != Voucher_Refused::None)
+                    return;
+                ++m_edits;
+                QThread::msleep(m_dice.bounded(30));
+                End_Voucher_Edit(id, save);
+                return;
+            }
+            const bool sale = kind == 0;
+            maintenancetest::Begin_Live_Edit(sale, qint32(id));
+            if (!Edit_Still_Held(Year_Conn, sale ? "Inv_Mast" : "Pur_Mast", id))
+                return; // another clerk has it open
+            ++m_edits;
+            QThread::msleep(m_dice.bounded(30));
+            try {
+                if (save) {
+                    const double taxable = Amount(100, 5000), tax = std::round(taxable * 9) / 100;
+                    if (maintenancetest::Save_Live_Edit(sale, qint32(id), taxable + 2 * tax, tax, tax))
+                        ++m_saved;
+                    else
+                        Failed("saving an edit", std::runtime_error("the edit was no longer held"));
+                    return;
+                }
+            } catch (const std::exception &e) {
+                Failed("saving an edit", e);
+            }
+            maintenancetest::Cancel_Live_Edit(sale, qint32(id));
+            ++m_cancelled;
+        } catch (const std::exception &e) {
+            Failed("editing", e);
+        }
+    }
+
+    // A receipt saved with a new amount (one that settles no bill: its
+    // line must still cover what it settles) or cancelled.
+    void End_Voucher_Edit(qint64 id, bool save)
+    {
+        const db::Recordset stored = Year_Conn.execute(
+            QString("SELECT t.autotrno, t.tr_no, t.tr_date, m.AC_Code FROM mast_tra t JOIN mast_trm l ON l.autotrno = t.autotrno"
+                    " JOIN Master m ON m.Autotrno = l.code WHERE t.id = %1").arg(id));
+        const QString key = stored.valueAt(0, 0).toString();
+        const bool settles = Year_Conn.scalar(QString("SELECT COUNT(*) FROM b_mast WHERE trsubtrno = '%1001'").arg(key)).toLongLong() > 0;
+        if (save && !settles) {
+            try {
+                const double a = Amount(100, 3000);
+                const XArray lines = maintenancetest::Live_Lines({{stored.valueAt(0, 3).toString(), a, "C"}}, key);
+                const Voucher_Type *t = Find_Voucher_Type("BR");
+                Voucher_Save edit;
+                edit.mode = "EDIT";
+                edit.id = id;
+                edit.header.type = "BR";
+                edit.header.letter = t->letter;
+                edit.header.headerIsDebit = t->headerIsDebit;
+                edit.header.date = stored.valueAt(0, 2).toDate().toString("dd/MM/yyyy");
+                edit.header.account = Code(Bank);
+                edit.header.number = stored.valueAt(0, 1).toString();
+                edit.header.amount = db::Sql_Number(a);
+                edit.lines = &lines;
+                Save_Voucher(Year_Conn, edit);
+                ++m_saved;
+                return;
+            } catch (const std::exception &e) {
+                Failed("saving a receipt's edit", e);
+            }
+        }
+        Cancel_Voucher_Edit(Year_Conn, id, {key + "001"});
+        ++m_cancelled;
+    }
+};
+
+} // namespace
+
+// Run only as a workstation of the load below.
+TEST(Rebuild_Load_Clerk, DISABLED_Works)
+{
+    const QString database = qEnvironmentVariable("VELMORA_LOAD_DB");
+    ASSERT_FALSE(database.isEmpty());
+    Year_Conn.open(test::Server_Params(database));
+    Year_Db_Name = database;
+    Is_Admin = true;
+    User_Id = 7;
+    User_Name = QStringLiteral("CLERK");
+    Company_No = 1;
+    Company_Code = QStringLiteral("1");
+    Year_Code = QStringLiteral("19");
+    Year_Start_Date = QStringLiteral("01/04/2019");
+    Year_End_Date = QStringLiteral("31/03/2020");
+    Kapat_Ledger_Id = 50;
+    Tds_Ledger_Id = 51;
+    Jv_Ledger_Id = 52;
+    Kapat_Style = QStringLiteral("M");
+    Tds_Style = QStringLiteral("B");
+    Rebuild_Clerk(quint32(qEnvironmentVariableIntValue("VELMORA_LOAD_SEED")), qEnvironmentVariableIntValue("VELMORA_LOAD_FIRST_ID"))
+        .run(qEnvironmentVariable("VELMORA_LOAD_STOP"));
+}
+
+namespace {
+
+// Four workstations (processes of their own, as on a network) save, edit
+// and cancel sales, purchases and receipts while the posting rebuild runs
+// beside them, again and again: every run completes at its first press, and
+// once the clerks have finished, the books are what an independent working
+// of the documents gives (every ledger and bill), nothing held or half
+// stored. VELMORA_REBUILD_RUNS sets how many runs (20 unless given),
+// VELMORA_REBUILD_CLERKS how many workstations (4 unless given).
+TEST_F(Live_Year, APostingRebuildBesideFourWorkstationsAtWorkCompletesEveryRun)
+{
+    const int runs = qEnvironmentVariableIsSet("VELMORA_REBUILD_RUNS") ? qEnvironmentVariableIntValue("VELMORA_REBUILD_RUNS") : 20;
+    const int workstations = qEnvironmentVariableIsSet("VELMORA_REBUILD_CLERKS") ? qEnvironmentVariableIntValue("VELMORA_REBUILD_CLERKS") : 4;
+    for (int p = 0; p < Load_Customers; ++p)
+        Bill(Opening_Bill_Key(p), QString("OB-%1").arg(p + 1), Customer(p), 1000000, 0, "1");
+    QRandomGenerator dice(105);
+    for (int n = 1; n <= 40; ++n) {
+        const bool sale = n % 3 != 0;
+        const double taxable = double(dice.bounded(10000, 500000)) / 100, tax = std::round(taxable * 9) / 100;
+        maintenancetest::Save_Live_Document(sale, n, sale ? Customer(n % 6) : Supplier(n % 6), sale ? Sales : Purchases, taxable + 2 * tax,
+                                            sale ? 1 : 2, tax, tax, QString(sale ? "S-%1" : "B-%1").arg(n), QDate(2019, 4, 1).addDays(n * 7));
+    }
+    for (int n = 0; n < 20; ++n) {
+        const double a = double(dice.bounded(10000, 300000)) / 100;
+        maintenancetest::Save_Live_Voucher(Year_Conn, "BR", Code(Bank), a, QDate(2019, 5, 1).addDays(n * 9), {{Code(Customer(n % 6)), a, "C"}});
+    }
+    const test::Books_Reference reference{[](db::Connection &, const Posting_Rebuild_Setup &setup) { maintenancetest::Reference_Rebuild(setup); },
+                                          true};
+    ASSERT_EQ(test::Books_Faults(Year_Conn, Job_Setup(), reference), QStringList());
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString stop = folder.filePath("stop");
+    int completed = 0, adds = 0, edits = 0, refused = 0;
+    QStringList told;
+    for (int run = 0; run < runs; ++run) {
+        SCOPED_TRACE(run);
+        QFile::remove(stop);
+        std::vector<std::unique_ptr<QProcess>> clerks;
+        for (int c = 0; c < workstations; ++c) {
+            auto p = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("VELMORA_LOAD_DB", Year_Db_Name);
+            env.insert("VELMORA_LOAD_SEED", QString::number(1050 + run * workstations + c));
+            env.insert("VELMORA_LOAD_FIRST_ID", QString::number(100000 * (c + 1) + 1000 * run));
+            env.insert("VELMORA_LOAD_STOP", stop);
+            p->setProcessEnvironment(env);
+            p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Rebuild_Load_Clerk.DISABLED_Works", "--gtest_also_run_disabled_tests"});
+            ASSERT_TRUE(p->waitForStarted(10000));
+            clerks.push_back(std::move(p));
+        }
+        // Every clerk at work before the rebuild starts.
+        std::vector<QByteArray> said(clerks.size());
+        QElapsedTimer waited;
+        waited.start();
+        for (size_t c = 0; c < clerks.size(); ++c)
+            while (!said[c].contains("WORKING") && waited.elapsed() < 60000 && clerks[c]->state() != QProcess::NotRunning) {
+                clerks[c]->waitForReadyRead(100);
+                said[c] += clerks[c]->readAllStandardOutput();
+            }
+        QThread::msleep(dice.bounded(150));
+        try {
+            Rebuild_Postings(Year_Conn, Job_Setup());
+            ++completed;
+        } catch (const Posting_Rebuild_Failed &e) {
+            told << e.message();
+        }
+        QThread::msleep(dice.bounded(150));
+        QFile(stop).open(QIODevice::WriteOnly);
+        for (size_t c = 0; c < clerks.size(); ++c) {
+            QProcess &p = *clerks[c];
+            ASSERT_TRUE(p.waitForFinished(180000));
+            said[c] += p.readAllStandardOutput();
+            const QString errors = QString::fromUtf8(p.readAllStandardError());
+            const QString out = QString::fromUtf8(said[c]);
+            const int at = out.indexOf("LOAD ");
+            ASSERT_GE(at, 0) << out.toStdString() << errors.toStdString();
+            QMap<QString, int> counts;
+            for (const QString &pair : out.mid(at + 5).section('\n', 0, 0).split(' ', Qt::SkipEmptyParts))
+                counts[pair.section('=', 0, 0)] = pair.section('=', 1).toInt();
+            adds += counts["adds"];
+            edits += counts["edits"];
+            refused += counts["refused"];
+            EXPECT_EQ(counts["errors"], 0) << errors.toStdString();
+        }
+        for (const QString &fault : test::Books_Faults(Year_Conn, Job_Setup(), reference))
+            ADD_FAILURE() << fault.toStdString();
+    }
+    std::printf("[ load ] posting rebuilds beside %d workstations: %d of %d completed (clerks: %d documents added, %d edits,"
+                " %d refused)\n",
+                workstations, completed, runs, adds, edits, refused);
+    for (const QString &message : told)
+        std::printf("  told: %s\n", qPrintable(QString(message).replace("\r\n", " / ")));
+    EXPECT_EQ(completed, runs);
+    EXPECT_GT(edits, runs * 4);
+    test::Expect_Sound_Books(Year_Conn, {}, Job_Setup(), reference);
 }
 
 } // namespace

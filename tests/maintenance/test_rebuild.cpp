@@ -1,5 +1,6 @@
 #include "maintenance/rebuild.h"
 
+#include "core/action.h"
 #include "core/entryregister.h"
 #include "live_books.h"
 #include "maintenance_fixture.h"
@@ -443,6 +444,38 @@ TEST_F(Rebuild, AVoucherSavedWhileTheJobRunsCountsOnce)
     const QStringList now = Snapshot().filter(QRegularExpression("^(10|20)\\|"));
     Run();
     EXPECT_EQ(Snapshot().filter(QRegularExpression("^(10|20)\\|")), now);
+}
+
+// A session holding a ledger longer than a clerk's action waits for it (the
+// wait shortened here to 4 s; the server ends a session that stands still
+// after 20 s): the job waits as a clerk's action would, then stops, saying
+// why in the program's words and changing nothing; once the ledger is let
+// go, the next press completes.
+TEST_F(Rebuild, AJobThatCannotHaveTheBooksSaysWhyInTheProgramsWordsAndChangesNothing)
+{
+    Worked_Books();
+    const QStringList before = Snapshot();
+    db::Connection stopped;
+    stopped.open(test::Server_Params(Year_Conn.databaseName()));
+    stopped.begin();
+    stopped.execute("SELECT * FROM Master WHERE Autotrno = 20 FOR UPDATE");
+    Set_Action_Patience(4);
+    QString told;
+    try {
+        Run();
+    } catch (const Posting_Rebuild_Failed &e) {
+        told = e.message();
+    }
+    Set_Action_Patience(0);
+    ASSERT_FALSE(told.isEmpty()) << "the job completed past a ledger another session holds";
+    EXPECT_TRUE(told.contains("waited 4 s for entries held elsewhere")) << told.toStdString();
+    EXPECT_FALSE(told.contains("Lock wait timeout", Qt::CaseInsensitive) || told.contains("try restarting", Qt::CaseInsensitive)
+                 || told.contains("Deadlock found", Qt::CaseInsensitive))
+        << "the server's words: " << told.toStdString();
+    EXPECT_EQ(Snapshot(), before);
+    stopped.rollback();
+    Run();
+    Expect_Balances(Worked_Balances, "after the second press");
 }
 
 TEST_F(Rebuild, AVoucherBeingTypedElsewhereKeepsItsPlaceholderAndAnAbandonedOneGoes)

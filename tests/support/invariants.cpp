@@ -39,6 +39,35 @@ qint64 Count_If_There(db::Connection &conn, const QString &sql)
 
 const QString Balances = QStringLiteral("select autotrno, cast(round(coalesce(cl_bal, 0), 2) as char) from Master");
 
+// The bill-wise file, a row a text, in key order.
+QStringList Bill_Rows(db::Connection &conn)
+{
+    QStringList out;
+    const db::Recordset rs = conn.execute(QStringLiteral(
+        "select concat_ws('|', autotrno, coalesce(bill_no, '-'), coalesce(party, '-'), cast(round(coalesce(bill_amt, 0), 2) as char),"
+        " cast(round(coalesce(rec_amt, 0), 2) as char), coalesce(purcflag, '-')) from a_mast order by 1"));
+    for (int row = 0; row < rs.recordCount(); ++row)
+        out << db::Recordset::toText(rs.valueAt(row, 0));
+    return out;
+}
+
+// The bills the books hold and the rebuild does not make, and the other way.
+QStringList Bills_Apart(const QStringList &stored, const QStringList &rebuilt)
+{
+    QStringList out;
+    QMap<QString, int> count;
+    for (const QString &row : stored)
+        ++count[row];
+    for (const QString &row : rebuilt)
+        --count[row];
+    for (auto it = count.constBegin(); it != count.constEnd(); ++it)
+        if (it.value() > 0)
+            out << QStringLiteral("bill %1 is in the books %2 time(s) more than the rebuild makes it").arg(it.key()).arg(it.value());
+        else if (it.value() < 0)
+            out << QStringLiteral("bill %1 is made by the rebuild %2 time(s) more than the books hold it").arg(it.key()).arg(-it.value());
+    return out;
+}
+
 bool Differ(double a, double b)
 {
     return std::abs(a - b) >= 0.005;
@@ -122,7 +151,7 @@ void Journal_Faults(db::Connection &conn, const Auto_Journal_Kind &kind, QString
 
 } // namespace
 
-QStringList Books_Faults(db::Connection &conn, const Posting_Rebuild_Setup &setup)
+QStringList Books_Faults(db::Connection &conn, const Posting_Rebuild_Setup &setup, const Books_Reference &reference)
 {
     QStringList faults;
     const db::Recordset bills = conn.execute(QStringLiteral(
@@ -175,11 +204,18 @@ QStringList Books_Faults(db::Connection &conn, const Posting_Rebuild_Setup &setu
 
     // What the posting rebuild makes of the books, undone afterwards.
     const QHash<QString, QString> stored = Pairs(conn, Balances);
+    const QStringList storedBills = reference.bills ? Bill_Rows(conn) : QStringList();
     QHash<QString, QString> rebuilt;
+    QStringList rebuiltBills;
     conn.begin();
     try {
-        Rebuild_Postings(conn, setup);
+        if (reference.rebuild)
+            reference.rebuild(conn, setup);
+        else
+            Rebuild_Postings(conn, setup);
         rebuilt = Pairs(conn, Balances);
+        if (reference.bills)
+            rebuiltBills = Bill_Rows(conn);
     } catch (const std::exception &e) {
         faults << QStringLiteral("the posting rebuild failed: ") + QString::fromUtf8(e.what());
     }
@@ -188,6 +224,9 @@ QStringList Books_Faults(db::Connection &conn, const Posting_Rebuild_Setup &setu
         for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
             if (rebuilt.value(it.key()) != it.value())
                 faults << QStringLiteral("ledger %1 holds %2, the rebuild makes %3").arg(it.key(), it.value(), rebuilt.value(it.key()));
+    if (!rebuilt.isEmpty() && reference.bills)
+        for (const QString &bill : Bills_Apart(storedBills, rebuiltBills))
+            faults << bill;
     return faults;
 }
 
@@ -202,9 +241,10 @@ QStringList Deadlocks_Shown(const QVector<Msg_Box_Call> &shown)
     return out;
 }
 
-void Expect_Sound_Books(db::Connection &conn, const QVector<Msg_Box_Call> &shown, const Posting_Rebuild_Setup &setup)
+void Expect_Sound_Books(db::Connection &conn, const QVector<Msg_Box_Call> &shown, const Posting_Rebuild_Setup &setup,
+                        const Books_Reference &reference)
 {
-    for (const QString &fault : Books_Faults(conn, setup))
+    for (const QString &fault : Books_Faults(conn, setup, reference))
         ADD_FAILURE() << fault.toStdString();
     for (const QString &prompt : Deadlocks_Shown(shown))
         ADD_FAILURE() << "a user was shown: " << prompt.toStdString();
