@@ -160,13 +160,57 @@ descends_from() {
   return 1
 }
 
+# The lines of standard input shown as text, for a terminal and for a
+# workstation's box: a server's log (and a file name) may hold anything. A
+# terminal's escape there would act (clear the screen, recolour or retitle
+# it), a right-to-left mark turn the rest of the line about, a line of a
+# megabyte fill the screen and the box. So each control character (C0, DEL,
+# C1), each mark that sets the direction of the text (U+061C, U+200E,
+# U+200F, U+202A to U+202E, U+2066 to U+2069) and Unicode's line and
+# paragraph separators (U+2028, U+2029) are written out as \xNN or \uNNNN,
+# a byte that is no part of a UTF-8 character as \xNN, and a line longer
+# than 300 characters so shown is cut there, saying how long it was.
+shown_as_text() {
+  LC_ALL=C perl -ne '
+    chomp;
+    my ($out, $count) = ("", 0);
+    while (/\G(?:([\x20-\x7E])|([\xC2-\xDF][\x80-\xBF]|\xE0[\xA0-\xBF][\x80-\xBF]|[\xE1-\xEC\xEE\xEF][\x80-\xBF]{2}|\xED[\x80-\x9F][\x80-\xBF]|\xF0[\x90-\xBF][\x80-\xBF]{2}|[\xF1-\xF3][\x80-\xBF]{3}|\xF4[\x80-\x8F][\x80-\xBF]{2})|([\x00-\xFF]))/gc) {
+      my ($shown, $width);
+      if (defined $1) {
+        ($shown, $width) = ($1, 1);
+      } elsif (defined $2) {
+        my $character = $2;
+        utf8::decode(my $decoded = $character);
+        my $code = ord $decoded;
+        if (($code >= 0x80 && $code <= 0x9F) || $code == 0x61C || $code == 0x200E || $code == 0x200F
+            || ($code >= 0x2028 && $code <= 0x202E) || ($code >= 0x2066 && $code <= 0x2069)) {
+          $shown = sprintf "\\u%04X", $code;
+          $width = length $shown;
+        } else {
+          ($shown, $width) = ($character, 1);
+        }
+      } else {
+        $shown = sprintf "\\x%02X", ord $3;
+        $width = length $shown;
+      }
+      if ($count + $width > 300) {
+        $out .= " [... cut here: the line holds " . length($_) . " bytes]";
+        last;
+      }
+      $out .= $shown;
+      $count += $width;
+    }
+    print "$out\n";'
+}
+
 # start_reasons LOG OFFSET: the lines the server LOG wrote from byte OFFSET
 # on that say why it could not start: its [ERROR] lines, each once, without
-# the date and thread before them or the closing "Aborting", at most ten.
+# the date and thread before them or the closing "Aborting", shown as text
+# (shown_as_text), at most ten.
 start_reasons() {
   local log="$1" offset="${2:-0}"
   tail -c +"$((offset + 1))" "$log" 2>/dev/null | grep -a '\[ERROR\]' |
-    sed -e 's/^.*\[ERROR\] *//' | grep -av '^Aborting$' | awk '!seen[$0]++ && n++ < 10'
+    sed -e 's/^.*\[ERROR\] *//' | grep -av '^Aborting$' | shown_as_text | awk '!seen[$0]++ && n++ < 10'
   return 0
 }
 
@@ -178,7 +222,7 @@ start_reasons() {
 start_failure() {
   local who="$1" port="$2" log="$3" offset="${4:-0}" holder lines reasons
   holder="$(port_holder "$port")"
-  lines="$(tail -c +"$((offset + 1))" "$log" 2>/dev/null | grep -av '^$' | tail -n 12)"
+  lines="$(tail -c +"$((offset + 1))" "$log" 2>/dev/null | grep -av '^$' | tail -n 12 | shown_as_text)"
   reasons="$(start_reasons "$log" "$offset")"
   if [ -n "$holder" ]; then
     echo "$who on port $port ended during its start: port $port is taken by $holder; its log $log says:" >&2

@@ -812,6 +812,258 @@ TEST_F(Db_Script, AnAccountOtherThanRootRunsTheBooksAndTheTestsServer)
     EXPECT_EQ(Processes_With_Argument(testsSettings, QStringLiteral("mariadbd")), QList<qint64>());
 }
 
+// A server's log may hold anything: a terminal's escapes, a mark that turns
+// the line right to left, a line of a megabyte. scripts/db, scripts/db
+// status and the start-failed file a workstation quotes show its lines as
+// text: each control character and direction mark written out, each line
+// cut at 300 characters saying so, at most ten of them. A stand-in for the
+// server's program, first on the PATH, writes such lines into the server's
+// log and ends, as a server that cannot start does. Before, they reached
+// the terminal and the file as they were, the megabyte whole.
+TEST_F(Db_Script, AServersLogLinesAreShownAsBoundedVisibleText)
+{
+    const Place place = Places().first();
+    QProcessEnvironment env = place.environment();
+    env.insert(QStringLiteral("VELMORA_DB_SUPERVISOR"), QStringLiteral("watch"));
+    const auto Run = [&](const QProcessEnvironment &with, const QString &action) {
+        return test::Run_As_Reading_Caller({QStringLiteral("bash"), place.script, action}, with, 600);
+    };
+    Run(env, QStringLiteral("stop"));
+    QDir(place.home).removeRecursively();
+    ASSERT_EQ(Run(env, QStringLiteral("start")).exitCode, 0);
+    ASSERT_EQ(Run(env, QStringLiteral("stop")).exitCode, 0);
+
+    const QString bin = Work_Folder() + QStringLiteral("/standin-bin");
+    QDir(bin).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(bin));
+    {
+        QFile standIn(bin + QStringLiteral("/mariadbd"));
+        ASSERT_TRUE(standIn.open(QIODevice::WriteOnly));
+        standIn.write(R"sh(#!/bin/bash
+for a in "$@"; do case "$a" in --defaults-file=*) cnf="${a#*=}" ;; esac; done
+log="$(sed -n 's/^log-error=//p' "$cnf")"
+{
+  printf '2026-12-16 10:00:00 0 [ERROR] \e]0;taken\a\e[2J\e[31mthe screen cleared\e[0m and a bell\a\r\n'
+  printf '2026-12-16 10:00:00 0 [ERROR] a name \xe2\x80\xaeturned about\xe2\x80\x8f and \xe2\x81\xa6isolated\xe2\x81\xa9, \xc2\x85 next line, \x7f\x08\n'
+  printf '2026-12-16 10:00:00 0 [ERROR] a long line '
+  head -c 1048576 /dev/zero | tr '\0' w
+  printf '\n'
+  for n in $(seq 1 14); do printf '2026-12-16 10:00:00 0 [ERROR] error %d of many\n' "$n"; done
+  printf '2026-12-16 10:00:00 0 [ERROR] Aborting\n'
+} >>"$log"
+exit 1
+)sh");
+        standIn.setPermissions(standIn.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+    }
+    QProcessEnvironment failing = env;
+    failing.insert(QStringLiteral("PATH"), bin + ':' + env.value(QStringLiteral("PATH")));
+
+    // Shown as text: no control character but the line's end, no direction
+    // mark, no line longer than the bound with its note; the escapes and
+    // marks written out, the long line's beginning there, cut.
+    const auto Expect_Shown_As_Text = [](const QString &what, const QString &text, int maxLines) {
+        SCOPED_TRACE(what.toStdString());
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            const bool control = (u < 0x20 && u != '\n') || (u >= 0x7F && u <= 0x9F);
+            const bool direction = u == 0x61C || u == 0x200E || u == 0x200F || (u >= 0x2028 && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+            if (control || direction) {
+                ADD_FAILURE() << "U+" << QString::number(u, 16).toStdString() << " shown as it is in:\n" << text.left(2000).toStdString();
+                break;
+            }
+        }
+        const QStringList lines = text.split('\n');
+        for (const QString &line : lines)
+            EXPECT_LE(line.size(), 500) << line.left(600).toStdString();
+        EXPECT_LE(lines.size(), maxLines) << text.left(4000).toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String("\\x1B[2J\\x1B[31mthe screen cleared"))) << text.left(4000).toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String("a name \\u202Eturned about\\u200F and \\u2066isolated\\u2069, \\u0085 next line, \\x7F\\x08")))
+            << text.left(4000).toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String("a long line wwwwwwwwww"))) << text.left(4000).toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String("the line holds"))) << "the long line is not said to be cut";
+        EXPECT_LT(text.size(), 16000);
+    };
+
+    const test::Script_Run start = Run(failing, QStringLiteral("start"));
+    ASSERT_TRUE(start.returned);
+    EXPECT_EQ(start.exitCode, 1) << start.output.left(4000).toStdString();
+    EXPECT_TRUE(start.output.contains(QLatin1String("cannot start; its log"))) << start.output.left(4000).toStdString();
+    Expect_Shown_As_Text(QStringLiteral("scripts/db"), start.output, 20);
+
+    const QString failed = place.server() + QStringLiteral("/start-failed");
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFileInfo::exists(failed) && clock.elapsed() < 60000)
+        QThread::msleep(100);
+    const QString kept = File_Text(failed);
+    EXPECT_LE(kept.count(QLatin1String("reason=")), 10) << kept.left(4000).toStdString();
+    Expect_Shown_As_Text(QStringLiteral("start-failed"), kept, 16);
+
+    const test::Script_Run status = Run(env, QStringLiteral("status"));
+    EXPECT_EQ(status.exitCode, 1) << status.output.left(4000).toStdString();
+    EXPECT_TRUE(status.output.contains(QLatin1String("cannot start (since "))) << status.output.left(4000).toStdString();
+    Expect_Shown_As_Text(QStringLiteral("scripts/db status"), status.output, 16);
+
+    ASSERT_EQ(Run(env, QStringLiteral("stop")).exitCode, 0);
+    EXPECT_EQ(Watches_Of(place), QList<qint64>());
+    QDir(bin).removeRecursively();
+}
+
+// The books' data folder of a firm is never removed: a folder that holds a
+// company year but not the server's own tables (copied or restored without
+// its mysql folder), and one the account that runs scripts/db cannot read,
+// are left as they are; scripts/db exits with 1 and it and scripts/db
+// status say what is wrong and what to do. A new server is made only where
+// there is no folder or an empty one, or where all there is is the
+// script's own making of one that was cut short (its server's bootstrap
+// killed). Run by an account other than root. Before, the first folder was
+// removed and an empty server made in its place, exit 0; the second drew
+// only rm's "Permission denied", and status then said "scripts/db starts
+// it".
+TEST_F(Db_Script, AFolderItCannotStartIsLeftAsItIsAndToldWhatToDo)
+{
+    ASSERT_NO_FATAL_FAILURE(Clerk_Checkout());
+    const Place place = Clerk_Place();
+    const QString data = place.server() + QStringLiteral("/data");
+    // The folder's files and their contents.
+    const auto Files = [&] {
+        QStringList out;
+        QDirIterator it(data, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            out << path.mid(data.size()) + ':' + QString::fromLatin1(File_Text(path).toUtf8().toHex());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const auto Put_Company_Year = [&] {
+        ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/d0012026pravesta")));
+        for (const QString &file : {QStringLiteral("/d0012026pravesta/db.opt"), QStringLiteral("/d0012026pravesta/Cr_Sub.frm"),
+                                    QStringLiteral("/d0012026pravesta/Cr_Sub.ibd"), QStringLiteral("/ibdata1"), QStringLiteral("/ib_logfile0")}) {
+            QFile f(data + file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("a firm's books: " + file.toUtf8());
+        }
+    };
+    struct Case {
+        const char *what;
+        bool unreadable;
+        QStringList told; // what is wrong, in the script's words
+    };
+    const Case cases[] = {
+        {"a company year without the server's own tables", false,
+         {QStringLiteral("d0012026pravesta"), QStringLiteral("but not the server's own tables (the folder mysql): a folder copied or restored without them"),
+          QStringLiteral("mv %1 %1.kept").arg(data)}},
+        {"a data folder the account cannot read", true,
+         {QStringLiteral("and the account %1 cannot read it").arg(Clerk_Name()), QStringLiteral("chown -R %1: %2").arg(Clerk_Name(), data)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Clerk_Db(place, {QStringLiteral("stop")});
+        QDir(place.home).removeRecursively();
+        ASSERT_NO_FATAL_FAILURE(Put_Company_Year());
+        ASSERT_NO_FATAL_FAILURE(Give_To_Clerk(place.home));
+        const QStringList before = Files();
+        ASSERT_FALSE(before.isEmpty());
+        if (c.unreadable) {
+            // Root's own (as CI runs the tests), or taken from its owner.
+            if (As_Root())
+                ASSERT_EQ(Run_Program(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("root:"), data}).exitCode, 0);
+            ASSERT_EQ(Run_Program(QStringLiteral("chmod"), {As_Root() ? QStringLiteral("700") : QStringLiteral("000"), data}).exitCode, 0);
+        }
+
+        const test::Script_Run start = Clerk_Db(place, {QStringLiteral("start")});
+        ASSERT_TRUE(start.returned);
+        EXPECT_EQ(start.exitCode, 1) << start.output.toStdString();
+        for (const QString &told : c.told)
+            EXPECT_TRUE(start.output.contains(told)) << told.toStdString() << " in:\n" << start.output.toStdString();
+        EXPECT_TRUE(start.output.contains(QLatin1String("Nothing was changed."))) << start.output.toStdString();
+        EXPECT_FALSE(start.output.contains(QLatin1String("Permission denied"))) << start.output.toStdString();
+        EXPECT_EQ(Servers_Of(place), QList<qint64>());
+        EXPECT_EQ(Watches_Of(place), QList<qint64>());
+
+        const test::Script_Run status = Clerk_Db(place, {QStringLiteral("status")});
+        EXPECT_EQ(status.exitCode, 1) << status.output.toStdString();
+        EXPECT_TRUE(status.output.contains(QStringLiteral("on port %1 cannot start: its data folder %2").arg(Port()).arg(data)))
+            << status.output.toStdString();
+        for (const QString &told : c.told)
+            EXPECT_TRUE(status.output.contains(told)) << told.toStdString() << " in:\n" << status.output.toStdString();
+        EXPECT_FALSE(status.output.contains(QLatin1String("scripts/db starts it"))) << status.output.toStdString();
+
+        if (c.unreadable)
+            ASSERT_EQ(Run_Program(QStringLiteral("chmod"), {QStringLiteral("700"), data}).exitCode, 0);
+        EXPECT_EQ(Files(), before) << "the folder was changed";
+    }
+
+    // The script's own making cut short (its bootstrap server killed once
+    // it has written the system tablespace) is made again by the next start.
+    Clerk_Db(place, {QStringLiteral("stop")});
+    QDir(place.home).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(place.home));
+    ASSERT_NO_FATAL_FAILURE(Give_To_Clerk(place.home));
+    auto making = std::async(std::launch::async, [&] { return Clerk_Db(place, {QStringLiteral("start")}); });
+    bool killed = false;
+    while (!killed && making.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+        if (!QFileInfo::exists(data + QStringLiteral("/ibdata1")))
+            continue;
+        for (qint64 pid : Processes_With_Argument(QStringLiteral("--bootstrap"), QStringLiteral("mariadbd")))
+            killed = ::kill(pid_t(pid), SIGKILL) == 0 || killed;
+    }
+    const test::Script_Run cut = making.get();
+    if (!killed)
+        GTEST_SKIP() << "the making ended before its bootstrap could be killed: " << cut.output.toStdString();
+    EXPECT_NE(cut.exitCode, 0) << cut.output.toStdString();
+    const test::Script_Run again = Clerk_Db(place, {QStringLiteral("start")});
+    EXPECT_EQ(again.exitCode, 0) << again.output.toStdString();
+    EXPECT_EQ(Clerk_Sql(place.server(), QStringLiteral("SELECT CURRENT_USER()")).output.trimmed(), Clerk_Name() + QStringLiteral("@localhost"));
+    EXPECT_EQ(Clerk_Db(place, {QStringLiteral("stop")}).exitCode, 0);
+}
+
+// A stop issued at any moment of a start, 0.1 s to 0.5 s after it was
+// issued, ends the server and its watch, twenty times in a row: whether the
+// start already had its turn (the stop waits for it and stops what it
+// started) or had not yet reached it, as on a busy machine, where a start
+// takes a moment before its first step (every other time here it is issued
+// 0.6 s late): then it starts nothing and says why, and the stop stands.
+// Before, such a stop took the turn first, found nothing to stop and
+// returned, and the start then started the server and its watch (3 of 25
+// stops issued 0.2-0.4 s into a start on a loaded machine).
+TEST_F(Db_Script, AStopIssuedAtAnyMomentOfAStartEndsTheServerAndItsWatch)
+{
+    const Place place = Places().first();
+    Db(place, QStringLiteral("stop"));
+    QDir(place.home).removeRecursively();
+    int started = 0;
+    int overtaken = 0;
+    for (int run = 0; run < 20 && !HasFailure(); ++run) {
+        const int after = 100 + run * 400 / 19;
+        const bool busy = run % 2 == 1;
+        SCOPED_TRACE(QStringLiteral("a stop %1 ms into a start%2").arg(after).arg(busy ? QStringLiteral(" that reaches its first step late") : QString()).toStdString());
+        const QStringList command = busy ? QStringList{QStringLiteral("bash"), QStringLiteral("-c"), QStringLiteral("sleep 0.6; exec bash \"$0\" start"), place.script}
+                                         : QStringList{QStringLiteral("bash"), place.script, QStringLiteral("start")};
+        QElapsedTimer clock;
+        clock.start();
+        auto start = std::async(std::launch::async, [&] { return test::Run_As_Reading_Caller(command, place.environment(), 600); });
+        QThread::msleep(qMax<qint64>(0, after - clock.elapsed()));
+        const test::Script_Run stop = Db(place, QStringLiteral("stop"));
+        const test::Script_Run began = start.get();
+        ASSERT_TRUE(began.returned && stop.returned);
+        EXPECT_EQ(stop.exitCode, 0) << stop.output.toStdString();
+        if (began.exitCode == 0) {
+            ++started;
+        } else {
+            ++overtaken;
+            EXPECT_TRUE(began.output.contains(QLatin1String("was not started: scripts/db stop was issued after this start began")))
+                << began.output.toStdString();
+        }
+        EXPECT_EQ(Servers_Of(place), QList<qint64>()) << "a server runs after the stop: " << began.output.toStdString() << stop.output.toStdString();
+        EXPECT_EQ(Watches_Of(place), QList<qint64>()) << "a watch runs after the stop: " << began.output.toStdString() << stop.output.toStdString();
+        EXPECT_FALSE(Answers(place));
+    }
+    std::printf("20 stops issued 0.1-0.5 s into a start: %d starts had begun their work and were stopped after it, %d were overtaken and started nothing\n",
+                started, overtaken);
+}
+
 // A workstation whose address made connections that broke off before
 // their login (a port scan, logins cut off by a flaky network; behind a
 // router, any machine of the office) still logs in: 101 of them shut the

@@ -2054,15 +2054,17 @@ TEST_F(Shared_Server, TheReadmesAccountCanDoWhatItsSectionsSayAndNothingMore)
     EXPECT_EQ(shown[1], "GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, INDEX, ALTER, CREATE TEMPORARY TABLES ON `%pravesta`.* TO "
                         "`velmora`@`127.0.0.1`");
     // The server takes step 1's bounds on a stalled workstation's session
-    // and on connections that never log in, as its check command must show
-    // them.
+    // and on connections that never log in, and writes its pages with its
+    // own threads as the books' server of scripts/db does (the settings
+    // left that out, and the server took the kernel's asynchronous I/O), as
+    // its check command must show them.
     const db::Recordset bounds = conn.execute(QStringLiteral(
         "SELECT @@idle_transaction_timeout, @@tcp_keepalive_time, @@tcp_keepalive_interval, @@tcp_keepalive_probes,"
-        " @@max_connections, @@connect_timeout, @@max_connect_errors"));
+        " @@max_connections, @@connect_timeout, @@max_connect_errors, @@innodb_use_native_aio"));
     QStringList held;
-    for (int column = 0; column < 7; ++column)
+    for (int column = 0; column < 8; ++column)
         held << bounds.valueAt(0, column).toString();
-    EXPECT_EQ(held, QStringList({"20", "20", "10", "3", "2000", "5", "4294967295"}));
+    EXPECT_EQ(held, QStringList({"20", "20", "10", "3", "2000", "5", "4294967295", "0"}));
 
     // Connections that break off before their login shut no workstation's
     // address out: at the former max_connect_errors of 100, the 101st
