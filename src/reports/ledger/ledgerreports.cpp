@@ -180,22 +180,82 @@ void Ledger_Groups(ReportDef &d, bool byMonth)
     d.runningTotals = {{QStringLiteral("RunBal"), QStringLiteral("{@Movement}"), QStringLiteral("sum"), 1}};
 }
 
-// The columns of an account's entries, each as wide as a firm's own text
-// at eight points: a date, a voucher type, a voucher's number (one with its
-// series, "SB/114/5368", takes its room from the particulars on its line),
-// a cheque number, amounts up to 999,999,999.99 and a balance as large with
-// its side, in bold as a day's or an account's closing prints it. The
-// particulars take the rest and wrap, running on into the cheque's room
-// where an entry has none. Neighbouring columns stand two digits apart.
+// The columns of an account's entries as designed, each as wide as a
+// firm's own text at eight points and its caption's longest word: a date, a
+// voucher type, a voucher's number, a cheque number, amounts and totals to
+// 999,999,999.99 in bold and a balance as large with its side. The particulars take
+// the rest and wrap, running on into the cheque's room where an entry has
+// none. Neighbouring columns stand two digits apart. A ledger sizes them
+// anew by what it prints (Size_Entry_Columns); a number wider than its
+// column takes its room from the particulars on its line, at its size.
 struct Columns {
-    double gap = 10.5;
-    double date = 0, type = 56.5, number = 87, text = 137.5, cheque = 276.5, debit = 318, credit = 388.5, balance = 459;
-    double figure = 60;
+    double gap = 0;
+    double date = 0, type = 0, number = 0, text = 0, cheque = 0, debit = 0, credit = 0, balance = 0;
+    double figure = 0;
+    Columns()
+    {
+        const auto bold = [](const char *text) { return Text_Width(QString::fromLatin1(text), 8, true); };
+        const auto plain = [](const char *text) { return Text_Width(QString::fromLatin1(text), 8, false); };
+        gap = plain("00");
+        figure = std::max({bold("999,999,999.99"), bold("Receipt"), bold("Payment")});
+        const double balanceWidth = std::max(bold("999,999,999.99 Dr"), bold("Balance"));
+        type = date + std::max(plain("00/00/0000"), bold("Date")) + gap;
+        number = type + std::max(bold("Type"), plain("BR")) + gap;
+        text = number + std::max(bold("No."), plain("SB/114/5368")) + gap;
+        balance = Width - balanceWidth;
+        credit = balance - gap - figure;
+        debit = credit - gap - figure;
+        cheque = debit - gap - Cheque_Least();
+    }
+    // The cheque's caption stands whole on its line: wrapped, it would
+    // make every page's headings a line taller.
+    static double Cheque_Least() { return std::max(Text_Width(QStringLiteral("Chq. No"), 8, true), Text_Width(QStringLiteral("000000"), 8, false)); }
 };
+
+// The entries' columns sized anew by what the ledger prints: each figure
+// and number column as wide as the widest it prints, the particulars the
+// rest, the captions never narrower than their longest word. The totals,
+// balances and captions under a column move with it; the rule over the
+// totals keeps its right end at the margin.
+void Size_Entry_Columns(ReportDef &d, const Columns &c)
+{
+    const auto column = [](QStringList objects, ColumnDef::Kind kind, double least = 0) {
+        ColumnDef col;
+        col.objects = std::move(objects);
+        col.kind = kind;
+        col.least = least;
+        return col;
+    };
+    ColumnsDef set;
+    set.right = Width;
+    set.gap = c.gap;
+    set.captionsWrap = true;
+    ColumnDef text = column({QStringLiteral("HeadText"), QStringLiteral("EntryText"), QStringLiteral("OpeningCaption"),
+                             QStringLiteral("MonthCaption"), QStringLiteral("TotalCaption"), QStringLiteral("ClosingCaption"),
+                             QStringLiteral("DayOpeningCaption"), QStringLiteral("DayClosingCaption")},
+                            ColumnDef::Kind::Words);
+    text.fill = true;
+    set.columns = {column({QStringLiteral("HeadDate"), QStringLiteral("EntryDate"), QStringLiteral("DayText")}, ColumnDef::Kind::Figure),
+                   column({QStringLiteral("HeadType"), QStringLiteral("EntryType")}, ColumnDef::Kind::Words),
+                   column({QStringLiteral("HeadNumber"), QStringLiteral("EntryNumber")}, ColumnDef::Kind::Number),
+                   text,
+                   column({QStringLiteral("HeadCheque"), QStringLiteral("EntryCheque")}, ColumnDef::Kind::Number, Columns::Cheque_Least()),
+                   column({QStringLiteral("HeadDebit"), QStringLiteral("Debit"), QStringLiteral("MonthDebit"), QStringLiteral("AccountDebit"),
+                           QStringLiteral("DayDebit"), QStringLiteral("RuleAccount")},
+                          ColumnDef::Kind::Figure),
+                   column({QStringLiteral("HeadCredit"), QStringLiteral("Credit"), QStringLiteral("MonthCredit"), QStringLiteral("AccountCredit"),
+                           QStringLiteral("DayCredit"), QStringLiteral("ForwardCaption")},
+                          ColumnDef::Kind::Figure),
+                   column({QStringLiteral("HeadBalance"), QStringLiteral("Balance"), QStringLiteral("OpeningBalance"),
+                           QStringLiteral("ClosingBalance"), QStringLiteral("ForwardBalance"), QStringLiteral("DayOpening"),
+                           QStringLiteral("DayClosing")},
+                          ColumnDef::Kind::Figure)};
+    d.columnSets << set;
+}
 
 QVector<ObjectDef> Entry_Headings(const Columns &c, const QString &debit, const QString &credit)
 {
-    return {Text(QStringLiteral("HeadDate"), QStringLiteral("Date"), c.date, 72, 48, 8, Qt::AlignLeft, true),
+    return {Text(QStringLiteral("HeadDate"), QStringLiteral("Date"), c.date, 72, c.type - c.date - c.gap, 8, Qt::AlignLeft, true),
             Text(QStringLiteral("HeadType"), QStringLiteral("Type"), c.type, 72, c.number - c.type - c.gap, 8, Qt::AlignLeft, true),
             Text(QStringLiteral("HeadNumber"), QStringLiteral("No."), c.number, 72, c.text - c.number - c.gap, 8, Qt::AlignLeft, true),
             Text(QStringLiteral("HeadText"), QStringLiteral("Particulars"), c.text, 72, c.cheque - c.text - c.gap, 8, Qt::AlignLeft, true),
@@ -208,12 +268,14 @@ QVector<ObjectDef> Entry_Headings(const Columns &c, const QString &debit, const 
 
 QVector<ObjectDef> Entry_Line(const Columns &c)
 {
-    ObjectDef date = Field(QStringLiteral("EntryDate"), QStringLiteral("Ledger.fd_date"), c.date, 1, 48);
+    ObjectDef date = Field(QStringLiteral("EntryDate"), QStringLiteral("Ledger.fd_date"), c.date, 1, c.type - c.date - c.gap);
+    // The cheque's number is fitted before the particulars beside it, so
+    // that one wider than its column takes its room from them.
     return {date,
             Field(QStringLiteral("EntryType"), QStringLiteral("Ledger.typetra"), c.type, 1, c.number - c.type - c.gap),
-            Field(QStringLiteral("EntryNumber"), QStringLiteral("Ledger.trno"), c.number, 1, c.text - c.number - c.gap),
+            Whole_Number(Field(QStringLiteral("EntryNumber"), QStringLiteral("Ledger.trno"), c.number, 1, c.text - c.number - c.gap)),
+            Whole_Number(Formula(QStringLiteral("EntryCheque"), c.cheque, 1, c.debit - c.cheque - c.gap)),
             Field(QStringLiteral("EntryText"), QStringLiteral("Ledger.fd_desc"), c.text, 1, c.cheque - c.text - c.gap),
-            Formula(QStringLiteral("EntryCheque"), c.cheque, 1, c.debit - c.cheque - c.gap),
             Money(Field(QStringLiteral("Debit"), QStringLiteral("Ledger.debit"), c.debit, 1, c.figure)),
             Money(Field(QStringLiteral("Credit"), QStringLiteral("Ledger.credit"), c.credit, 1, c.figure)),
             Object(ObjectDef::Formula, QStringLiteral("Balance"), QStringLiteral("RunningText"), c.balance, 1, Width - c.balance, 8,
@@ -596,6 +658,7 @@ ReportDef Ledger_Document()
     Ledger_Groups(d, true);
     const Columns c;
     d.textGap = c.gap;
+    Size_Entry_Columns(d, c);
     SectionDef head = Section(QStringLiteral("GroupHeaderSection1"), SectionKind::GroupHeader, 1, 16,
                               {Formula(QStringLiteral("AccountText"), 0, 2, 380, 9, Qt::AlignLeft, true)}, QStringLiteral("{@Idle}"));
     // Each account on a page of its own when the requester asks for it.
@@ -651,6 +714,7 @@ ReportDef Negative_Register_Document()
     Ledger_Groups(d, false);
     const Columns c;
     d.textGap = c.gap;
+    Size_Entry_Columns(d, c);
     d.sections = {
         Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 88,
                 With(Page_Head(QStringLiteral("#"), QStringLiteral("Period")), Entry_Headings(c, QStringLiteral("Debit"), QStringLiteral("Credit")))),
@@ -778,6 +842,7 @@ ReportDef Book_Document()
     Ledger_Groups(d, false);
     const Columns c;
     d.textGap = c.gap;
+    Size_Entry_Columns(d, c);
     d.sections = {
         Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 88,
                 With(Page_Head(QStringLiteral("Title"), QStringLiteral("Period")), Entry_Headings(c, QStringLiteral("Receipt"), QStringLiteral("Payment")))),
@@ -821,6 +886,7 @@ ReportDef Daily_Book_Document()
     d.groups << GroupDef{QStringLiteral("GroupDay"), QStringLiteral("{Ledger.fd_date}")};
     Columns c;
     d.textGap = c.gap;
+    Size_Entry_Columns(d, c);
     d.sections = {
         Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 88,
                 With(Page_Head(QStringLiteral("#"), QStringLiteral("YearText")), Entry_Headings(c, QStringLiteral("Receipt"), QStringLiteral("Payment")))),
@@ -899,11 +965,11 @@ ReportDef Bank_List_Document()
     e.sections = {
         forward,
         Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 12,
-                {Field(QStringLiteral("EntryDate"), QStringLiteral("Entries.fd_date"), c.date, 1, 48),
+                {Field(QStringLiteral("EntryDate"), QStringLiteral("Entries.fd_date"), c.date, 1, c.type - c.date - c.gap),
                  Field(QStringLiteral("EntryType"), QStringLiteral("Entries.typetra"), c.type, 1, c.number - c.type - c.gap),
-                 Field(QStringLiteral("EntryNumber"), QStringLiteral("Entries.trno"), c.number, 1, c.text - c.number - c.gap),
+                 Whole_Number(Field(QStringLiteral("EntryNumber"), QStringLiteral("Entries.trno"), c.number, 1, c.text - c.number - c.gap)),
+                 Whole_Number(Formula(QStringLiteral("EntryCheque"), c.cheque, 1, c.debit - c.cheque - c.gap)),
                  Field(QStringLiteral("EntryText"), QStringLiteral("Entries.fd_desc"), c.text, 1, c.cheque - c.text - c.gap),
-                 Formula(QStringLiteral("EntryCheque"), c.cheque, 1, c.debit - c.cheque - c.gap),
                  Money(Field(QStringLiteral("Debit"), QStringLiteral("Entries.debit"), c.debit, 1, c.figure)),
                  Money(Field(QStringLiteral("Credit"), QStringLiteral("Entries.credit"), c.credit, 1, c.figure)), balance},
                 QStringLiteral("IsNull({Entries.ID})")),
