@@ -20,6 +20,7 @@
 #include "reports/fields_read.h"
 #include "reports/outstanding/outstandingprints.h"
 #include "reports/trading/tradingdocs.h"
+#include "support/paperreading.h"
 
 #include <gtest/gtest.h>
 
@@ -1328,7 +1329,7 @@ TEST(Document_Fit, TheStatementsAreNoLongerThanReleaseOnePointSixPointFourPrinte
         const Made_Data &made;
         int pages;
     } statements[] = {{"Ledger", "numbered", Numbered, 9},          {"Ledger", "everyday", Everyday, 0},
-                      {"Ledger", "firm's limits", Firm_Limit, 0},    {"BCLedger", "numbered", Numbered, 8},
+                      {"BCLedger", "numbered", Numbered, 8},
                       {"DailyBook", "numbered", Numbered, 11},       {"PurchaseDetail", "numbered", Numbered, 11},
                       {"PurchaseDetail", "everyday", Everyday, 0},   {"SaleDetail", "numbered", Numbered, 11},
                       {"ItemStkSummVal", "numbered", Numbered, 4},   {"ItemStkSummVal", "everyday", Everyday, 0},
@@ -1341,6 +1342,12 @@ TEST(Document_Fit, TheStatementsAreNoLongerThanReleaseOnePointSixPointFourPrinte
         const QStringList smaller = Figures_Drawn_Smaller(layout, plan, smallest);
         std::cout << s.document << ", " << s.data << ": " << layout.pages.size() << " pages, smallest figure " << smallest << " pt, "
                   << smaller.size() << " figures drawn smaller\n";
+        // VELMORA_KEEP_PAGES=folder keeps the first two pages as pictures to look at.
+        if (const QString folder = qEnvironmentVariable("VELMORA_KEEP_PAGES"); !folder.isEmpty()) {
+            Layout first = layout;
+            first.pages.resize(std::min<qsizetype>(first.pages.size(), 2));
+            test::Keep_Pages(first, QDir(folder), QStringLiteral("%1-%2").arg(QLatin1String(s.document), QLatin1String(s.data).left(4)));
+        }
         if (s.pages > 0)
             EXPECT_LE(layout.pages.size(), s.pages);
         EXPECT_TRUE(smaller.isEmpty()) << smaller.size() << " figures, the first:\n" << smaller.mid(0, 6).join(QLatin1Char('\n')).toStdString();

@@ -180,14 +180,17 @@ void Ledger_Groups(ReportDef &d, bool byMonth)
     d.runningTotals = {{QStringLiteral("RunBal"), QStringLiteral("{@Movement}"), QStringLiteral("sum"), 1}};
 }
 
-// The columns of an account's entries as designed, each as wide as a
-// firm's own text at eight points and its caption's longest word: a date, a
-// voucher type, a voucher's number, a cheque number, amounts and totals to
-// 999,999,999.99 in bold and a balance as large with its side. The particulars take
-// the rest and wrap, running on into the cheque's room where an entry has
-// none. Neighbouring columns stand two digits apart. A ledger sizes them
-// anew by what it prints (Size_Entry_Columns); a number wider than its
-// column takes its room from the particulars on its line, at its size.
+// The columns of an account's entries, each as wide as a firm's own text
+// at eight points and never narrower than its caption: a date, a voucher
+// type, a voucher's or a cheque's number of six digits, amounts to
+// 99,999,999.99 (totals in bold to 9,999,999.99) and a balance as large
+// with its side, in bold as a day's or an account's closing prints it. The
+// particulars take the rest and wrap, running on into the cheque's room
+// where an entry has none. Neighbouring columns stand two digits apart. A
+// ledger is read as it comes, its first page out before its last rows are
+// read: its columns are sized by design, not by its rows. A number wider
+// than its column (one with its series, "GST/2025-26/00012") takes its room
+// from the particulars on its line, at its size.
 struct Columns {
     double gap = 0;
     double date = 0, type = 0, number = 0, text = 0, cheque = 0, debit = 0, credit = 0, balance = 0;
@@ -197,61 +200,19 @@ struct Columns {
         const auto bold = [](const char *text) { return Text_Width(QString::fromLatin1(text), 8, true); };
         const auto plain = [](const char *text) { return Text_Width(QString::fromLatin1(text), 8, false); };
         gap = plain("00");
-        figure = std::max({bold("999,999,999.99"), bold("Receipt"), bold("Payment")});
-        const double balanceWidth = std::max(bold("999,999,999.99 Dr"), bold("Balance"));
+        figure = std::max({plain("99,999,999.99"), bold("9,999,999.99"), bold("Receipt"), bold("Payment")});
+        const double balanceWidth = std::max(bold("99,999,999.99 Dr"), bold("Balance"));
         type = date + std::max(plain("00/00/0000"), bold("Date")) + gap;
         number = type + std::max(bold("Type"), plain("BR")) + gap;
-        text = number + std::max(bold("No."), plain("SB/114/5368")) + gap;
+        text = number + std::max(bold("No."), plain("000000")) + gap;
         balance = Width - balanceWidth;
         credit = balance - gap - figure;
         debit = credit - gap - figure;
-        cheque = debit - gap - Cheque_Least();
+        // The cheque's caption stands whole on its line: wrapped, it would
+        // make every page's headings a line taller.
+        cheque = debit - gap - std::max(bold("Chq. No"), plain("000000"));
     }
-    // The cheque's caption stands whole on its line: wrapped, it would
-    // make every page's headings a line taller.
-    static double Cheque_Least() { return std::max(Text_Width(QStringLiteral("Chq. No"), 8, true), Text_Width(QStringLiteral("000000"), 8, false)); }
 };
-
-// The entries' columns sized anew by what the ledger prints: each figure
-// and number column as wide as the widest it prints, the particulars the
-// rest, the captions never narrower than their longest word. The totals,
-// balances and captions under a column move with it; the rule over the
-// totals keeps its right end at the margin.
-void Size_Entry_Columns(ReportDef &d, const Columns &c)
-{
-    const auto column = [](QStringList objects, ColumnDef::Kind kind, double least = 0) {
-        ColumnDef col;
-        col.objects = std::move(objects);
-        col.kind = kind;
-        col.least = least;
-        return col;
-    };
-    ColumnsDef set;
-    set.right = Width;
-    set.gap = c.gap;
-    set.captionsWrap = true;
-    ColumnDef text = column({QStringLiteral("HeadText"), QStringLiteral("EntryText"), QStringLiteral("OpeningCaption"),
-                             QStringLiteral("MonthCaption"), QStringLiteral("TotalCaption"), QStringLiteral("ClosingCaption"),
-                             QStringLiteral("DayOpeningCaption"), QStringLiteral("DayClosingCaption")},
-                            ColumnDef::Kind::Words);
-    text.fill = true;
-    set.columns = {column({QStringLiteral("HeadDate"), QStringLiteral("EntryDate"), QStringLiteral("DayText")}, ColumnDef::Kind::Figure),
-                   column({QStringLiteral("HeadType"), QStringLiteral("EntryType")}, ColumnDef::Kind::Words),
-                   column({QStringLiteral("HeadNumber"), QStringLiteral("EntryNumber")}, ColumnDef::Kind::Number),
-                   text,
-                   column({QStringLiteral("HeadCheque"), QStringLiteral("EntryCheque")}, ColumnDef::Kind::Number, Columns::Cheque_Least()),
-                   column({QStringLiteral("HeadDebit"), QStringLiteral("Debit"), QStringLiteral("MonthDebit"), QStringLiteral("AccountDebit"),
-                           QStringLiteral("DayDebit"), QStringLiteral("RuleAccount")},
-                          ColumnDef::Kind::Figure),
-                   column({QStringLiteral("HeadCredit"), QStringLiteral("Credit"), QStringLiteral("MonthCredit"), QStringLiteral("AccountCredit"),
-                           QStringLiteral("DayCredit"), QStringLiteral("ForwardCaption")},
-                          ColumnDef::Kind::Figure),
-                   column({QStringLiteral("HeadBalance"), QStringLiteral("Balance"), QStringLiteral("OpeningBalance"),
-                           QStringLiteral("ClosingBalance"), QStringLiteral("ForwardBalance"), QStringLiteral("DayOpening"),
-                           QStringLiteral("DayClosing")},
-                          ColumnDef::Kind::Figure)};
-    d.columnSets << set;
-}
 
 QVector<ObjectDef> Entry_Headings(const Columns &c, const QString &debit, const QString &credit)
 {
@@ -658,7 +619,6 @@ ReportDef Ledger_Document()
     Ledger_Groups(d, true);
     const Columns c;
     d.textGap = c.gap;
-    Size_Entry_Columns(d, c);
     SectionDef head = Section(QStringLiteral("GroupHeaderSection1"), SectionKind::GroupHeader, 1, 16,
                               {Formula(QStringLiteral("AccountText"), 0, 2, 380, 9, Qt::AlignLeft, true)}, QStringLiteral("{@Idle}"));
     // Each account on a page of its own when the requester asks for it.
@@ -714,7 +674,6 @@ ReportDef Negative_Register_Document()
     Ledger_Groups(d, false);
     const Columns c;
     d.textGap = c.gap;
-    Size_Entry_Columns(d, c);
     d.sections = {
         Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 88,
                 With(Page_Head(QStringLiteral("#"), QStringLiteral("Period")), Entry_Headings(c, QStringLiteral("Debit"), QStringLiteral("Credit")))),
@@ -842,7 +801,6 @@ ReportDef Book_Document()
     Ledger_Groups(d, false);
     const Columns c;
     d.textGap = c.gap;
-    Size_Entry_Columns(d, c);
     d.sections = {
         Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 88,
                 With(Page_Head(QStringLiteral("Title"), QStringLiteral("Period")), Entry_Headings(c, QStringLiteral("Receipt"), QStringLiteral("Payment")))),
@@ -886,7 +844,6 @@ ReportDef Daily_Book_Document()
     d.groups << GroupDef{QStringLiteral("GroupDay"), QStringLiteral("{Ledger.fd_date}")};
     Columns c;
     d.textGap = c.gap;
-    Size_Entry_Columns(d, c);
     d.sections = {
         Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 88,
                 With(Page_Head(QStringLiteral("#"), QStringLiteral("YearText")), Entry_Headings(c, QStringLiteral("Receipt"), QStringLiteral("Payment")))),
