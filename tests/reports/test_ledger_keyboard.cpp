@@ -156,9 +156,10 @@ TEST_F(Ledger_Report_Keys, APickedLedgerIsViewedForTheKeyedPeriod)
     const QString all = shown.join('|');
     EXPECT_TRUE(all.contains("Ganesh Furniture House")) << all.toStdString();
     // The party's ledger: its opening balance, the one receipt of the period
-    // against the bank with its narration and running balance, the closing.
+    // against the bank with its narration and running balance, the closing
+    // (the cheque's blank before the particulars: it is fitted first).
     for (const char *row : {"From Date : 01/05/2026  To Date : 31/07/2026", "[GNF]  Ganesh Furniture House|Opening Balance|2,500.00 Dr",
-                            "12/06/2026|BR|2|[HDFC]  HDFC Bank   part payment|||2,000.00|500.00 Dr", "Total|0.00|2,000.00",
+                            "12/06/2026|BR|2||[HDFC]  HDFC Bank   part payment||2,000.00|500.00 Dr", "Total|0.00|2,000.00",
                             "Closing Balance|500.00 Dr"})
         EXPECT_TRUE(all.contains(QLatin1String(row))) << row << " in " << all.toStdString();
     EXPECT_FALSE(all.contains("09/08/2026")) << "a receipt after the period";

@@ -563,23 +563,24 @@ TEST(ReportEngine, ATextWiderThanItsBoxGrowsShrinksOrWrapsAndIsNeverCut)
 
 // A word text wider than its box wraps at its own size; a run of letters
 // too long for its box breaks between them at the box's edge, at its own
-// size. A number or code ("SB/114/5368") is never broken: too wide for its
-// box, it takes its room from the words beside it, which wrap in what is
-// left; with no words beside it that can give room, it stays whole on its
-// line, drawn smaller. Nothing is cut, nothing runs into its neighbour.
+// size. A document's number ("SB/114/5368"), declared so by its object, is
+// never broken nor drawn smaller: too wide for its box, it takes its room
+// from the words beside it, which wrap in what is left; with no words
+// beside it that can give room, it takes a line of its own under its line.
+// Nothing is cut, nothing runs into its neighbour.
 TEST(ReportEngine, WordsWrapAtTheirOwnSizeAndACodeTakesItsRoomWholeFromTheWordsBesideIt)
 {
     ReportDef d;
     d.name = QStringLiteral("Break");
     d.tables = {{QStringLiteral("L"), QString(), QString(), QString(), QString()}};
-    ObjectDef code = Obj(ObjectDef::Field, "Code", "L.Code", 0, 36);
+    ObjectDef code = Whole_Number(Obj(ObjectDef::Field, "Code", "L.Code", 0, 36));
     code.fontSize = 8;
     ObjectDef name = Obj(ObjectDef::Field, "Name", "L.Name", 38, 120);
     name.fontSize = 8;
     ObjectDef letters = Obj(ObjectDef::Field, "Letters", "L.Letters", 160, 30);
     ObjectDef next = Obj(ObjectDef::Text, "Next", "next", 192, 40);
     // Beside a figure, which gives no room.
-    ObjectDef lone = Obj(ObjectDef::Field, "Lone", "L.Code", 240, 36);
+    ObjectDef lone = Whole_Number(Obj(ObjectDef::Field, "Lone", "L.Code", 240, 36));
     lone.fontSize = 8;
     ObjectDef figure = Obj(ObjectDef::Field, "Figure", "L.Amount", 278, 60);
     figure.fontSize = 8;
@@ -595,7 +596,7 @@ TEST(ReportEngine, WordsWrapAtTheirOwnSizeAndACodeTakesItsRoomWholeFromTheWordsB
         lines[it.object] << it.text;
         EXPECT_LE(Text_Width(it.text, it.fontSize, it.bold), it.rect.width() + 0.01) << it.object.toStdString();
         EXPECT_GE(it.fontSize, 6) << it.object.toStdString();
-        if (it.object == "Code" || it.object == "Name")
+        if (it.object == "Code" || it.object == "Name" || it.object == "Lone")
             EXPECT_EQ(it.fontSize, 8) << it.text.toStdString();
         if (it.object == "Letters")
             EXPECT_EQ(it.fontSize, 9) << it.text.toStdString();

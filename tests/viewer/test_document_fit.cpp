@@ -20,6 +20,7 @@
 #include "reports/fields_read.h"
 #include "reports/outstanding/outstandingprints.h"
 #include "reports/trading/tradingdocs.h"
+#include "support/paperreading.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 
 using namespace report;
 
@@ -1095,6 +1097,260 @@ TEST(Document_Fit, TheStockStatementsPrintTheirTotalsOfFourDecimalVolumesAndCoun
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         const QStringList close = Figures_Too_Close(layout);
         EXPECT_TRUE(close.isEmpty()) << close.size() << " pairs, the first:\n" << close.mid(0, 6).join(QLatin1Char('\n')).toStdString();
+    }
+    Reset_Report_Instances();
+}
+
+// ------------------------------------------------------------------------
+// The statements and registers laid out as the invoices are. The ledgers'
+// captions read whole on every page. A year whose numbers carry series and
+// letters ("JDH/TMB/A/26", "GST/2025-26/00012") prints every number whole
+// on one line at the body size, known from its column, not from its
+// letters. A one-word item name of 33 letters reads whole where the sheet
+// has room. At everyday figures and at a firm's limits (lines up to
+// 9,99,99,999.99, names of 60 letters, numbers of 17) no statement is
+// longer than release 1.6.4 printed it, and every figure is at the body size.
+namespace {
+
+const QStringList Series_Numbers = {QStringLiteral("JDH/TMB/A/26"), QStringLiteral("GST/2025-26/00012"), QStringLiteral("SB/114/7459"),
+                                    QStringLiteral("PB114/32005"), QStringLiteral("UA004")};
+
+QVariant Series_Value(const QString &field, int key, int row)
+{
+    const auto has = [&](const char *pattern) {
+        return field.contains(QRegularExpression(QLatin1String(pattern), QRegularExpression::CaseInsensitiveOption));
+    };
+    if (has("^(bill_no|billno|trno|rcno)$"))
+        return Series_Numbers.at((row + key) % Series_Numbers.size());
+    // A bank's entries carry their cheque, another number than the voucher's.
+    if (has("^chequeno$"))
+        return row % 3 ? Series_Numbers.at((row + key + 2) % Series_Numbers.size()) : QStringLiteral("184034");
+    return Everyday_Value(field, key, row);
+}
+
+const Made_Data Series{Series_Value, 240, 7, 21, 7, Preset_Everyday_Texts};
+
+// The largest a firm keys: a line of 9,99,99,999.99 among lines of lakhs,
+// an account brought in at 99 crore, names of 60 letters, bill and voucher
+// numbers of 17 characters.
+QVariant Firm_Limit_Value(const QString &field, int key, int row)
+{
+    const auto has = [&](const char *pattern) {
+        return field.contains(QRegularExpression(QLatin1String(pattern), QRegularExpression::CaseInsensitiveOption));
+    };
+    const QString k = QStringLiteral("K%1").arg(key, 3, 10, QLatin1Char('0'));
+    if (has("date|^id$|key$|^comp_party$|^age$|days|unit|cheque|hsn|size|type|mode|flag|crdb|sign|gst|vat|code$|^rcno$"))
+        return Everyday_Value(field, key, row);
+    if (has("^(bill_no|billno|trno)$"))
+        return QStringLiteral("GST/2025-26/%1").arg(row % 100000, 5, 10, QLatin1Char('0'));
+    if (has("^(printed)?(op|pur|cr|sale|db|rec|issue|cl)qty$"))
+        return row % 20 == 0 ? 99999.999 : 4350.125 + (row * 379) % 4200;
+    if (has("qty|quantity|cft|cmt|pcs|pieces"))
+        return row % 20 == 0 ? 99999.999 : 1234.567;
+    if (has("rate|per$|percent|taxper"))
+        return row % 3 == 0 ? 18.0 : 99999.99;
+    if (has("^balance$|^bankbalance$"))
+        return key % 3 ? 0.0 : (key % 2 ? -1 : 1) * 999999999.99;
+    if (has("debit|credit|amount|amt|bal|value|total|net|tax|disc|tds|pend|recd|paid|cgst|sgst|igst|cess|deposit|withdraw|opening|closing|dr$|cr$"))
+        return row % 20 == 0 ? 99999999.99 : 450000.0 + double((row * 7919 + key * 104729) % 398000) + 0.5;
+    if (has("add"))
+        return Long_Text(k, 80);
+    if (has("name|desc|narr|party|particular|transport|remark|head|item|account"))
+        return Long_Text(k, 60);
+    return Everyday_Value(field, key, row);
+}
+
+const Made_Data Firm_Limit{Firm_Limit_Value, 240, 7, 21, 7, Preset_Everyday_Texts};
+
+// A timber item named in one word of 33 letters.
+const QString Long_Word = QStringLiteral("SHEESHAMROSEWOODKILNSEASONEDPLANK");
+
+QVariant Long_Word_Value(const QString &field, int key, int row)
+{
+    if (field.contains(QRegularExpression(QStringLiteral("^item.*(desc|name)$|^itemdesc$"), QRegularExpression::CaseInsensitiveOption)))
+        return Long_Word;
+    return Everyday_Value(field, key, row);
+}
+
+const Made_Data Long_Names{Long_Word_Value, 240, 7, 21, 7, Preset_Everyday_Texts};
+
+Layout Laid_Out_With(const QString &document, const Made_Data &made)
+{
+    Reset_Report_Instances();
+    Report &rep = Report_Instance(document);
+    if (document == QLatin1String("OutstandTemp"))
+        Bind_Grouped_Rows(rep, made, Grouped_Lists().first());
+    else
+        Bind_Rows(rep, made);
+    return rep.run();
+}
+
+// The ledgers' column captions, by object.
+const QStringList Entry_Captions = {QStringLiteral("HeadDate"),  QStringLiteral("HeadType"),   QStringLiteral("HeadNumber"),
+                                    QStringLiteral("HeadText"),  QStringLiteral("HeadCheque"), QStringLiteral("HeadDebit"),
+                                    QStringLiteral("HeadCredit"), QStringLiteral("HeadBalance")};
+
+// The captions of a page that print otherwise than as whole words of
+// their own text ("Typ" over "e").
+QStringList Captions_Split(const Layout &layout, const ReportDef &d)
+{
+    QHash<QString, QString> captions;
+    for (const SectionDef &s : d.sections)
+        for (const ObjectDef &o : s.objects)
+            if (Entry_Captions.contains(o.name))
+                captions.insert(o.name, o.source);
+    QStringList faults;
+    for (int p = 0; p < layout.pages.size(); ++p)
+        for (auto c = captions.constBegin(); c != captions.constEnd(); ++c) {
+            const QStringList lines = layout.pages[p].texts(c.key());
+            const QStringList words = c.value().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            QStringList printed;
+            for (const QString &line : lines)
+                printed += line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (printed != words)
+                faults << QStringLiteral("page %1: %2 \"%3\" printed as \"%4\"").arg(p + 1).arg(c.key(), c.value(), lines.join(QLatin1Char('|')));
+        }
+    return faults;
+}
+
+// The texts of the objects that print the numbers that are not one of them
+// whole, or are drawn under their object's size; and how many numbers print.
+QStringList Numbers_Not_Whole(const Layout &layout, const Document_Plan &plan, int &whole)
+{
+    QSet<QString> holders;
+    for (const Page &page : layout.pages)
+        for (const PageItem &it : page.items) {
+            const QString t = it.text.trimmed();
+            if (Series_Numbers.contains(t)
+                || (t.endsWith(QLatin1Char('/')) && std::any_of(Series_Numbers.begin(), Series_Numbers.end(),
+                                                                [&](const QString &n) { return n.startsWith(t); })))
+                holders.insert(it.object);
+        }
+    QStringList faults;
+    whole = 0;
+    for (int p = 0; p < layout.pages.size(); ++p)
+        for (const PageItem &it : layout.pages[p].items) {
+            const QString t = it.text.trimmed();
+            if (!holders.contains(it.object) || t.isEmpty() || t == QLatin1String("184034"))
+                continue;
+            if (!Series_Numbers.contains(t))
+                faults << QStringLiteral("page %1: broken: %2").arg(p + 1).arg(Describe(it));
+            else if (it.fontSize < plan.objects.value(it.object.toLower()).size)
+                faults << QStringLiteral("page %1: drawn smaller: %2").arg(p + 1).arg(Describe(it));
+            else
+                ++whole;
+        }
+    return faults;
+}
+
+// The figures of a document drawn under their object's size.
+QStringList Figures_Drawn_Smaller(const Layout &layout, const Document_Plan &plan, int &smallest)
+{
+    QStringList faults;
+    smallest = 99;
+    for (int p = 0; p < layout.pages.size(); ++p)
+        for (const PageItem &it : layout.pages[p].items) {
+            if (it.text.trimmed().isEmpty() || !Is_Figure_Text(it.text))
+                continue;
+            smallest = std::min(smallest, it.fontSize);
+            if (it.fontSize < plan.objects.value(it.object.toLower()).size)
+                faults << QStringLiteral("page %1: %2").arg(p + 1).arg(Describe(it));
+        }
+    return faults;
+}
+
+} // namespace
+
+TEST(Document_Fit, TheLedgersPrintEveryCaptionWholeOnEveryPage)
+{
+    Register_Launchers();
+    const struct {
+        const char *data;
+        const Made_Data &made;
+    } years[] = {{"everyday", Everyday}, {"numbered", Series}, {"firm's limits", Firm_Limit}};
+    for (const char *document : {"Ledger", "BCLedger", "DailyBook", "BRecList", "LedgerNeg"})
+        for (const auto &year : years) {
+            SCOPED_TRACE(std::string(document) + ", " + year.data);
+            const Layout layout = Laid_Out_With(QLatin1String(document), year.made);
+            ASSERT_FALSE(layout.pages.isEmpty());
+            const QStringList faults = Captions_Split(layout, Report_Instance(QLatin1String(document)).definition());
+            EXPECT_TRUE(faults.isEmpty()) << faults.size() << " captions, the first:\n" << faults.mid(0, 6).join(QLatin1Char('\n')).toStdString();
+        }
+    Reset_Report_Instances();
+}
+
+TEST(Document_Fit, EveryNumberOfAYearNumberedWithSeriesAndLettersPrintsWholeOnOneLineAtTheBodySize)
+{
+    Register_Launchers();
+    for (const char *document : {"Ledger", "BCLedger", "DailyBook", "ItemDetail", "PurchaseDetail", "SaleDetail", "PurchaseRegister",
+                                 "OutstandTemp"}) {
+        SCOPED_TRACE(document);
+        const Layout layout = Laid_Out_With(QLatin1String(document), Series);
+        const Document_Plan plan = Plan_Of(Report_Instance(QLatin1String(document)).definition());
+        int whole = 0;
+        const QStringList faults = Numbers_Not_Whole(layout, plan, whole);
+        EXPECT_GT(whole, 20);
+        EXPECT_TRUE(faults.isEmpty()) << faults.size() << " numbers, the first:\n" << faults.mid(0, 6).join(QLatin1Char('\n')).toStdString();
+    }
+    Reset_Report_Instances();
+}
+
+TEST(Document_Fit, AOneWordItemNameOfThirtyThreeLettersPrintsWholeInTheRegisters)
+{
+    Register_Launchers();
+    for (const char *document : {"ItemDetail", "ItemSummary", "ItemStkSumm", "ItemStkSummVal", "FORM201C", "ItemStkDetail",
+                                 "ItemStkDetailVal"}) {
+        SCOPED_TRACE(document);
+        const Layout layout = Laid_Out_With(QLatin1String(document), Long_Names);
+        int whole = 0;
+        QStringList cut;
+        for (int p = 0; p < layout.pages.size(); ++p)
+            for (const PageItem &it : layout.pages[p].items) {
+                if (it.text.contains(Long_Word))
+                    ++whole;
+                else if (it.text.size() >= 4 && Long_Word.contains(it.text.trimmed()) && !it.text.trimmed().isEmpty())
+                    cut << QStringLiteral("page %1: %2").arg(p + 1).arg(Describe(it));
+            }
+        EXPECT_GT(whole, 0);
+        EXPECT_TRUE(cut.isEmpty()) << cut.size() << " cuts, the first:\n" << cut.mid(0, 6).join(QLatin1Char('\n')).toStdString();
+    }
+    Reset_Report_Instances();
+}
+
+TEST(Document_Fit, TheStatementsAreNoLongerThanReleaseOnePointSixPointFourPrintedThemAndEveryFigureIsAtTheBodySize)
+{
+    Register_Launchers();
+    // The pages release 1.6.4 printed for the same rows, where known: of
+    // the year numbered with series (those of the test above), as
+    // measured then. 0: only measured here.
+    const struct {
+        const char *document;
+        const char *data;
+        const Made_Data &made;
+        int pages;
+    } statements[] = {{"Ledger", "numbered", Numbered, 9},          {"Ledger", "everyday", Everyday, 0},
+                      {"BCLedger", "numbered", Numbered, 8},
+                      {"DailyBook", "numbered", Numbered, 11},       {"PurchaseDetail", "numbered", Numbered, 11},
+                      {"PurchaseDetail", "everyday", Everyday, 0},   {"SaleDetail", "numbered", Numbered, 11},
+                      {"ItemStkSummVal", "numbered", Numbered, 4},   {"ItemStkSummVal", "everyday", Everyday, 0},
+                      {"ItemStkSummVal", "firm's limits", Firm_Limit, 0}};
+    for (const auto &s : statements) {
+        SCOPED_TRACE(std::string(s.document) + ", " + s.data);
+        const Layout layout = Laid_Out_With(QLatin1String(s.document), s.made);
+        const Document_Plan plan = Plan_Of(Report_Instance(QLatin1String(s.document)).definition());
+        int smallest = 0;
+        const QStringList smaller = Figures_Drawn_Smaller(layout, plan, smallest);
+        std::cout << s.document << ", " << s.data << ": " << layout.pages.size() << " pages, smallest figure " << smallest << " pt, "
+                  << smaller.size() << " figures drawn smaller\n";
+        // VELMORA_KEEP_PAGES=folder keeps the first two pages as pictures to look at.
+        if (const QString folder = qEnvironmentVariable("VELMORA_KEEP_PAGES"); !folder.isEmpty()) {
+            Layout first = layout;
+            first.pages.resize(std::min<qsizetype>(first.pages.size(), 2));
+            test::Keep_Pages(first, QDir(folder), QStringLiteral("%1-%2").arg(QLatin1String(s.document), QLatin1String(s.data).left(4)));
+        }
+        if (s.pages > 0)
+            EXPECT_LE(layout.pages.size(), s.pages);
+        EXPECT_TRUE(smaller.isEmpty()) << smaller.size() << " figures, the first:\n" << smaller.mid(0, 6).join(QLatin1Char('\n')).toStdString();
     }
     Reset_Report_Instances();
 }

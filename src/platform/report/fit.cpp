@@ -59,25 +59,6 @@ bool Is_Figure(const QString &text)
     return figure.match(text).hasMatch();
 }
 
-// A number or code: one token of at least as many digits as letters, such
-// as a bill number "SB/114/7459", a voucher's "UA004" or a cheque's
-// "184034". It reads as one whole and is never broken, at its separators
-// or anywhere: broken, its last digits read as another number.
-bool Is_Code(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t.contains(QLatin1Char(' ')) || t.contains(No_Break))
-        return false;
-    int digits = 0, letters = 0;
-    for (QChar c : t) {
-        if (c.isDigit())
-            ++digits;
-        else if (c.isLetter())
-            ++letters;
-    }
-    return digits > 0 && digits >= letters;
-}
-
 // The smallest a text of this size is drawn at to fit its box: two thirds
 // of it, never under six points, which still reads on paper.
 int Smallest_Font(int fontSize)
@@ -274,8 +255,10 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
             widths[i] = Text_Width(it.text, it.fontSize, it.bold);
             continue;
         }
-        // A code is kept whole as a figure is: it finds its room as one.
-        const bool figure = Is_Figure(it.text) || Is_Code(it.text);
+        // A document's number is kept whole as a figure is: it finds its
+        // room as one, and is never drawn smaller.
+        const bool number = it.number;
+        const bool figure = number || Is_Figure(it.text);
         // The room beside the text on its line: from the nearest texts
         // either side (their letters for a figure, their boxes for words).
         const auto roomFor = [&](const PageItem &at) {
@@ -357,43 +340,70 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
             wrapWords();
             continue;
         }
-        // A code with no room on its line takes it from the words beside it
-        // on the side it grows to, where they are not fitted yet: their box
-        // gives up what the code needs, and they wrap in what is left at
-        // their own size. Half their box stays theirs.
-        if (Is_Code(it.text) && !(it.align & Qt::AlignHCenter)) {
-            const bool leftwards = it.align & Qt::AlignRight;
-            int nearest = -1;
-            for (int j = 0; j < items.size(); ++j) {
-                const PageItem &other = items[j];
-                if (j == i || other.text.trimmed().isEmpty() || !Share_A_Line(it, other))
-                    continue;
-                const bool beside = leftwards ? other.rect.center().x() < it.rect.center().x()
-                                              : other.rect.center().x() > it.rect.center().x();
-                if (beside
-                    && (nearest < 0
-                        || (leftwards ? other.rect.right() > items[nearest].rect.right() : other.rect.left() < items[nearest].rect.left())))
-                    nearest = j;
-            }
-            if (nearest > i && !Is_Figure(items[nearest].text) && !Is_Code(items[nearest].text) && !Is_Rule(items[nearest].text)) {
-                PageItem &words = items[nearest];
-                const double edge = leftwards ? it.rect.right() - widths[i] - gap : it.rect.left() + widths[i] + gap;
-                const double left = leftwards ? words.rect.width() - (words.rect.right() - edge) : words.rect.right() - edge;
-                if (left >= words.rect.width() / 2) {
-                    if (leftwards)
-                        words.rect.setRight(std::min(words.rect.right(), edge));
-                    else
-                        words.rect.setLeft(std::max(words.rect.left(), edge));
-                    room = roomFor(it);
-                    if (widths[i] <= room + 0.01) {
-                        Widen_To(it, widths[i]);
+        // A number with no room on its line takes it from the words beside
+        // it, first on the side it grows to, then on the other (its box
+        // moving over), where they are not fitted yet: their box gives up
+        // what the number needs, and they wrap in what is left at their own
+        // size. Their longest word stays theirs, where it fits.
+        if (number && !(it.align & Qt::AlignHCenter)) {
+            const bool growsLeft = it.align & Qt::AlignRight;
+            for (const bool leftwards : {growsLeft, !growsLeft}) {
+                int nearest = -1;
+                for (int j = 0; j < items.size(); ++j) {
+                    const PageItem &other = items[j];
+                    if (j == i || other.text.trimmed().isEmpty() || !Share_A_Line(it, other))
                         continue;
-                    }
+                    const bool beside = leftwards ? other.rect.center().x() < it.rect.center().x()
+                                                  : other.rect.center().x() > it.rect.center().x();
+                    if (beside
+                        && (nearest < 0
+                            || (leftwards ? other.rect.right() > items[nearest].rect.right()
+                                          : other.rect.left() < items[nearest].rect.left())))
+                        nearest = j;
                 }
+                if (nearest <= i || Is_Figure(items[nearest].text) || items[nearest].number || Is_Rule(items[nearest].text))
+                    continue;
+                PageItem &words = items[nearest];
+                double longest = 0;
+                for (const QString &word : words.text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    longest = std::max(longest, Text_Width(word, words.fontSize, words.bold));
+                longest = std::min(longest, words.rect.width() / 2);
+                // Taken on the side it does not grow to, the number moves
+                // over: it ends where its room on its own side ends.
+                const QRectF before = it.rect;
+                QRectF box = it.rect;
+                if (leftwards != growsLeft) {
+                    if (leftwards)
+                        box.setLeft(it.rect.left() + room - widths[i]);
+                    else
+                        box.setLeft(it.rect.right() - room);
+                    box.setWidth(widths[i]);
+                }
+                const double edge = leftwards ? box.right() - widths[i] - gap : box.left() + widths[i] + gap;
+                const double kept = leftwards ? edge - words.rect.left() : words.rect.right() - edge;
+                if (kept < longest)
+                    continue;
+                const QRectF wordsBefore = words.rect;
+                if (leftwards)
+                    words.rect.setRight(std::min(words.rect.right(), edge));
+                else
+                    words.rect.setLeft(std::max(words.rect.left(), edge));
+                if (leftwards != growsLeft)
+                    it.rect = box;
+                room = roomFor(it);
+                if (widths[i] <= room + 0.01) {
+                    Widen_To(it, widths[i]);
+                    break;
+                }
+                it.rect = before;
+                words.rect = wordsBefore;
+                room = roomFor(it);
             }
+            if (widths[i] <= room + 0.01 && widths[i] <= it.rect.width() + 0.01)
+                continue;
         }
         bool fitted = false;
-        for (int size = it.fontSize - 1; size >= Smallest_Font(it.fontSize) && !fitted; --size) {
+        for (int size = it.fontSize - 1; !number && size >= Smallest_Font(it.fontSize) && !fitted; --size) {
             const double w = Text_Width(it.text, size, it.bold);
             if (w <= room) {
                 it.fontSize = size;
@@ -425,7 +435,10 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
             wrapWords();
             continue;
         }
-        it.fontSize = Smallest_Font(it.fontSize);
+        // Nowhere whole at its size: a figure at the smallest, a number at
+        // its own size as wide as it needs.
+        if (!number)
+            it.fontSize = Smallest_Font(it.fontSize);
         widths[i] = Text_Width(it.text, it.fontSize, it.bold);
         Widen_To(it, widths[i]);
     }

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QVarLengthArray>
 
@@ -598,7 +599,8 @@ bool Runner::readyToBegin()
 {
     if (!m_stream)
         return true;
-    if (Reads_Every_Row(sections(SectionKind::ReportHeader))) {
+    // Columns sized by what the document prints read every row first.
+    if (Reads_Every_Row(sections(SectionKind::ReportHeader)) || (!m_def.columnSets.isEmpty() && m_pager.top == this)) {
         reach(std::numeric_limits<int>::max() - 1, false);
         return !m_stream->waiting();
     }
@@ -1055,28 +1057,114 @@ void Runner::sizeColumns()
         for (ObjectDef &o : s.objects)
             named[o.name].append({&s, &o});
     const int n = ordered(), levels = m_groups.size();
-    // What an object prints on every row its section prints for: a line's
-    // cell on each line, a heading at the first, a total at the last.
-    const auto widest = [&](const SectionDef &s, const ObjectDef &o) {
-        QVector<int> at;
-        if (s.kind == SectionKind::Detail)
-            for (int p = 0; p < n; ++p)
-                at << p;
-        else
-            at << (s.kind == SectionKind::ReportFooter || s.kind == SectionKind::GroupFooter ? n - 1 : 0);
-        double most = 0;
-        for (int p : at) {
-            m_pos = n ? p : -1;
-            m_row = n ? orderAt(p) : -1;
-            m_inDetail = s.kind == SectionKind::Detail;
-            m_openLevels = s.kind == SectionKind::ReportHeader || s.kind == SectionKind::ReportFooter ? 0 : levels;
-            QString mark;
-            const QString text = objectText(o, mark);
-            if (mark.isEmpty())
-                most = std::max(most, Printed_Width(text, o.fontSize, o.bold));
-        }
-        return most;
+    // The design's box of a column: its first object's.
+    const auto designed = [&](const ColumnDef &c) {
+        const QVector<Placing> first = c.objects.isEmpty() ? QVector<Placing>() : named.value(c.objects.first());
+        return first.isEmpty() ? QRectF() : QRectF(first.first().object->x, 0, first.first().object->width, 1);
     };
+    const auto inBox = [](const ObjectDef &o, const QRectF &box) {
+        return std::abs(o.x - box.left()) <= 0.5 && std::abs(o.x + o.width - box.right()) <= 0.5;
+    };
+    // The objects measured: those as wide as their column's box, each with
+    // the widest it prints and, where it wraps (words, a caption), its
+    // longest word.
+    struct Measure {
+        const SectionDef *section = nullptr;
+        const ObjectDef *object = nullptr;
+        bool words = false;
+        double widest = 0, longestWord = 0;
+    };
+    QVector<Measure> measures;
+    QHash<const ObjectDef *, int> measureOf;
+    for (const ColumnsDef &set : std::as_const(m_def.columnSets))
+        for (const ColumnDef &c : set.columns) {
+            const QRectF box = designed(c);
+            for (const QString &name : c.objects)
+                for (const Placing &p : named.value(name)) {
+                    ObjectDef &o = *p.object;
+                    if (c.kind == ColumnDef::Kind::Number && o.kind != ObjectDef::Text)
+                        o.number = true;
+                    if (p.section->suppress || o.suppress || !inBox(o, box) || measureOf.contains(&o))
+                        continue;
+                    const bool caption = o.kind == ObjectDef::Text && set.captionsWrap;
+                    const bool words = caption || c.kind == ColumnDef::Kind::Words;
+                    if (c.fill && !words)
+                        continue;
+                    measureOf.insert(&o, int(measures.size()));
+                    measures.append({p.section, &o, words});
+                }
+        }
+    // What they print, walked over the rows as the layout walks them: a
+    // line's cell on each line with the running totals as they stand
+    // there, a group's heading at its first line and its totals at its
+    // last, the report's at its first and last.
+    static const QRegularExpression blank(QStringLiteral("[ \n]"));
+    const auto measureAt = [&](SectionKind kind, int group) {
+        for (Measure &m : measures) {
+            if (m.section->kind != kind || (group > 0 && m.section->group != group))
+                continue;
+            QString mark;
+            const QString text = objectText(*m.object, mark);
+            if (!mark.isEmpty())
+                continue;
+            m.widest = std::max(m.widest, Printed_Width(text, m.object->fontSize, m.object->bold));
+            if (m.words)
+                for (const QString &word : text.split(blank, Qt::SkipEmptyParts))
+                    m.longestWord = std::max(m.longestWord, Printed_Width(word, m.object->fontSize, m.object->bold));
+        }
+    };
+    const auto at = [&](int p) {
+        m_pos = p;
+        m_row = p >= 0 && p < n ? orderAt(p) : -1;
+    };
+    QVector<Decimal_Sum> running;
+    for (const Running *r : m_runningInOrder)
+        running << r->value;
+    at(n ? 0 : -1);
+    m_inDetail = false;
+    m_openLevels = 0;
+    for (SectionKind kind : {SectionKind::ReportHeader, SectionKind::PageHeader, SectionKind::PageFooter})
+        measureAt(kind, 0);
+    for (int p = 0; p < n; ++p) {
+        const int change = levels ? changeAt(p) : 0;
+        if (change < levels) {
+            if (p > 0) {
+                at(p - 1);
+                for (int l = levels - 1; l >= change; --l) {
+                    m_openLevels = l + 1;
+                    measureAt(SectionKind::GroupFooter, l + 1);
+                }
+            }
+            for (Running *r : m_runningInOrder)
+                if (r->reset > change)
+                    r->value = Decimal_Sum();
+            at(p);
+            for (int l = change; l < levels; ++l) {
+                m_range[l] = {p, -1};
+                m_openLevels = l;
+                measureAt(SectionKind::GroupHeader, l + 1);
+            }
+        }
+        m_openLevels = levels;
+        at(p);
+        for (Running *r : m_runningInOrder)
+            r->value += r->count ? 1.0 : Evaluate(r->expr, *this).toNumber();
+        m_inDetail = true;
+        measureAt(SectionKind::Detail, 0);
+        m_inDetail = false;
+    }
+    if (n) {
+        at(n - 1);
+        for (int l = levels - 1; l >= 0; --l) {
+            m_openLevels = l + 1;
+            measureAt(SectionKind::GroupFooter, l + 1);
+        }
+    }
+    m_openLevels = 0;
+    measureAt(SectionKind::ReportFooter, 0);
+    for (int i = 0; i < m_runningInOrder.size(); ++i)
+        m_runningInOrder[i]->value = running[i];
+
     const double twoDigits = Text_Width(QStringLiteral("00"), 9, false);
     for (const ColumnsDef &set : std::as_const(m_def.columnSets)) {
         const double gap = set.gap > 0 ? set.gap : twoDigits;
@@ -1087,30 +1175,37 @@ void Runner::sizeColumns()
             bool shown = false;
         };
         QVector<Column_Box> boxes;
-        double taken = 0;
+        double taken = 0, fillLeast = 0;
         int shown = 0, fill = -1;
         for (const ColumnDef &c : set.columns) {
             Column_Box box;
-            const QVector<Placing> first = c.objects.isEmpty() ? QVector<Placing>() : named.value(c.objects.first());
-            if (!first.isEmpty()) {
-                box.x = first.first().object->x;
-                box.width = first.first().object->width;
-            }
+            const QRectF design = designed(c);
+            box.x = design.left();
+            box.width = design.width();
+            // Words wrap between them and a caption does where its set says
+            // so: their longest word is the least they take.
+            double longestWord = 0;
+            for (const QString &name : c.objects)
+                for (const Placing &p : named.value(name)) {
+                    const auto found = measureOf.constFind(p.object);
+                    if (found == measureOf.constEnd() || !inBox(*p.object, design))
+                        continue;
+                    const Measure &m = measures.at(*found);
+                    const bool caption = p.object->kind == ObjectDef::Text && set.captionsWrap;
+                    if (m.words)
+                        longestWord = std::max(longestWord, m.longestWord);
+                    if (!caption && !c.fill)
+                        box.need = std::max(box.need, m.widest);
+                }
             if (c.fill) {
                 fill = int(boxes.size());
+                fillLeast = std::max(c.least, longestWord);
                 box.shown = true;
             } else {
-                for (const QString &name : c.objects)
-                    for (const Placing &p : named.value(name)) {
-                        const ObjectDef &o = *p.object;
-                        if (p.section->suppress || o.suppress || std::abs(o.x - box.x) > 0.5
-                            || std::abs(o.x + o.width - box.x - box.width) > 0.5)
-                            continue;
-                        box.need = std::max(box.need, widest(*p.section, o));
-                    }
                 box.need = std::max(box.need, c.least);
                 if (c.most > 0)
                     box.need = std::min(box.need, c.most);
+                box.need = std::max(box.need, longestWord);
                 box.shown = box.need > 0;
                 taken += box.need;
             }
@@ -1121,15 +1216,18 @@ void Runner::sizeColumns()
         // Where what they print would take the columns past the room's
         // right edge, each column wider than designed gives back its excess
         // in proportion, down to its design, so that the filling column
-        // keeps its least; the texts then fit in the boxes as designed.
-        if (const double room = set.right - set.left - (fill >= 0 ? set.columns[fill].least : 0); taken > room) {
+        // keeps its least; the texts then fit in the boxes as designed (a
+        // number wider than its column takes its room from the words on
+        // its own line).
+        const auto givesBack = [&](int i) { return i != fill; };
+        if (const double room = set.right - set.left - (fill >= 0 ? fillLeast : 0); taken > room) {
             double over = 0;
             for (int i = 0; i < boxes.size(); ++i)
-                if (i != fill)
+                if (givesBack(i))
                     over += std::max(0.0, boxes[i].need - boxes[i].width);
             const double back = over > 0 ? std::min(1.0, (taken - room) / over) : 0;
             for (int i = 0; i < boxes.size(); ++i)
-                if (i != fill) {
+                if (givesBack(i)) {
                     const double given = std::max(0.0, boxes[i].need - boxes[i].width) * back;
                     boxes[i].need -= given;
                     taken -= given;
@@ -1155,6 +1253,12 @@ void Runner::sizeColumns()
                         const double left = std::min(o.x, x);
                         o.width = x + width - left;
                         o.x = left;
+                    } else if (o.kind == ObjectDef::Text && Is_Rule(o.source) && o.x + o.width > box.x + box.width + 0.5) {
+                        // A rule over this column and those to its right
+                        // keeps its right end.
+                        const double right = o.x + o.width;
+                        o.x = x + (o.x - box.x);
+                        o.width = std::max(0.0, right - o.x);
                     } else {
                         o.x = x + (o.x - box.x);
                         if (toRight)
@@ -1259,6 +1363,7 @@ Block Runner::section(const SectionDef &s)
         it.bold = o.bold;
         it.align = o.align;
         it.object = o.name;
+        it.number = o.number;
         it.text = objectText(o, it.object);
         // A rule is drawn across the middle of its box: a box no taller than
         // its font keeps it clear of the line under it.

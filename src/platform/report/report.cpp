@@ -23,6 +23,12 @@ ObjectDef Place_Object(ObjectDef::Kind kind, const QString &name, const QString 
     return o;
 }
 
+ObjectDef Whole_Number(ObjectDef o)
+{
+    o.number = true;
+    return o;
+}
+
 SectionDef Make_Section(const QString &name, SectionKind kind, int group, double height, QVector<ObjectDef> objects)
 {
     SectionDef s;

@@ -56,6 +56,11 @@ struct ObjectDef {
     // one under the other; the section grows by the added lines and what
     // lies below the object in it moves down with them.
     bool canGrow = false;
+    // A document's number (a bill's "JDH/TMB/A/26", a voucher's "UA004", a
+    // cheque's): read whole on one line at its size whatever its letters,
+    // never broken at its separators nor drawn smaller. A column of them
+    // says so (ColumnDef::Kind::Number); the text is never asked.
+    bool number = false;
 };
 
 struct SectionDef {
@@ -81,6 +86,8 @@ struct SectionDef {
 // An object placed x, y points into its section, as tall as its font needs.
 ObjectDef Place_Object(ObjectDef::Kind kind, const QString &name, const QString &source, double x, double y, double width,
                        int fontSize, Qt::Alignment align, bool bold);
+// The object, holding a document's number (ObjectDef::number).
+ObjectDef Whole_Number(ObjectDef o);
 // A section of the given kind and height holding objects (group 0 outside groups).
 SectionDef Make_Section(const QString &name, SectionKind kind, int group, double height, QVector<ObjectDef> objects);
 
@@ -133,15 +140,27 @@ struct RunningTotalDef {
 // left edge and ends where the column ends; one within a filling column
 // (a second line under the goods) keeps its place from the column's left
 // edge, and ends where the column ends where it did so as designed.
+//
+// What a column holds decides how it is sized. Figures and numbers are as
+// wide as the widest they print, and a number is kept whole on its line at
+// its size (ObjectDef::number). Words (names, narrations) wrap between
+// them, as wide as they print up to `most`, never narrower than their
+// longest word where the room allows. A caption (a text object) is measured
+// by its longest word, as it wraps only between words.
 struct ColumnDef {
+    enum class Kind { Figure, Number, Words };
     QStringList objects;
     double least = 0, most = 0; // most 0: no limit
     bool fill = false;
+    Kind kind = Kind::Figure;
 };
 struct ColumnsDef {
     double left = 0, right = 0; // the room, from the margin
     double gap = 0;
     QVector<ColumnDef> columns;
+    // Its captions wrap between words: each column is as wide as its
+    // caption's longest word at least, not its whole caption.
+    bool captionsWrap = false;
 };
 
 struct ReportDef;
@@ -190,6 +209,8 @@ struct PageItem {
     bool bold = false;
     Qt::Alignment align = Qt::AlignLeft;
     QString object; // name of the object that produced it
+    // A document's number (ObjectDef::number), while the section is fitted.
+    bool number = false;
 };
 
 } // namespace report

@@ -181,21 +181,42 @@ void Ledger_Groups(ReportDef &d, bool byMonth)
 }
 
 // The columns of an account's entries, each as wide as a firm's own text
-// at eight points: a date, a voucher type, a voucher's number (one with its
-// series, "SB/114/5368", takes its room from the particulars on its line),
-// a cheque number, amounts up to 999,999,999.99 and a balance as large with
-// its side, in bold as a day's or an account's closing prints it. The
+// at eight points and never narrower than its caption: a date, a voucher
+// type, a voucher's or a cheque's number of six digits, amounts to
+// 99,999,999.99 (totals in bold to 9,999,999.99) and a balance as large
+// with its side, in bold as a day's or an account's closing prints it. The
 // particulars take the rest and wrap, running on into the cheque's room
-// where an entry has none. Neighbouring columns stand two digits apart.
+// where an entry has none. Neighbouring columns stand two digits apart. A
+// ledger is read as it comes, its first page out before its last rows are
+// read: its columns are sized by design, not by its rows. A number wider
+// than its column (one with its series, "GST/2025-26/00012") takes its room
+// from the particulars on its line, at its size.
 struct Columns {
-    double gap = 10.5;
-    double date = 0, type = 56.5, number = 87, text = 137.5, cheque = 276.5, debit = 318, credit = 388.5, balance = 459;
-    double figure = 60;
+    double gap = 0;
+    double date = 0, type = 0, number = 0, text = 0, cheque = 0, debit = 0, credit = 0, balance = 0;
+    double figure = 0;
+    Columns()
+    {
+        const auto bold = [](const char *text) { return Text_Width(QString::fromLatin1(text), 8, true); };
+        const auto plain = [](const char *text) { return Text_Width(QString::fromLatin1(text), 8, false); };
+        gap = plain("00");
+        figure = std::max({plain("99,999,999.99"), bold("9,999,999.99"), bold("Receipt"), bold("Payment")});
+        const double balanceWidth = std::max(bold("99,999,999.99 Dr"), bold("Balance"));
+        type = date + std::max(plain("00/00/0000"), bold("Date")) + gap;
+        number = type + std::max(bold("Type"), plain("BR")) + gap;
+        text = number + std::max(bold("No."), plain("000000")) + gap;
+        balance = Width - balanceWidth;
+        credit = balance - gap - figure;
+        debit = credit - gap - figure;
+        // The cheque's caption stands whole on its line: wrapped, it would
+        // make every page's headings a line taller.
+        cheque = debit - gap - std::max(bold("Chq. No"), plain("000000"));
+    }
 };
 
 QVector<ObjectDef> Entry_Headings(const Columns &c, const QString &debit, const QString &credit)
 {
-    return {Text(QStringLiteral("HeadDate"), QStringLiteral("Date"), c.date, 72, 48, 8, Qt::AlignLeft, true),
+    return {Text(QStringLiteral("HeadDate"), QStringLiteral("Date"), c.date, 72, c.type - c.date - c.gap, 8, Qt::AlignLeft, true),
             Text(QStringLiteral("HeadType"), QStringLiteral("Type"), c.type, 72, c.number - c.type - c.gap, 8, Qt::AlignLeft, true),
             Text(QStringLiteral("HeadNumber"), QStringLiteral("No."), c.number, 72, c.text - c.number - c.gap, 8, Qt::AlignLeft, true),
             Text(QStringLiteral("HeadText"), QStringLiteral("Particulars"), c.text, 72, c.cheque - c.text - c.gap, 8, Qt::AlignLeft, true),
@@ -208,12 +229,14 @@ QVector<ObjectDef> Entry_Headings(const Columns &c, const QString &debit, const 
 
 QVector<ObjectDef> Entry_Line(const Columns &c)
 {
-    ObjectDef date = Field(QStringLiteral("EntryDate"), QStringLiteral("Ledger.fd_date"), c.date, 1, 48);
+    ObjectDef date = Field(QStringLiteral("EntryDate"), QStringLiteral("Ledger.fd_date"), c.date, 1, c.type - c.date - c.gap);
+    // The cheque's number is fitted before the particulars beside it, so
+    // that one wider than its column takes its room from them.
     return {date,
             Field(QStringLiteral("EntryType"), QStringLiteral("Ledger.typetra"), c.type, 1, c.number - c.type - c.gap),
-            Field(QStringLiteral("EntryNumber"), QStringLiteral("Ledger.trno"), c.number, 1, c.text - c.number - c.gap),
+            Whole_Number(Field(QStringLiteral("EntryNumber"), QStringLiteral("Ledger.trno"), c.number, 1, c.text - c.number - c.gap)),
+            Whole_Number(Formula(QStringLiteral("EntryCheque"), c.cheque, 1, c.debit - c.cheque - c.gap)),
             Field(QStringLiteral("EntryText"), QStringLiteral("Ledger.fd_desc"), c.text, 1, c.cheque - c.text - c.gap),
-            Formula(QStringLiteral("EntryCheque"), c.cheque, 1, c.debit - c.cheque - c.gap),
             Money(Field(QStringLiteral("Debit"), QStringLiteral("Ledger.debit"), c.debit, 1, c.figure)),
             Money(Field(QStringLiteral("Credit"), QStringLiteral("Ledger.credit"), c.credit, 1, c.figure)),
             Object(ObjectDef::Formula, QStringLiteral("Balance"), QStringLiteral("RunningText"), c.balance, 1, Width - c.balance, 8,
@@ -899,11 +922,11 @@ ReportDef Bank_List_Document()
     e.sections = {
         forward,
         Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 12,
-                {Field(QStringLiteral("EntryDate"), QStringLiteral("Entries.fd_date"), c.date, 1, 48),
+                {Field(QStringLiteral("EntryDate"), QStringLiteral("Entries.fd_date"), c.date, 1, c.type - c.date - c.gap),
                  Field(QStringLiteral("EntryType"), QStringLiteral("Entries.typetra"), c.type, 1, c.number - c.type - c.gap),
-                 Field(QStringLiteral("EntryNumber"), QStringLiteral("Entries.trno"), c.number, 1, c.text - c.number - c.gap),
+                 Whole_Number(Field(QStringLiteral("EntryNumber"), QStringLiteral("Entries.trno"), c.number, 1, c.text - c.number - c.gap)),
+                 Whole_Number(Formula(QStringLiteral("EntryCheque"), c.cheque, 1, c.debit - c.cheque - c.gap)),
                  Field(QStringLiteral("EntryText"), QStringLiteral("Entries.fd_desc"), c.text, 1, c.cheque - c.text - c.gap),
-                 Formula(QStringLiteral("EntryCheque"), c.cheque, 1, c.debit - c.cheque - c.gap),
                  Money(Field(QStringLiteral("Debit"), QStringLiteral("Entries.debit"), c.debit, 1, c.figure)),
                  Money(Field(QStringLiteral("Credit"), QStringLiteral("Entries.credit"), c.credit, 1, c.figure)), balance},
                 QStringLiteral("IsNull({Entries.ID})")),

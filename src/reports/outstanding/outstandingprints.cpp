@@ -121,7 +121,7 @@ std::shared_ptr<SubreportDef> Advances_Subreport(const QString &owner)
     const QVector<ObjectDef> line = {
         Field(QStringLiteral("AdvType"), QStringLiteral("AdvPay.typetra"), Bill_Number.x, 1, Bill_Number.width),
         Amount(Field(QStringLiteral("AdvAmount"), QStringLiteral("AdvPay.amount"), Bill_Amount.x, 1, Bill_Amount.width)),
-        Field(QStringLiteral("AdvNo"), QStringLiteral("AdvPay.trno"), Settled_By.x, 1, Settled_By.width),
+        Whole_Number(Field(QStringLiteral("AdvNo"), QStringLiteral("AdvPay.trno"), Settled_By.x, 1, Settled_By.width)),
         Field(QStringLiteral("AdvDate"), QStringLiteral("AdvPay.fd_date"), Settled_On.x, 1, Settled_On.width),
         Amount(Field(QStringLiteral("AdvSettled"), QStringLiteral("AdvPay.rec_amt"), Settled_Amount.x, 1, Settled_Amount.width)),
         Amount(Field(QStringLiteral("AdvLeft"), QStringLiteral("AdvPay.unadjusted"), Bill_Pending.x, 1, Bill_Pending.width))};
@@ -149,10 +149,10 @@ std::shared_ptr<SubreportDef> Bills_Subreport(const QString &owner, bool pending
     d.tables = {Table(QStringLiteral("Bills"), Bills_Sql(owner, pendingOnly))};
     d.formulas = {{QStringLiteral("Received"), QStringLiteral("Sum({Bills.received})")}};
     QVector<ObjectDef> line = {
-        Field(QStringLiteral("BillNo"), QStringLiteral("Bills.bill_no"), Bill_Number.x, 1, Bill_Number.width),
+        Whole_Number(Field(QStringLiteral("BillNo"), QStringLiteral("Bills.bill_no"), Bill_Number.x, 1, Bill_Number.width)),
         Field(QStringLiteral("BillDate"), QStringLiteral("Bills.bill_date"), Bill_Date.x, 1, Bill_Date.width),
         Amount(Field(QStringLiteral("BillAmount"), QStringLiteral("Bills.amount"), Bill_Amount.x, 1, Bill_Amount.width)),
-        Field(QStringLiteral("SettledBy"), QStringLiteral("Bills.trno"), Settled_By.x, 1, Settled_By.width),
+        Whole_Number(Field(QStringLiteral("SettledBy"), QStringLiteral("Bills.trno"), Settled_By.x, 1, Settled_By.width)),
         Field(QStringLiteral("SettledOn"), QStringLiteral("Bills.fd_date"), Settled_On.x, 1, Settled_On.width),
         Amount(Field(QStringLiteral("Received"), QStringLiteral("Bills.received"), Settled_Amount.x, 1, Settled_Amount.width)),
         Amount(Field(QStringLiteral("Pending"), QStringLiteral("Bills.pending"), Bill_Pending.x, 1, Bill_Pending.width)),
@@ -508,7 +508,7 @@ ReportDef Aging_Document()
          << Text(QStringLiteral("BillNoHead"), QStringLiteral("Bill No"), 60, 84, 60, 9, Qt::AlignLeft, true)
          << Text(QStringLiteral("BillDateHead"), QStringLiteral("Date / Days"), 124, 84, 92, 9, Qt::AlignLeft, true)
          << Text(QStringLiteral("HeadPending"), QStringLiteral("Pending"), 220, 84, 76, 9, Qt::AlignRight, true);
-    QVector<ObjectDef> line = {Field(QStringLiteral("BillNo"), QStringLiteral("Ledger.bill_no"), 60, 1, 62),
+    QVector<ObjectDef> line = {Whole_Number(Field(QStringLiteral("BillNo"), QStringLiteral("Ledger.bill_no"), 60, 1, 62)),
                                Field(QStringLiteral("BillDate"), QStringLiteral("Ledger.bill_date"), 124, 1, 60),
                                Field(QStringLiteral("Age"), QStringLiteral("Ledger.age"), 186, 1, 30, Qt::AlignRight),
                                Amount(Field(QStringLiteral("Pending"), QStringLiteral("Ledger.pending"), 220, 1, 76))};

@@ -194,6 +194,7 @@ ObjectDef Value_Object(const Col &c, double x, double y, const QString &prefix =
         o.align = Qt::AlignRight;
     }
     o.keptQuantity = c.quantity;
+    o.number = c.code;
     if (c.figure)
         o.align = Qt::AlignRight;
     if (c.date)
@@ -289,6 +290,7 @@ ColumnsDef Sized_Columns(const Doc_Plan &p, double width)
     set.right = width;
     // Two digits at the body size of the lines.
     set.gap = Text_Width(QStringLiteral("00"), 8, false);
+    set.captionsWrap = true;
     const int fill = Words_Column(p.columns);
     for (int i = 0; i < p.columns.size(); ++i) {
         const Col &c = p.columns.at(i);
@@ -303,10 +305,15 @@ ColumnsDef Sized_Columns(const Doc_Plan &p, double width)
         if (c.total && p.grandTotal)
             column.objects << QStringLiteral("Total") + Safe_Name(c);
         column.fill = i == fill;
-        // Words wrap within what the design gave them; figures, dates,
-        // numbers and codes take what they print.
-        if (c.decimals < 0 && !c.total && !c.date && !c.figure && !c.code)
+        // Words wrap within what the design gave them, never narrower than
+        // their longest word where the room allows; figures, dates and
+        // numbers take what they print, a number whole on its line.
+        if (c.code) {
+            column.kind = ColumnDef::Kind::Number;
+        } else if (c.decimals < 0 && !c.total && !c.date && !c.figure) {
+            column.kind = ColumnDef::Kind::Words;
             column.most = c.width - 4;
+        }
         // The words that fill keep half their design where the figures
         // beside them would take more.
         if (column.fill)
@@ -779,7 +786,7 @@ ReportDef Line_Report_Document(bool detail)
         p.landscape = true;
         // The rate holds the amount of ten thousand crore over a quantity
         // of one, to the paisa: fifteen figures at eight points.
-        p.columns = {Text_Col("Bill No", "BillNo", 64), Date_Col("Date", "BillDate", 56),
+        p.columns = {Code_Col("Bill No", "BillNo", 64), Date_Col("Date", "BillDate", 56),
                      Col{QString(), QStringLiteral("itemdesc"), 224, -1, false, QLatin1String(trading::Detail_Item_Desc)},
                      Qty_Col("Qty", "Qty", 78), Text_Col("Unit", "UnitCode", 40),
                      Figure_Text_Col(QStringLiteral("Rate"), QStringLiteral("LineRate"), 72, QStringLiteral("Rate")),
@@ -800,11 +807,17 @@ ReportDef Line_Report_Document(bool detail)
         g.continuedName = Line_Group_Name(QStringLiteral("itemauto"));
         g.continuedAt = 42;
         p.groups << g;
+        p.sized = true;
         ReportDef d = Build(p);
-        // Where the item's column came out once the totals took their room.
+        // The party's name and its heading stand in the item's column and
+        // are sized with it.
         const ObjectDef item = Laid_Out_Column(d, QLatin1String(trading::Detail_Item_Desc));
         party.x = item.x;
         party.width = item.width;
+        for (ColumnsDef &set : d.columnSets)
+            for (ColumnDef &column : set.columns)
+                if (column.objects.contains(QLatin1String(trading::Detail_Item_Desc)))
+                    column.objects << party.name << QLatin1String(trading::Column_Heading);
         for (SectionDef &s : d.sections) {
             if (s.kind == SectionKind::Detail)
                 s.objects << party;
