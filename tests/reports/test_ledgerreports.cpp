@@ -110,6 +110,37 @@ TEST_F(LedgerReports, TheGeneralLedgerRunsTheBalanceFromTheOpening)
                                          "600.00", "400.00", "1,600.00 Dr", "1,200.00 Dr", "Closing Balance", "Page 1"});
 }
 
+// A firm's largest figures: an account brought in at 99 crore and lines of
+// 9,99,99,999.99. The ledger reads how far its figures reach from the
+// temporary ledger before its first row, and prints every amount, total
+// and balance whole at its body size.
+TEST_F(LedgerReports, AtAFirmsLimitsTheGeneralLedgerPrintsEveryFigureAtItsBodySize)
+{
+    Ledger(6, "CRORE", "Crore Timber Depot", 999999999.99, true);
+    Line("18A0000005", 1, "BR", QDate(2018, 6, 1), 6, 0, 2, "C", 99999999.99, "Forest lot", "15");
+    Line("18A0000006", 1, "BR", QDate(2018, 6, 2), 6, 0, 2, "C", 99999999.99, "Forest lot", "16");
+    Line("18B0000007", 1, "BP", QDate(2018, 6, 3), 0, 6, 3, "D", 99999999.99, "Logs returned", "17");
+    Build(QDate(2018, 4, 1), QDate(2019, 3, 31));
+    const Ledger_Reach reach = Read_Ledger_Reach(Common_Conn, Workstation_Key());
+    EXPECT_DOUBLE_EQ(reach.line, 99999999.99);
+    EXPECT_NEAR(reach.total, 199999999.98, 0.001);
+    EXPECT_NEAR(reach.balance, 999999999.99 + 199999999.98, 0.001);
+
+    const report::Layout l = Preview("GLSimple");
+    EXPECT_TRUE(All(l, "Balance").contains("1,099,999,999.98 Dr")) << All(l, "Balance").join('|').toStdString();
+    int figures = 0;
+    for (const report::Page &p : l.pages)
+        for (const report::PageItem &it : p.items)
+            if (QStringList{"Debit", "Credit", "Balance", "MonthDebit", "MonthCredit", "AccountDebit", "AccountCredit", "OpeningBalance",
+                            "ClosingBalance"}
+                    .contains(it.object)
+                && !it.text.trimmed().isEmpty()) {
+                ++figures;
+                EXPECT_EQ(it.fontSize, 8) << it.object.toStdString() << " " << it.text.toStdString();
+            }
+    EXPECT_GT(figures, 12);
+}
+
 // "Chq. No" prints a line's cheque number; a line whose number column holds
 // its voucher's own number (as every line but a cheque's is numbered when
 // keyed), or nothing, has no cheque number.

@@ -18,6 +18,7 @@
 #include "viewer/instances.h"
 
 #include "reports/fields_read.h"
+#include "reports/ledger/ledgerreports.h"
 #include "reports/outstanding/outstandingprints.h"
 #include "reports/trading/tradingdocs.h"
 #include "support/paperreading.h"
@@ -28,6 +29,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iostream>
 
@@ -250,7 +252,8 @@ void Add_Own_Ledger_Codes(Rows &rows, int perKey)
             rows.rows[i][code] = key % 7 == 5 ? QStringLiteral("DEPRECIATION A/C") : QStringLiteral("CASH A/C");
 }
 
-void Bind_Rows(Report &rep, const Made_Data &made)
+// Answers the rows bound to the first table.
+Rows Bind_Rows(Report &rep, const Made_Data &made)
 {
     const ReportDef &d = rep.definition();
     const QMap<QString, QString> presets = Requested().value(d.name);
@@ -260,10 +263,13 @@ void Bind_Rows(Report &rep, const Made_Data &made)
     // A document of no groups is one bill: everyday, of lines enough for
     // two or three pages.
     const int rows = d.groups.isEmpty() ? std::min(made.rows, 60) : made.rows;
+    Rows first;
     for (int t = 0; t < d.tables.size(); ++t) {
         Rows table = Made_Rows(made.value, fields.value(d.tables[t].name.toLower()), t == 0 ? rows : 5, t == 0 ? made.perKey : 1);
         if (made.value == Everyday_Value && Book_Tables.contains(d.tables[t].name.toLower()))
             Add_Own_Ledger_Codes(table, t == 0 ? made.perKey : 1);
+        if (t == 0)
+            first = table;
         rep.SetDataSource(t + 1, table);
     }
     made.preset(rep, d);
@@ -277,6 +283,7 @@ void Bind_Rows(Report &rep, const Made_Data &made)
                                                made.subPerKey));
         made.preset(sub, s->report);
     }
+    return first;
 }
 
 // Where a text's letters stand: as wide as the text, placed in its box as
@@ -1174,6 +1181,30 @@ QVariant Long_Word_Value(const QString &field, int key, int row)
 
 const Made_Data Long_Names{Long_Word_Value, 240, 7, 21, 7, Preset_Everyday_Texts};
 
+// The reach of a ledger's rows, as its binding reads it from the
+// temporary ledger (Ledger_Reach_Sql) before laying the rows out.
+Ledger_Reach Reach_Of(const Rows &rows)
+{
+    const int code = rows.column(QStringLiteral("ac_code")), company = rows.column(QStringLiteral("Comp_Party")),
+              balance = rows.column(QStringLiteral("balance")), debit = rows.column(QStringLiteral("debit")),
+              credit = rows.column(QStringLiteral("credit"));
+    const auto at = [](const QVector<QVariant> &row, int i) { return i < 0 ? 0.0 : std::abs(row.value(i).toDouble()); };
+    QHash<QString, std::array<double, 3>> accounts; // opening, debits, credits
+    Ledger_Reach reach{0, 0, 0};
+    for (const QVector<QVariant> &row : rows.rows) {
+        auto &a = accounts[row.value(code).toString() + QLatin1Char('|') + row.value(company).toString()];
+        a[0] = std::max(a[0], at(row, balance));
+        a[1] += at(row, debit);
+        a[2] += at(row, credit);
+        reach.line = std::max({reach.line, at(row, debit), at(row, credit)});
+    }
+    for (const auto &a : accounts) {
+        reach.total = std::max(reach.total, std::max(a[1], a[2]));
+        reach.balance = std::max(reach.balance, a[0] + std::max(a[1], a[2]));
+    }
+    return reach;
+}
+
 Layout Laid_Out_With(const QString &document, const Made_Data &made)
 {
     Reset_Report_Instances();
@@ -1181,7 +1212,7 @@ Layout Laid_Out_With(const QString &document, const Made_Data &made)
     if (document == QLatin1String("OutstandTemp"))
         Bind_Grouped_Rows(rep, made, Grouped_Lists().first());
     else
-        Bind_Rows(rep, made);
+        Fit_Ledger_Columns(rep, Reach_Of(Bind_Rows(rep, made)));
     return rep.run();
 }
 
@@ -1329,6 +1360,7 @@ TEST(Document_Fit, TheStatementsAreNoLongerThanReleaseOnePointSixPointFourPrinte
         const Made_Data &made;
         int pages;
     } statements[] = {{"Ledger", "numbered", Numbered, 9},          {"Ledger", "everyday", Everyday, 0},
+                      {"Ledger", "firm's limits", Firm_Limit, 0},
                       {"BCLedger", "numbered", Numbered, 8},
                       {"DailyBook", "numbered", Numbered, 11},       {"PurchaseDetail", "numbered", Numbered, 11},
                       {"PurchaseDetail", "everyday", Everyday, 0},   {"SaleDetail", "numbered", Numbered, 11},

@@ -228,6 +228,18 @@ void Report::setText(const QString &objectName, const QString &text)
                 other.source = text;
 }
 
+void Report::setObjectBox(const QString &objectName, double x, double width)
+{
+    if (!findObject(objectName))
+        throw ReportError(QStringLiteral("Object not found: %1").arg(objectName));
+    for (SectionDef &s : m_def.sections)
+        for (ObjectDef &o : s.objects)
+            if (o.name.compare(objectName, Qt::CaseInsensitive) == 0) {
+                o.x = x;
+                o.width = width;
+            }
+}
+
 QSizeF Page_Points(const ReportDef &def)
 {
     QSizeF pt = QPageSize(def.pageSize).size(QPageSize::Point);

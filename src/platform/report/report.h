@@ -320,6 +320,10 @@ public:
     // Named objects of the document. Throw ReportError for an unknown name.
     void setSuppress(const QString &name, bool suppress); // section or object
     void setText(const QString &objectName, const QString &text);
+    // Moves every object of that name to x, as wide as width (points from
+    // the left margin): columns sized by what the rows will hold, known
+    // before they are read.
+    void setObjectBox(const QString &objectName, double x, double width);
     void setGroupCondition(const QString &groupName, const QString &fieldOfTable1);
     // A text printed once, on the first page under its headings, over the
     // whole width and broken into as many lines as it needs; "" takes it away.

@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "core/sqlhelpers.h"
 #include "platform/datepicker.h"
+#include "platform/decimalround.h"
 #include "viewer/catalogue.h"
 #include "viewer/instances.h"
 #include "reports/ledger/ledgerbuild.h"
@@ -184,33 +185,38 @@ void Ledger_Groups(ReportDef &d, bool byMonth)
 // at eight points and never narrower than its caption: a date, a voucher
 // type, a voucher's or a cheque's number of six digits, amounts to
 // 99,999,999.99 (totals in bold to 9,999,999.99) and a balance as large
-// with its side, in bold as a day's or an account's closing prints it. The
-// particulars take the rest and wrap, running on into the cheque's room
-// where an entry has none. Neighbouring columns stand two digits apart. A
-// ledger is read as it comes, its first page out before its last rows are
-// read: its columns are sized by design, not by its rows. A number wider
-// than its column (one with its series, "GST/2025-26/00012") takes its room
-// from the particulars on its line, at its size.
+// with its side, in bold as a day's or an account's closing prints it; and
+// wider where the ledger's reach says it prints more (Read_Ledger_Reach),
+// so that no figure is drawn smaller. The particulars take the rest and
+// wrap, running on into the cheque's room where an entry has none.
+// Neighbouring columns stand two digits apart. A ledger is read as it
+// comes, its first page out before its last rows are read: its columns are
+// sized before its rows, from its reach. A number wider than its column
+// (one with its series, "GST/2025-26/00012") takes its room from the
+// particulars on its line, at its size.
 struct Columns {
     double gap = 0;
     double date = 0, type = 0, number = 0, text = 0, cheque = 0, debit = 0, credit = 0, balance = 0;
     double figure = 0;
-    Columns()
+    explicit Columns(const Ledger_Reach &reach = {})
     {
-        const auto bold = [](const char *text) { return Text_Width(QString::fromLatin1(text), 8, true); };
-        const auto plain = [](const char *text) { return Text_Width(QString::fromLatin1(text), 8, false); };
-        gap = plain("00");
-        figure = std::max({plain("99,999,999.99"), bold("9,999,999.99"), bold("Receipt"), bold("Payment")});
-        const double balanceWidth = std::max(bold("99,999,999.99 Dr"), bold("Balance"));
-        type = date + std::max(plain("00/00/0000"), bold("Date")) + gap;
-        number = type + std::max(bold("Type"), plain("BR")) + gap;
-        text = number + std::max(bold("No."), plain("000000")) + gap;
+        const auto bold = [](const QString &text) { return Text_Width(text, 8, true); };
+        const auto plain = [](const QString &text) { return Text_Width(text, 8, false); };
+        const auto amount = [](double v) { return Format_Fixed(std::abs(v), 2, QStringLiteral(",")); };
+        const Ledger_Reach design;
+        gap = plain(QStringLiteral("00"));
+        figure = std::max({plain(amount(std::max(reach.line, design.line))), bold(amount(std::max(reach.total, design.total))),
+                           bold(QStringLiteral("Receipt")), bold(QStringLiteral("Payment"))});
+        const double balanceWidth = std::max(bold(amount(std::max(reach.balance, design.balance)) + QStringLiteral(" Dr")), bold(QStringLiteral("Balance")));
+        type = date + std::max(plain(QStringLiteral("00/00/0000")), bold(QStringLiteral("Date"))) + gap;
+        number = type + std::max(bold(QStringLiteral("Type")), plain(QStringLiteral("BR"))) + gap;
+        text = number + std::max(bold(QStringLiteral("No.")), plain(QStringLiteral("000000"))) + gap;
         balance = Width - balanceWidth;
         credit = balance - gap - figure;
         debit = credit - gap - figure;
         // The cheque's caption stands whole on its line: wrapped, it would
         // make every page's headings a line taller.
-        cheque = debit - gap - std::max(bold("Chq. No"), plain("000000"));
+        cheque = debit - gap - std::max(bold(QStringLiteral("Chq. No")), plain(QStringLiteral("000000")));
     }
 };
 
@@ -467,6 +473,49 @@ QString Ledger_Report_Sql(const QString &owner)
     return Ledger_Rows_Sql(owner);
 }
 
+QString Ledger_Reach_Sql(const QString &owner)
+{
+    // Grouped as the document groups its accounts; amounts taken whole
+    // whatever their sign, so that no figure printed passes the bound.
+    return QStringLiteral("select max(a.line), max(greatest(a.debits, a.credits)), max(a.opening + greatest(a.debits, a.credits)) from ("
+                          "select ifnull(max(abs(t.balance)), 0) as opening, ifnull(sum(abs(l.debit)), 0) as debits, "
+                          "ifnull(sum(abs(l.credit)), 0) as credits, ifnull(max(greatest(abs(ifnull(l.debit, 0)), abs(ifnull(l.credit, 0)))), 0) as line "
+                          "from tempmast t left join ledger l on l.WsKey = t.WsKey and l.party = t.party and l.comp_auto = t.Comp_Auto "
+                          "where t.WsKey = '")
+        + db::Escape_Text(owner) + QStringLiteral("' group by t.ac_code, t.Comp_Party) a");
+}
+
+Ledger_Reach Read_Ledger_Reach(db::Connection &conn, const QString &owner)
+{
+    db::Recordset rs = conn.execute(Ledger_Reach_Sql(owner));
+    Ledger_Reach reach;
+    rs.moveFirst();
+    if (rs.eof() || rs.value(0).isNull())
+        return reach;
+    return {rs.value(0).toDouble(), rs.value(1).toDouble(), rs.value(2).toDouble()};
+}
+
+// The ledgers on the entries' columns, laid out for a reach.
+ReportDef Ledger_Document_Reaching(const Ledger_Reach &reach);
+ReportDef Negative_Register_Document_Reaching(const Ledger_Reach &reach);
+ReportDef Book_Document_Reaching(const Ledger_Reach &reach);
+ReportDef Daily_Book_Document_Reaching(const Ledger_Reach &reach);
+
+void Fit_Ledger_Columns(Report &rep, const Ledger_Reach &reach)
+{
+    static const QHash<QString, std::function<ReportDef(const Ledger_Reach &)>> documents = {
+        {QStringLiteral("Ledger"), Ledger_Document_Reaching},
+        {QStringLiteral("LedgerNeg"), Negative_Register_Document_Reaching},
+        {QStringLiteral("BCLedger"), Book_Document_Reaching},
+        {QStringLiteral("DailyBook"), Daily_Book_Document_Reaching}};
+    const auto document = documents.constFind(rep.name());
+    if (document == documents.constEnd())
+        return;
+    for (const SectionDef &s : (*document)(reach).sections)
+        for (const ObjectDef &o : s.objects)
+            rep.setObjectBox(o.name, o.x, o.width);
+}
+
 Rows_Read General_Ledger_Rows(db::Connection &conn, const Ledger_Build_Request &request, const Ledger_Build_Options &options,
                               const Ledger_Head &reach)
 {
@@ -607,6 +656,11 @@ ReportDef Journal_Document()
 
 ReportDef Ledger_Document()
 {
+    return Ledger_Document_Reaching({});
+}
+
+ReportDef Ledger_Document_Reaching(const Ledger_Reach &reach)
+{
     ReportDef d;
     d.name = QStringLiteral("Ledger");
     d.tables = {Ledger_Table()};
@@ -617,7 +671,7 @@ ReportDef Ledger_Document()
     used.insert(17, {QStringLiteral("NextPage"), QStringLiteral("0")});
     d.formulas = Numbered(17, used, Ledger_Own() + QVector<FormulaDef>{{QStringLiteral("Title"), QStringLiteral("'LEDGER'")}});
     Ledger_Groups(d, true);
-    const Columns c;
+    const Columns c(reach);
     d.textGap = c.gap;
     SectionDef head = Section(QStringLiteral("GroupHeaderSection1"), SectionKind::GroupHeader, 1, 16,
                               {Formula(QStringLiteral("AccountText"), 0, 2, 380, 9, Qt::AlignLeft, true)}, QStringLiteral("{@Idle}"));
@@ -660,6 +714,11 @@ ReportDef Ledger_Document()
 // figure of formula 19 (18 "1").
 ReportDef Negative_Register_Document()
 {
+    return Negative_Register_Document_Reaching({});
+}
+
+ReportDef Negative_Register_Document_Reaching(const Ledger_Reach &reach)
+{
     ReportDef d;
     d.name = QStringLiteral("LedgerNeg");
     d.tables = {Ledger_Table()};
@@ -672,7 +731,7 @@ ReportDef Negative_Register_Document()
                               + QVector<FormulaDef>{{QStringLiteral("Listed"), QStringLiteral("{@EntryType} <> 1 or {@Running} < {@Balance}")},
                                                     {QStringLiteral("BelowCount"), QStringLiteral("Count({Ledger.ID}, {@AccountKey})")}});
     Ledger_Groups(d, false);
-    const Columns c;
+    const Columns c(reach);
     d.textGap = c.gap;
     d.sections = {
         Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 88,
@@ -787,6 +846,11 @@ ReportDef Monthly_Ledger_Document()
 // balance after each entry.
 ReportDef Book_Document()
 {
+    return Book_Document_Reaching({});
+}
+
+ReportDef Book_Document_Reaching(const Ledger_Reach &reach)
+{
     ReportDef d;
     d.name = QStringLiteral("BCLedger");
     d.tables = {Ledger_Table()};
@@ -799,7 +863,7 @@ ReportDef Book_Document()
     d.formulas = Numbered(20, used, Ledger_Own());
     d.selection = QStringLiteral("IsNull({Ledger.ID}) or ({Ledger.fd_date} >= {@FromDate} and {Ledger.fd_date} <= {@ToDate})");
     Ledger_Groups(d, false);
-    const Columns c;
+    const Columns c(reach);
     d.textGap = c.gap;
     d.sections = {
         Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 88,
@@ -829,6 +893,11 @@ ReportDef Book_Document()
 // and its closing.
 ReportDef Daily_Book_Document()
 {
+    return Daily_Book_Document_Reaching({});
+}
+
+ReportDef Daily_Book_Document_Reaching(const Ledger_Reach &reach)
+{
     ReportDef d;
     d.name = QStringLiteral("DailyBook");
     d.tables = {Ledger_Table()};
@@ -842,7 +911,7 @@ ReportDef Daily_Book_Document()
                                                     {QStringLiteral("DayCredit"), QStringLiteral("Sum({Ledger.credit}, {Ledger.fd_date})")}});
     Ledger_Groups(d, false);
     d.groups << GroupDef{QStringLiteral("GroupDay"), QStringLiteral("{Ledger.fd_date}")};
-    Columns c;
+    const Columns c(reach);
     d.textGap = c.gap;
     d.sections = {
         Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 88,
@@ -1103,6 +1172,10 @@ Report *Bind_Journal()
 // (none: the document reads its own query).
 void Bind_Kept_Read(Report &rep)
 {
+    // The columns are sized before the first row is read, from the reach of
+    // the rows built so far: the whole ledger where it was built before it
+    // is shown.
+    Fit_Ledger_Columns(rep, Read_Ledger_Reach(Common_Conn, Workstation_Key()));
     if (const Rows_Read read = std::exchange(Kept_Read(), nullptr))
         rep.SetDataSourceOnce(1, Rows::From_Stream(read()));
 }

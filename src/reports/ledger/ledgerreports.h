@@ -30,6 +30,27 @@
 // The documents and their binding blocks. Once, at start.
 void Register_Ledger_Reports();
 
+// The largest figures a ledger's rows can print, known before they are
+// read: a line's own amount, an account's total of its debits or of its
+// credits (a month's or a day's is no larger), and a balance (the account's
+// opening with the larger of the two totals). The defaults are a firm's
+// everyday figures, which the entries' columns are designed for; a ledger
+// that reaches further has its figure columns widened to hold its figures
+// at the body size, never narrowed.
+struct Ledger_Reach {
+    double line = 99999999.99;
+    double total = 9999999.99;
+    double balance = 99999999.99;
+};
+// One grouped pass over the workstation's temporary ledger (the rows
+// Ledger_Report_Sql reads), never its rows in memory.
+QString Ledger_Reach_Sql(const QString &owner);
+Ledger_Reach Read_Ledger_Reach(db::Connection &conn, const QString &owner);
+// Lays a ledger on the entries' columns ("Ledger", "LedgerNeg", "BCLedger",
+// "DailyBook") out for reach: its entries' objects move to the columns
+// sized for it. Another document is left as it is.
+void Fit_Ledger_Columns(report::Report &rep, const Ledger_Reach &reach);
+
 report::ReportDef Journal_Document();
 report::ReportDef Ledger_Document();
 // The negative cash and bank register ("LedgerNeg"), on the ledger's layout.

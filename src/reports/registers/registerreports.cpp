@@ -645,6 +645,7 @@ Report *Bind_Negative_Register()
     Report &rep = Report_Instance(QStringLiteral("LedgerNeg"));
     Table_Logon(rep);
     rep.DiscardSavedData();
+    Fit_Ledger_Columns(rep, Read_Ledger_Reach(Common_Conn, Workstation_Key()));
     return &rep;
 }
 
