@@ -565,8 +565,9 @@ TEST(ReportEngine, ATextWiderThanItsBoxGrowsShrinksOrWrapsAndIsNeverCut)
 // too long for its box breaks between them at the box's edge, at its own
 // size. A document's number ("SB/114/5368"), declared so by its object, is
 // never broken nor drawn smaller: too wide for its box, it takes its room
-// from the words beside it, which wrap in what is left; with no words
-// beside it that can give room, it takes a line of its own under its line.
+// from the words beside it on its line, which wrap in what is left there
+// and take their own box back on the lines under it; with no words beside
+// it that can give room, it takes a line of its own under its line.
 // Nothing is cut, nothing runs into its neighbour.
 TEST(ReportEngine, WordsWrapAtTheirOwnSizeAndACodeTakesItsRoomWholeFromTheWordsBesideIt)
 {
@@ -587,7 +588,8 @@ TEST(ReportEngine, WordsWrapAtTheirOwnSizeAndACodeTakesItsRoomWholeFromTheWordsB
     d.sections = {Sec("Section3", SectionKind::Detail, 0, {code, name, letters, next, lone, figure}, 12)};
     Rows rows;
     rows.fields = QStringList{"Code", "Name", "Letters", "Amount"};
-    rows.rows << QVector<QVariant>{"SB/114/5368", "CUSTOMER 00038 TIMBER MART RECEIVED", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "409870.64"};
+    rows.rows << QVector<QVariant>{"SB/114/5368", "CUSTOMER 00038 TIMBER MARTS RECEIVED ON ACCOUNT", "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                                   "409870.64"};
     Report rep(d);
     rep.SetDataSource(1, rows);
     const Page p = rep.run().pages.at(0);
@@ -611,7 +613,17 @@ TEST(ReportEngine, WordsWrapAtTheirOwnSizeAndACodeTakesItsRoomWholeFromTheWordsB
     EXPECT_LE(codeItem->rect.left() + Text_Width("SB/114/5368", 8, false) + 2, nameItem->rect.left() + 0.01)
         << "the code's letters clear of the words beside it";
     EXPECT_GT(lines["Name"].size(), 1);
-    EXPECT_EQ(lines["Name"].join(' '), "CUSTOMER 00038 TIMBER MART RECEIVED");
+    EXPECT_EQ(lines["Name"].join(' '), "CUSTOMER 00038 TIMBER MARTS RECEIVED ON ACCOUNT");
+    // The name's lines under the code's begin where its box does.
+    QVector<const PageItem *> nameLines;
+    for (const PageItem &it : p.items)
+        if (it.object == "Name")
+            nameLines << &it;
+    ASSERT_GT(nameLines.size(), 1);
+    for (int k = 1; k < nameLines.size(); ++k)
+        EXPECT_DOUBLE_EQ(nameLines[k]->rect.left(), 28 + 38.0) << nameLines[k]->text.toStdString();
+    EXPECT_GT(Text_Width(nameLines[1]->text, 8, false), nameLines[0]->rect.right() - nameLines[0]->rect.left() - 0.01)
+        << "a line under the code as wide as the name's whole box";
     EXPECT_GT(lines["Letters"].size(), 1);
     EXPECT_EQ(lines["Letters"].join(QString()), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 }

@@ -117,8 +117,14 @@ enum class Break_At { Blanks, Separators, Letters };
 // (a bill number "SB/114/5368", a code "DR-0038"); with Letters a piece still
 // wider between any two of its letters. A line may stay wider than width
 // where no allowed break makes it narrower.
-QStringList Break_Text(const QString &text, double width, int fontSize, bool bold, Break_At how)
+QStringList Break_Text(const QString &text, double width, int fontSize, bool bold, Break_At how, double later = -1)
 {
+    // The lines after the first may be wider (later); a word is broken by
+    // the widest line it may stand on.
+    if (later < 0)
+        later = width;
+    const double first = width;
+    width = std::max(first, later);
     struct Piece {
         QString text;
         bool afterBlank;
@@ -167,7 +173,7 @@ QStringList Break_Text(const QString &text, double width, int fontSize, bool bol
     QString line;
     for (const Piece &p : std::as_const(pieces)) {
         const QString longer = line.isEmpty() ? p.text : line + (p.afterBlank ? QStringLiteral(" ") : QString()) + p.text;
-        if (!line.isEmpty() && Text_Width(longer, fontSize, bold) > width) {
+        if (!line.isEmpty() && Text_Width(longer, fontSize, bold) > (lines.isEmpty() ? first : later)) {
             lines << line;
             line = p.text;
         } else {
@@ -292,12 +298,23 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
             // it printed.
             const int size = it.fontSize;
             QStringList lines;
-            const auto tryLines = [&](Break_At how) {
-                lines = Break_Text(it.text, room, size, it.bold, how);
-                return std::all_of(lines.begin(), lines.end(), [&](const QString &l) { return Text_Width(l, size, it.bold) <= room; });
+            // Words that gave their first line's room to a number beside
+            // them take their own box back on the lines under it.
+            const QRectF later = it.laterLines;
+            const bool wider = !later.isNull() && later.width() > room;
+            const auto tryLines = [&](Break_At how, bool laterWider) {
+                const double rest = laterWider ? later.width() : room;
+                lines = Break_Text(it.text, room, size, it.bold, how, rest);
+                for (int k = 0; k < lines.size(); ++k)
+                    if (Text_Width(lines.at(k), size, it.bold) > (k == 0 ? room : rest))
+                        return false;
+                return true;
             };
-            if (!tryLines(Break_At::Blanks) && !tryLines(Break_At::Separators))
-                tryLines(Break_At::Letters);
+            if (!(wider && (tryLines(Break_At::Blanks, true) || tryLines(Break_At::Separators, true))) && !tryLines(Break_At::Blanks, false)
+                && !tryLines(Break_At::Separators, false))
+                tryLines(Break_At::Letters, false);
+            const bool laterBox = wider && lines.size() > 1 && Text_Width(lines.first(), size, it.bold) <= room
+                && std::all_of(lines.begin() + 1, lines.end(), [&](const QString &l) { return Text_Width(l, size, it.bold) <= later.width(); });
             const double step = it.rect.height();
             const double at = tops[i];
             if (lines.size() > 1)
@@ -307,6 +324,11 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
                 PageItem line = it;
                 line.text = lines.at(k);
                 line.fontSize = size;
+                if (k > 0 && laterBox) {
+                    line.rect.setLeft(later.left());
+                    line.rect.setRight(later.right());
+                }
+                line.laterLines = QRectF();
                 line.rect.translate(0, k * step);
                 Widen_To(line, Text_Width(line.text, line.fontSize, line.bold));
                 wrapped << line;
@@ -384,6 +406,9 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
                 if (kept < longest)
                     continue;
                 const QRectF wordsBefore = words.rect;
+                const QRectF laterBefore = words.laterLines;
+                if (words.laterLines.isNull())
+                    words.laterLines = words.rect;
                 if (leftwards)
                     words.rect.setRight(std::min(words.rect.right(), edge));
                 else
@@ -397,6 +422,7 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
                 }
                 it.rect = before;
                 words.rect = wordsBefore;
+                words.laterLines = laterBefore;
                 room = roomFor(it);
             }
             if (widths[i] <= room + 0.01 && widths[i] <= it.rect.width() + 0.01)

@@ -211,6 +211,9 @@ struct PageItem {
     QString object; // name of the object that produced it
     // A document's number (ObjectDef::number), while the section is fitted.
     bool number = false;
+    // Words whose first line gave room to a number beside it, while the
+    // section is fitted: the box their later lines keep (null: the item's own).
+    QRectF laterLines;
 };
 
 } // namespace report

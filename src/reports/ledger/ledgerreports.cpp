@@ -181,39 +181,51 @@ void Ledger_Groups(ReportDef &d, bool byMonth)
     d.runningTotals = {{QStringLiteral("RunBal"), QStringLiteral("{@Movement}"), QStringLiteral("sum"), 1}};
 }
 
-// The columns of an account's entries, each as wide as a firm's own text
-// at eight points and never narrower than its caption: a date, a voucher
-// type, a voucher's or a cheque's number of six digits, amounts to
-// 99,999,999.99 (totals in bold to 9,999,999.99) and a balance as large
-// with its side, in bold as a day's or an account's closing prints it; and
-// wider where the ledger's reach says it prints more (Read_Ledger_Reach),
-// so that no figure is drawn smaller. The particulars take the rest and
-// wrap, running on into the cheque's room where an entry has none.
-// Neighbouring columns stand two digits apart. A ledger is read as it
-// comes, its first page out before its last rows are read: its columns are
-// sized before its rows, from its reach. A number wider than its column
-// (one with its series, "GST/2025-26/00012") takes its room from the
-// particulars on its line, at its size.
+// The columns of an account's entries, each as wide as what the ledger
+// prints in it at eight points and never narrower than its caption's
+// longest word: a date, a voucher type, a voucher's number as long as the
+// ledger's longest up to six digits, a cheque's number of six, and the
+// figures as far as the ledger's reach says (Read_Ledger_Reach). The debit
+// and credit columns are as wide as a line's largest amount; the credit
+// column holds an account's total in bold too, while the debit's total
+// reaches left into its line's empty particulars. The balance column is as
+// wide as the running balance with its side; an opening or closing balance
+// in bold reaches left into the empty figure columns of its own line, or,
+// where a document prints it beside a day's totals, the column holds it
+// (boldBalance). The particulars take the rest and wrap, running on into
+// the cheque's room where an entry has none. Neighbouring columns stand two
+// digits apart. A ledger is read as it comes, its first page out before its
+// last rows are read: its columns are sized before its rows, from its
+// reach. A number wider than its column (one with its series,
+// "GST/2025-26/00012") takes its room from the particulars on its line, at
+// its size.
 struct Columns {
     double gap = 0;
     double date = 0, type = 0, number = 0, text = 0, cheque = 0, debit = 0, credit = 0, balance = 0;
-    double figure = 0;
-    explicit Columns(const Ledger_Reach &reach = {})
+    double debitWidth = 0, creditWidth = 0;
+    // Where a caption ends that stands left of a balance in bold.
+    double beforeBoldBalance = 0;
+    explicit Columns(const Ledger_Reach &reach = {}, bool boldBalance = false)
     {
         const auto bold = [](const QString &text) { return Text_Width(text, 8, true); };
         const auto plain = [](const QString &text) { return Text_Width(text, 8, false); };
         const auto amount = [](double v) { return Format_Fixed(std::abs(v), 2, QStringLiteral(",")); };
-        const Ledger_Reach design;
         gap = plain(QStringLiteral("00"));
-        figure = std::max({plain(amount(std::max(reach.line, design.line))), bold(amount(std::max(reach.total, design.total))),
-                           bold(QStringLiteral("Receipt")), bold(QStringLiteral("Payment"))});
-        const double balanceWidth = std::max(bold(amount(std::max(reach.balance, design.balance)) + QStringLiteral(" Dr")), bold(QStringLiteral("Balance")));
+        const double captions = std::max({bold(QStringLiteral("Debit")), bold(QStringLiteral("Credit")), bold(QStringLiteral("Receipt")),
+                                          bold(QStringLiteral("Payment"))});
+        debitWidth = std::max(plain(amount(reach.line)), captions);
+        creditWidth = std::max(debitWidth, bold(amount(reach.total)));
+        const QString side = QStringLiteral(" Dr");
+        const double boldBalanceWidth = std::max(bold(amount(reach.balance) + side), bold(QStringLiteral("Balance")));
+        const double balanceWidth =
+            boldBalance ? boldBalanceWidth : std::max(plain(amount(reach.balance) + side), bold(QStringLiteral("Balance")));
         type = date + std::max(plain(QStringLiteral("00/00/0000")), bold(QStringLiteral("Date"))) + gap;
         number = type + std::max(bold(QStringLiteral("Type")), plain(QStringLiteral("BR"))) + gap;
-        text = number + std::max(bold(QStringLiteral("No.")), plain(QStringLiteral("000000"))) + gap;
+        text = number + std::max(bold(QStringLiteral("No.")), plain(QString(std::clamp(reach.number, 1, 6), QLatin1Char('0')))) + gap;
         balance = Width - balanceWidth;
-        credit = balance - gap - figure;
-        debit = credit - gap - figure;
+        beforeBoldBalance = Width - boldBalanceWidth - gap;
+        credit = balance - gap - creditWidth;
+        debit = credit - gap - debitWidth;
         // The cheque's caption stands whole on its line: wrapped, it would
         // make every page's headings a line taller.
         cheque = debit - gap - std::max(bold(QStringLiteral("Chq. No")), plain(QStringLiteral("000000")));
@@ -227,8 +239,8 @@ QVector<ObjectDef> Entry_Headings(const Columns &c, const QString &debit, const 
             Text(QStringLiteral("HeadNumber"), QStringLiteral("No."), c.number, 72, c.text - c.number - c.gap, 8, Qt::AlignLeft, true),
             Text(QStringLiteral("HeadText"), QStringLiteral("Particulars"), c.text, 72, c.cheque - c.text - c.gap, 8, Qt::AlignLeft, true),
             Text(QStringLiteral("HeadCheque"), QStringLiteral("Chq. No"), c.cheque, 72, c.debit - c.cheque - c.gap, 8, Qt::AlignLeft, true),
-            Text(QStringLiteral("HeadDebit"), debit, c.debit, 72, c.figure, 8, Qt::AlignRight, true),
-            Text(QStringLiteral("HeadCredit"), credit, c.credit, 72, c.figure, 8, Qt::AlignRight, true),
+            Text(QStringLiteral("HeadDebit"), debit, c.debit, 72, c.debitWidth, 8, Qt::AlignRight, true),
+            Text(QStringLiteral("HeadCredit"), credit, c.credit, 72, c.creditWidth, 8, Qt::AlignRight, true),
             Text(QStringLiteral("HeadBalance"), QStringLiteral("Balance"), c.balance, 72, Width - c.balance, 8, Qt::AlignRight, true),
             Text(QStringLiteral("RuleHead"), Rule, 0, 84, Width, 8)};
 }
@@ -243,8 +255,8 @@ QVector<ObjectDef> Entry_Line(const Columns &c)
             Whole_Number(Field(QStringLiteral("EntryNumber"), QStringLiteral("Ledger.trno"), c.number, 1, c.text - c.number - c.gap)),
             Whole_Number(Formula(QStringLiteral("EntryCheque"), c.cheque, 1, c.debit - c.cheque - c.gap)),
             Field(QStringLiteral("EntryText"), QStringLiteral("Ledger.fd_desc"), c.text, 1, c.cheque - c.text - c.gap),
-            Money(Field(QStringLiteral("Debit"), QStringLiteral("Ledger.debit"), c.debit, 1, c.figure)),
-            Money(Field(QStringLiteral("Credit"), QStringLiteral("Ledger.credit"), c.credit, 1, c.figure)),
+            Money(Field(QStringLiteral("Debit"), QStringLiteral("Ledger.debit"), c.debit, 1, c.debitWidth)),
+            Money(Field(QStringLiteral("Credit"), QStringLiteral("Ledger.credit"), c.credit, 1, c.creditWidth)),
             Object(ObjectDef::Formula, QStringLiteral("Balance"), QStringLiteral("RunningText"), c.balance, 1, Width - c.balance, 8,
                    Qt::AlignRight)};
 }
@@ -256,7 +268,7 @@ SectionDef Account_Continued(const Columns &c)
     SectionDef s = Section(QStringLiteral("GroupHeaderContinued"), SectionKind::GroupHeader, 1, 16,
                            {Formula(QStringLiteral("ContinuedText"), 0, 2, c.debit - c.gap, 9, Qt::AlignLeft, true),
                             Text(QStringLiteral("ForwardCaption"), QStringLiteral("Brought Forward"), c.debit, 3,
-                                 c.balance - c.debit - c.gap, 8, Qt::AlignRight, true),
+                                 c.beforeBoldBalance - c.debit, 8, Qt::AlignRight, true),
                             Object(ObjectDef::Formula, QStringLiteral("ForwardBalance"), QStringLiteral("RunningText"), c.balance, 3,
                                    Width - c.balance, 8, Qt::AlignRight, true)},
                            QStringLiteral("{@Idle}"));
@@ -365,6 +377,7 @@ Rows_Read &Kept_Read()
     static Rows_Read read;
     return read;
 }
+
 
 } // namespace
 
@@ -477,12 +490,21 @@ QString Ledger_Reach_Sql(const QString &owner)
 {
     // Grouped as the document groups its accounts; amounts taken whole
     // whatever their sign, so that no figure printed passes the bound.
-    return QStringLiteral("select max(a.line), max(greatest(a.debits, a.credits)), max(a.opening + greatest(a.debits, a.credits)) from ("
+    return QStringLiteral("select max(a.line), max(greatest(a.debits, a.credits)), max(a.opening + greatest(a.debits, a.credits)), "
+                          "max(a.number) from ("
                           "select ifnull(max(abs(t.balance)), 0) as opening, ifnull(sum(abs(l.debit)), 0) as debits, "
+                          "ifnull(max(char_length(l.trno)), 0) as number, "
                           "ifnull(sum(abs(l.credit)), 0) as credits, ifnull(max(greatest(abs(ifnull(l.debit, 0)), abs(ifnull(l.credit, 0)))), 0) as line "
                           "from tempmast t left join ledger l on l.WsKey = t.WsKey and l.party = t.party and l.comp_auto = t.Comp_Auto "
                           "where t.WsKey = '")
         + db::Escape_Text(owner) + QStringLiteral("' group by t.ac_code, t.Comp_Party) a");
+}
+
+Ledger_Reach Shown_Early_Reach(const Ledger_Reach &read)
+{
+    const Ledger_Reach least;
+    return {std::max(read.line, least.line), std::max(read.total, least.total), std::max(read.balance, least.balance),
+            std::max(read.number, least.number)};
 }
 
 Ledger_Reach Read_Ledger_Reach(db::Connection &conn, const QString &owner)
@@ -492,7 +514,7 @@ Ledger_Reach Read_Ledger_Reach(db::Connection &conn, const QString &owner)
     rs.moveFirst();
     if (rs.eof() || rs.value(0).isNull())
         return reach;
-    return {rs.value(0).toDouble(), rs.value(1).toDouble(), rs.value(2).toDouble()};
+    return {rs.value(0).toDouble(), rs.value(1).toDouble(), rs.value(2).toDouble(), rs.value(3).toInt()};
 }
 
 // The ledgers on the entries' columns, laid out for a reach.
@@ -500,6 +522,7 @@ ReportDef Ledger_Document_Reaching(const Ledger_Reach &reach);
 ReportDef Negative_Register_Document_Reaching(const Ledger_Reach &reach);
 ReportDef Book_Document_Reaching(const Ledger_Reach &reach);
 ReportDef Daily_Book_Document_Reaching(const Ledger_Reach &reach);
+ReportDef Bank_List_Document_Reaching(const Ledger_Reach &reach);
 
 void Fit_Ledger_Columns(Report &rep, const Ledger_Reach &reach)
 {
@@ -507,13 +530,21 @@ void Fit_Ledger_Columns(Report &rep, const Ledger_Reach &reach)
         {QStringLiteral("Ledger"), Ledger_Document_Reaching},
         {QStringLiteral("LedgerNeg"), Negative_Register_Document_Reaching},
         {QStringLiteral("BCLedger"), Book_Document_Reaching},
-        {QStringLiteral("DailyBook"), Daily_Book_Document_Reaching}};
+        {QStringLiteral("DailyBook"), Daily_Book_Document_Reaching},
+        {QStringLiteral("BRecList"), Bank_List_Document_Reaching}};
     const auto document = documents.constFind(rep.name());
     if (document == documents.constEnd())
         return;
-    for (const SectionDef &s : (*document)(reach).sections)
-        for (const ObjectDef &o : s.objects)
-            rep.setObjectBox(o.name, o.x, o.width);
+    const ReportDef reaching = (*document)(reach);
+    const auto fit = [](Report &to, const ReportDef &from) {
+        for (const SectionDef &s : from.sections)
+            for (const ObjectDef &o : s.objects)
+                if (o.kind != ObjectDef::Subreport)
+                    to.setObjectBox(o.name, o.x, o.width);
+    };
+    fit(rep, reaching);
+    for (const auto &sub : reaching.subreports)
+        fit(rep.OpenSubreport(sub->report.name), sub->report);
 }
 
 Rows_Read General_Ledger_Rows(db::Connection &conn, const Ledger_Build_Request &request, const Ledger_Build_Options &options,
@@ -690,14 +721,14 @@ ReportDef Ledger_Document_Reaching(const Ledger_Reach &reach)
         Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 12, Entry_Line(c), QStringLiteral("IsNull({Ledger.ID})")),
         Section(QStringLiteral("GroupFooterSection2"), SectionKind::GroupFooter, 2, 14,
                 {Formula(QStringLiteral("MonthCaption"), c.text, 2, 180, 8, Qt::AlignLeft, true),
-                 Money(Formula(QStringLiteral("MonthDebit"), c.debit, 2, c.figure, 8, Qt::AlignRight, true)),
-                 Money(Formula(QStringLiteral("MonthCredit"), c.credit, 2, c.figure, 8, Qt::AlignRight, true))},
+                 Money(Formula(QStringLiteral("MonthDebit"), c.debit, 2, c.debitWidth, 8, Qt::AlignRight, true)),
+                 Money(Formula(QStringLiteral("MonthCredit"), c.credit, 2, c.creditWidth, 8, Qt::AlignRight, true))},
                 QStringLiteral("IsNull({Ledger.ID})")),
         Section(QStringLiteral("GroupFooterSection1"), SectionKind::GroupFooter, 1, 16,
                 {Text(QStringLiteral("RuleAccount"), Rule, c.debit, 0, Width - c.debit, 8),
                  Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), c.text, 3, 180, 8, Qt::AlignLeft, true),
-                 Money(Formula(QStringLiteral("AccountDebit"), c.debit, 3, c.figure, 8, Qt::AlignRight, true), false),
-                 Money(Formula(QStringLiteral("AccountCredit"), c.credit, 3, c.figure, 8, Qt::AlignRight, true), false)},
+                 Money(Formula(QStringLiteral("AccountDebit"), c.debit, 3, c.debitWidth, 8, Qt::AlignRight, true), false),
+                 Money(Formula(QStringLiteral("AccountCredit"), c.credit, 3, c.creditWidth, 8, Qt::AlignRight, true), false)},
                 QStringLiteral("{@NoEntries}")),
         Section(QStringLiteral("GroupFooterSection1b"), SectionKind::GroupFooter, 1, 20,
                 {Text(QStringLiteral("ClosingCaption"), QStringLiteral("Closing Balance"), c.text, 1, 180, 8, Qt::AlignLeft, true),
@@ -879,8 +910,8 @@ ReportDef Book_Document_Reaching(const Ledger_Reach &reach)
         Section(QStringLiteral("GroupFooterSection1"), SectionKind::GroupFooter, 1, 32,
                 {Text(QStringLiteral("RuleAccount"), Rule, c.debit, 0, Width - c.debit, 8),
                  Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), c.text, 3, 180, 8, Qt::AlignLeft, true),
-                 Money(Formula(QStringLiteral("AccountDebit"), c.debit, 3, c.figure, 8, Qt::AlignRight, true), false),
-                 Money(Formula(QStringLiteral("AccountCredit"), c.credit, 3, c.figure, 8, Qt::AlignRight, true), false),
+                 Money(Formula(QStringLiteral("AccountDebit"), c.debit, 3, c.debitWidth, 8, Qt::AlignRight, true), false),
+                 Money(Formula(QStringLiteral("AccountCredit"), c.credit, 3, c.creditWidth, 8, Qt::AlignRight, true), false),
                  Text(QStringLiteral("ClosingCaption"), QStringLiteral("Closing Balance"), c.text, 17, 180, 8, Qt::AlignLeft, true),
                  Object(ObjectDef::Formula, QStringLiteral("ClosingBalance"), QStringLiteral("ClosingText"), c.balance, 17, Width - c.balance,
                         8, Qt::AlignRight, true)},
@@ -911,7 +942,8 @@ ReportDef Daily_Book_Document_Reaching(const Ledger_Reach &reach)
                                                     {QStringLiteral("DayCredit"), QStringLiteral("Sum({Ledger.credit}, {Ledger.fd_date})")}});
     Ledger_Groups(d, false);
     d.groups << GroupDef{QStringLiteral("GroupDay"), QStringLiteral("{Ledger.fd_date}")};
-    const Columns c(reach);
+    // A day's closing balance prints in bold beside the day's totals.
+    const Columns c(reach, true);
     d.textGap = c.gap;
     d.sections = {
         Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 88,
@@ -928,8 +960,8 @@ ReportDef Daily_Book_Document_Reaching(const Ledger_Reach &reach)
         Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 12, Entry_Line(c), QStringLiteral("IsNull({Ledger.ID})")),
         Section(QStringLiteral("GroupFooterSection2"), SectionKind::GroupFooter, 2, 16,
                 {Text(QStringLiteral("DayClosingCaption"), QStringLiteral("Closing Balance"), c.text, 2, 180, 8, Qt::AlignLeft, true),
-                 Money(Formula(QStringLiteral("DayDebit"), c.debit, 2, c.figure, 8, Qt::AlignRight, true), false),
-                 Money(Formula(QStringLiteral("DayCredit"), c.credit, 2, c.figure, 8, Qt::AlignRight, true), false),
+                 Money(Formula(QStringLiteral("DayDebit"), c.debit, 2, c.debitWidth, 8, Qt::AlignRight, true), false),
+                 Money(Formula(QStringLiteral("DayCredit"), c.credit, 2, c.creditWidth, 8, Qt::AlignRight, true), false),
                  Object(ObjectDef::Formula, QStringLiteral("DayClosing"), QStringLiteral("RunningText"), c.balance, 2, Width - c.balance, 8,
                         Qt::AlignRight, true)},
                 QStringLiteral("IsNull({Ledger.ID})")),
@@ -945,6 +977,11 @@ ReportDef Daily_Book_Document_Reaching(const Ledger_Reach &reach)
 // The cleared and uncleared bank lists: each marked bank with its balance
 // brought forward, the entries of the period, and its balance after them.
 ReportDef Bank_List_Document()
+{
+    return Bank_List_Document_Reaching({});
+}
+
+ReportDef Bank_List_Document_Reaching(const Ledger_Reach &reach)
 {
     ReportDef d;
     d.name = QStringLiteral("BRecList");
@@ -976,7 +1013,7 @@ ReportDef Bank_List_Document()
                   {QStringLiteral("TotalDebit"), QStringLiteral("Sum({Entries.debit})")},
                   {QStringLiteral("TotalCredit"), QStringLiteral("Sum({Entries.credit})")}};
     e.runningTotals = {{QStringLiteral("RunBal"), QStringLiteral("{@Movement}"), QStringLiteral("sum"), 0}};
-    Columns c;
+    const Columns c(reach);
     d.textGap = e.textGap = c.gap;
     ObjectDef balance = Object(ObjectDef::Formula, QStringLiteral("Balance"), QStringLiteral("RunningText"), c.balance, 1, Width - c.balance,
                                8, Qt::AlignRight);
@@ -996,14 +1033,14 @@ ReportDef Bank_List_Document()
                  Whole_Number(Field(QStringLiteral("EntryNumber"), QStringLiteral("Entries.trno"), c.number, 1, c.text - c.number - c.gap)),
                  Whole_Number(Formula(QStringLiteral("EntryCheque"), c.cheque, 1, c.debit - c.cheque - c.gap)),
                  Field(QStringLiteral("EntryText"), QStringLiteral("Entries.fd_desc"), c.text, 1, c.cheque - c.text - c.gap),
-                 Money(Field(QStringLiteral("Debit"), QStringLiteral("Entries.debit"), c.debit, 1, c.figure)),
-                 Money(Field(QStringLiteral("Credit"), QStringLiteral("Entries.credit"), c.credit, 1, c.figure)), balance},
+                 Money(Field(QStringLiteral("Debit"), QStringLiteral("Entries.debit"), c.debit, 1, c.debitWidth)),
+                 Money(Field(QStringLiteral("Credit"), QStringLiteral("Entries.credit"), c.credit, 1, c.creditWidth)), balance},
                 QStringLiteral("IsNull({Entries.ID})")),
         Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 32,
                 {Text(QStringLiteral("RuleBank"), Rule, c.debit, 0, Width - c.debit, 8),
                  Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), c.text, 3, 180, 8, Qt::AlignLeft, true),
-                 Money(Formula(QStringLiteral("TotalDebit"), c.debit, 3, c.figure, 8, Qt::AlignRight, true), false),
-                 Money(Formula(QStringLiteral("TotalCredit"), c.credit, 3, c.figure, 8, Qt::AlignRight, true), false),
+                 Money(Formula(QStringLiteral("TotalDebit"), c.debit, 3, c.debitWidth, 8, Qt::AlignRight, true), false),
+                 Money(Formula(QStringLiteral("TotalCredit"), c.credit, 3, c.creditWidth, 8, Qt::AlignRight, true), false),
                  Text(QStringLiteral("ClosingCaption"), QStringLiteral("Balance as per Books"), c.text, 17, 180, 8, Qt::AlignLeft, true),
                  Object(ObjectDef::Formula, QStringLiteral("ClosingBalance"), QStringLiteral("ClosingText"), c.balance, 17, Width - c.balance,
                         8, Qt::AlignRight, true)})};
@@ -1173,9 +1210,12 @@ Report *Bind_Journal()
 void Bind_Kept_Read(Report &rep)
 {
     // The columns are sized before the first row is read, from the reach of
-    // the rows built so far: the whole ledger where it was built before it
-    // is shown.
-    Fit_Ledger_Columns(rep, Read_Ledger_Reach(Common_Conn, Workstation_Key()));
+    // the rows built so far: the whole ledger's where it was built before it
+    // is shown. These ledgers may be shown while the rest is built, their
+    // first accounts' reach no measure of the later ones': their columns
+    // hold a firm's everyday figures at least, so that a ledger reads the
+    // same however soon it is shown.
+    Fit_Ledger_Columns(rep, Shown_Early_Reach(Read_Ledger_Reach(Common_Conn, Workstation_Key())));
     if (const Rows_Read read = std::exchange(Kept_Read(), nullptr))
         rep.SetDataSourceOnce(1, Rows::From_Stream(read()));
 }
@@ -1270,6 +1310,7 @@ Report *Bind_Bank_List(bool cleared)
     // The entries of each bank, with the bank's balance brought forward.
     Report &entries = rep.OpenSubreport(QStringLiteral("BRecEntries"));
     Bind_Recordset(entries, 1, Common_Conn, Bank_List_Entries_Sql(owner));
+    Fit_Ledger_Columns(rep, Read_Ledger_Reach(Common_Conn, owner));
     Company_Heading(rep);
     rep.setFormulaText(4, Period_Caption(v.from, v.to));
     rep.setFormulaText(15, QStringLiteral("'Y'"));

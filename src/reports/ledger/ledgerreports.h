@@ -33,21 +33,30 @@ void Register_Ledger_Reports();
 // The largest figures a ledger's rows can print, known before they are
 // read: a line's own amount, an account's total of its debits or of its
 // credits (a month's or a day's is no larger), and a balance (the account's
-// opening with the larger of the two totals). The defaults are a firm's
-// everyday figures, which the entries' columns are designed for; a ledger
-// that reaches further has its figure columns widened to hold its figures
-// at the body size, never narrowed.
+// opening with the larger of the two totals). The entries' figure columns
+// are as wide as these print at the body size. The defaults are a firm's
+// everyday figures, for a document laid out before its rows are known.
 struct Ledger_Reach {
     double line = 99999999.99;
     double total = 9999999.99;
     double balance = 99999999.99;
+    // The longest voucher number, in characters: the number column is as
+    // wide as that many digits, up to six; a longer number takes its room
+    // from the particulars on its own line.
+    int number = 6;
 };
 // One grouped pass over the workstation's temporary ledger (the rows
 // Ledger_Report_Sql reads), never its rows in memory.
 QString Ledger_Reach_Sql(const QString &owner);
 Ledger_Reach Read_Ledger_Reach(db::Connection &conn, const QString &owner);
+// The reach of a ledger that may be shown while it is built (the general
+// ledger, the cash and bank books, the daily books) from the reach read of
+// its rows so far: a firm's everyday figures at least (the defaults), so
+// that it reads the same however soon it is shown.
+Ledger_Reach Shown_Early_Reach(const Ledger_Reach &read);
 // Lays a ledger on the entries' columns ("Ledger", "LedgerNeg", "BCLedger",
-// "DailyBook") out for reach: its entries' objects move to the columns
+// "DailyBook", the bank lists "BRecList") out for reach: its entries'
+// objects, its subreport's too, move to the columns
 // sized for it. Another document is left as it is.
 void Fit_Ledger_Columns(report::Report &rep, const Ledger_Reach &reach);
 
