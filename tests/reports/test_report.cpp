@@ -751,6 +751,94 @@ TEST(ReportEngine, SizedColumnsHeadTheFirstPageAndGiveBackWhatTheRoomCannotHold)
     }
 }
 
+// Totals wider than their lines' figures, side by side on the report's
+// line: where the room holds them beside the words' least they widen their
+// columns and stand on one line; where it does not, the columns are as wide
+// as their lines and each total reaches into the room free beside it on its
+// line or takes the line under it. Either way every figure prints at its
+// size, under its column, two digits clear of its neighbours; the first
+// total reaches over the number column beside it, which prints nothing on
+// the totals' line, and so does not widen its own.
+TEST(ReportEngine, TotalsTooWideToStandSideBySideReachIntoTheRoomBesideThemOrTakeTheLineUnder)
+{
+    const auto figure = [](const QString &name, const QString &source, double x, bool bold) {
+        ObjectDef o = Obj(bold ? ObjectDef::Formula : ObjectDef::Field, name, source, x, 60);
+        o.align = Qt::AlignRight;
+        o.decimals = 2;
+        o.bold = bold;
+        return o;
+    };
+    ReportDef d;
+    d.name = QStringLiteral("Totals");
+    d.tables = {{QStringLiteral("L"), QString(), QString(), QString(), QString()}};
+    QVector<ObjectDef> line = {Obj(ObjectDef::Field, "Name", "L.Name", 0, 100), Obj(ObjectDef::Field, "Code", "L.Code", 104, 60)};
+    ObjectDef caption = Obj(ObjectDef::Text, "TotalCaption", "Total :", 0, 60);
+    caption.bold = true;
+    QVector<ObjectDef> totals = {caption};
+    const QStringList figures = {"A", "B", "C"};
+    for (int i = 0; i < figures.size(); ++i) {
+        line << figure(figures[i], "L." + figures[i], 168 + 64 * i, false);
+        totals << figure("Total" + figures[i], "Total" + figures[i], 168 + 64 * i, true);
+        d.formulas << FormulaDef{"Total" + figures[i], "Sum({L." + figures[i] + "})"};
+    }
+    d.sections = {Sec("Section3", SectionKind::Detail, 0, line), Sec("ReportFooterSection1", SectionKind::ReportFooter, 0, totals)};
+    ColumnsDef set{0, 539, 0, {{{"Name"}, 40, 0, true, ColumnDef::Kind::Words}, {{"Code"}, 0, 0, false, ColumnDef::Kind::Number}}};
+    for (const QString &f : figures)
+        set.columns << ColumnDef{{f, "Total" + f}};
+    set.reachBeside = true;
+    Rows rows;
+    rows.fields = QStringList{"Name", "Code", "A", "B", "C"};
+    for (int i = 0; i < 12; ++i)
+        rows.rows << QVector<QVariant>{"SHREE GANESH TIMBER MART", "SB/114/7459", 1234567.5, 1234567.5, 1234567.5};
+    const double two = Text_Width("00", 9, false), total = Text_Width("14814810.00", 9, true);
+    const auto letters = [](const PageItem &it) {
+        const double w = Text_Width(it.text, it.fontSize, it.bold);
+        return it.align & Qt::AlignRight ? std::pair{it.rect.right() - w, it.rect.right()} : std::pair{it.rect.left(), it.rect.left() + w};
+    };
+    const struct {
+        double right;
+        bool oneLine;
+    } cases[] = {{539, true}, {320, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.right);
+        ReportDef narrowed = d;
+        narrowed.columnSets = {set};
+        narrowed.columnSets[0].right = c.right;
+        Report rep(narrowed);
+        rep.SetDataSource(1, rows);
+        const Page p = rep.run().pages.at(0);
+        QVector<const PageItem *> foot;
+        for (const PageItem &it : p.items) {
+            EXPECT_EQ(it.fontSize, 9) << it.object.toStdString() << " " << it.text.toStdString();
+            if (it.object.startsWith("Total"))
+                foot << &it;
+        }
+        ASSERT_EQ(foot.size(), 4);
+        for (const QString &f : figures) {
+            const PageItem *row = Item(p, f), *sum = Item(p, "Total" + f);
+            ASSERT_TRUE(row && sum);
+            EXPECT_EQ(sum->text, "14814810.00");
+            EXPECT_NEAR(sum->rect.right(), row->rect.right(), 0.01) << f.toStdString() << "'s total under its column";
+        }
+        EXPECT_LT(Item(p, "A")->rect.width(), total) << "the first total reaches over the number column";
+        EXPECT_GE(Item(p, "Name")->rect.width(), 40 - 0.01) << "the words keep their least";
+        EXPECT_LE(Item(p, "C")->rect.right(), 28 + c.right + 0.01);
+        bool oneLine = true;
+        for (const PageItem *a : foot)
+            for (const PageItem *b : foot) {
+                oneLine = oneLine && a->rect.top() == b->rect.top();
+                if (a == b || a->rect.top() != b->rect.top() || letters(*a).first > letters(*b).first)
+                    continue;
+                EXPECT_GE(letters(*b).first - letters(*a).second, two - 0.01)
+                    << a->object.toStdString() << " runs into " << b->object.toStdString();
+            }
+        EXPECT_EQ(oneLine, c.oneLine);
+        if (c.oneLine) {
+            EXPECT_GE(Item(p, "B")->rect.width(), total - 0.01) << "a total beside another widens its column";
+        }
+    }
+}
+
 // A document whose footer stands with its last line: where the footer
 // does not fit under the last line, the line goes to the next page with it.
 TEST(ReportEngine, TheFooterNeverBeginsAPageWithoutTheLastLine)

@@ -1391,7 +1391,10 @@ TEST(Document_Fit, TheStatementsAreNoLongerThanReleaseOnePointSixPointFourPrinte
                       {"PurchaseDetail", "numbered", Numbered, 11},
                       {"PurchaseDetail", "everyday", Everyday, 0}, {"SaleDetail", "numbered", Numbered, 11},
                       {"ItemStkSummVal", "numbered", Numbered, 4}, {"ItemStkSummVal", "everyday", Everyday, 4},
-                      {"ItemStkSummVal", "firm's limits", Firm_Limit, 6}};
+                      {"ItemStkSummVal", "firm's limits", Firm_Limit, 6},
+                      {"PurchaseDetail", "series", Series, 14},    {"SaleDetail", "series", Series, 14},
+                      {"PurchaseDetail", "firm's limits", Firm_Limit, 25}, {"SaleDetail", "firm's limits", Firm_Limit, 25},
+                      {"ItemStkSumm", "numbered", Numbered, 2}};
     for (const auto &s : statements) {
         SCOPED_TRACE(std::string(s.document) + ", " + s.data);
         const Layout layout = Laid_Out_With(QLatin1String(s.document), s.made);

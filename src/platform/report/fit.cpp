@@ -29,6 +29,8 @@ namespace {
 
 // An object less than half a point lower stands on the same line of its section.
 constexpr double Same_Line = 0.5;
+// How many lines down a figure kept at its size looks for room.
+constexpr int Lines_Down = 6;
 // The rule character the documents draw their lines with.
 constexpr char16_t Rule_Char = 0x2500;
 
@@ -226,9 +228,10 @@ bool Letters_Blocked(const QVector<PageItem> &items, const QVarLengthArray<doubl
 // letters of another text that grew into their place; a figure is drawn
 // smaller, down to the smallest size, else on a line of its own under its
 // line, else at the smallest size as wide as it needs: a figure loses no
-// digit. minX and maxX bound the room: the page within its margins.
+// digit. With figuresWhole a figure keeps its size and looks for its line
+// further down. minX and maxX bound the room: the page within its margins.
 void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVector<Text_Growth> &grown, double minX, double maxX,
-               double gap)
+               double gap, bool figuresWhole)
 {
     // A text is measured only where its width decides something: whether it
     // fits its box (not where it plainly does), and where a figure beside it
@@ -272,6 +275,9 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
             for (int j = 0; j < items.size(); ++j) {
                 const PageItem &other = items[j];
                 if (j == i || other.text.trimmed().isEmpty() || !Share_A_Line(at, other))
+                    continue;
+                // Its own later lines move with it.
+                if (other.object == items[i].object && tops[j] == tops[i])
                     continue;
                 const QPair<double, double> across = figure ? Letters_Of(other, widthOf(j))
                                                             : QPair<double, double>{other.rect.left(), other.rect.right()};
@@ -429,7 +435,7 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
                 continue;
         }
         bool fitted = false;
-        for (int size = it.fontSize - 1; !number && size >= Smallest_Font(it.fontSize) && !fitted; --size) {
+        for (int size = it.fontSize - 1; !number && !figuresWhole && size >= Smallest_Font(it.fontSize) && !fitted; --size) {
             const double w = Text_Width(it.text, size, it.bold);
             if (w <= room) {
                 it.fontSize = size;
@@ -441,18 +447,24 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
         if (fitted)
             continue;
         // A figure with no room on its line at any size takes a line of its
-        // own under it, at its own size, pushing what is below down.
+        // own under it, at its own size, pushing what is below down; one
+        // kept at its size takes the first line under it with room (a
+        // neighbour's total may have gone down a line before it).
         if (figure) {
-            PageItem lower = it;
-            lower.rect.translate(0, it.rect.height());
-            const double lowerRoom = roomFor(lower);
-            if (widths[i] <= lowerRoom) {
-                grown.append({tops[i], it.rect.height(), it.object});
-                ownLinesDown(i, it.rect.height());
+            bool placed = false;
+            for (int down = 1; down <= (figuresWhole ? Lines_Down : 1) && !placed; ++down) {
+                PageItem lower = it;
+                lower.rect.translate(0, down * it.rect.height());
+                if (widths[i] > roomFor(lower))
+                    continue;
+                grown.append({tops[i], down * it.rect.height(), it.object});
+                ownLinesDown(i, down * it.rect.height());
                 it = lower;
                 Widen_To(it, widths[i]);
-                continue;
+                placed = true;
             }
+            if (placed)
+                continue;
         }
         // Only a figure held to its unit that fits nowhere whole lets its
         // unit go under it, as words wrap.
@@ -461,9 +473,9 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
             wrapWords();
             continue;
         }
-        // Nowhere whole at its size: a figure at the smallest, a number at
-        // its own size as wide as it needs.
-        if (!number)
+        // Nowhere whole at its size: a figure at the smallest (or kept at
+        // its size), a number at its own size, as wide as it needs.
+        if (!number && !figuresWhole)
             it.fontSize = Smallest_Font(it.fontSize);
         widths[i] = Text_Width(it.text, it.fontSize, it.bold);
         Widen_To(it, widths[i]);

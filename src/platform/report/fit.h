@@ -35,8 +35,10 @@ struct Text_Growth {
 // wrapped down and by how much. A line that grows as it is fitted moves its
 // own text's later lines down with it, and no other text's. minX and maxX
 // bound the room: the page within its margins; gap is the least room left
-// between two texts side by side.
+// between two texts side by side. With figuresWhole a figure is never drawn
+// smaller: one with no room on its line takes the first line under it that
+// has room.
 void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVector<Text_Growth> &grown, double minX, double maxX,
-               double gap = 2);
+               double gap = 2, bool figuresWhole = false);
 
 } // namespace report

@@ -185,6 +185,7 @@ void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Inde
             s.objects.detach();
     if (m_def.textGap > 0)
         m_textGap = m_def.textGap;
+    m_figuresWhole = std::any_of(m_def.columnSets.begin(), m_def.columnSets.end(), [](const ColumnsDef &c) { return c.reachBeside; });
     const int n = m_def.tables.size();
     m_columns.resize(n);
     m_linkIndex.resize(n);
@@ -1042,6 +1043,12 @@ static double Printed_Width(const QString &text, int fontSize, bool bold)
     return most;
 }
 
+// A line of totals: a group's or the report's footer.
+static bool On_Total_Line(const SectionDef &s)
+{
+    return s.kind == SectionKind::GroupFooter || s.kind == SectionKind::ReportFooter;
+}
+
 void Runner::sizeColumns()
 {
     if (m_def.columnSets.isEmpty() || m_pager.top != this)
@@ -1172,6 +1179,10 @@ void Runner::sizeColumns()
         struct Column_Box {
             double x = 0, width = 0; // as designed
             double need = 0;
+            // Its totals' widest where they are sized apart (reachBeside),
+            // and whether it prints anything on the totals' lines.
+            double totalNeed = 0;
+            bool onTotalLines = false;
             bool shown = false;
         };
         QVector<Column_Box> boxes;
@@ -1194,25 +1205,62 @@ void Runner::sizeColumns()
                     const bool caption = p.object->kind == ObjectDef::Text && set.captionsWrap;
                     if (m.words)
                         longestWord = std::max(longestWord, m.longestWord);
-                    if (!caption && !c.fill)
+                    if (caption || c.fill)
+                        continue;
+                    if (set.reachBeside && On_Total_Line(*p.section))
+                        box.totalNeed = std::max(box.totalNeed, m.widest);
+                    else
                         box.need = std::max(box.need, m.widest);
                 }
+            for (const QString &name : c.objects)
+                for (const Placing &p : named.value(name))
+                    box.onTotalLines = box.onTotalLines
+                        || (On_Total_Line(*p.section) && !p.section->suppress && !p.object->suppress);
             if (c.fill) {
                 fill = int(boxes.size());
                 fillLeast = std::max(c.least, longestWord);
                 box.shown = true;
             } else {
+                // A column that prints only totals is as wide as they are.
+                if (box.need <= 0)
+                    box.need = box.totalNeed;
                 box.need = std::max(box.need, c.least);
                 if (c.most > 0)
                     box.need = std::min(box.need, c.most);
                 box.need = std::max(box.need, longestWord);
-                box.shown = box.need > 0;
+                box.shown = box.need > 0 || box.totalNeed > 0;
                 taken += box.need;
             }
             shown += box.shown ? 1 : 0;
             boxes << box;
         }
         taken += std::max(0, shown - 1) * gap;
+        // The totals widen their columns where the filling column keeps its
+        // least beside them; each reaches over the columns to its left that
+        // print nothing on its line, as far as the filling column.
+        if (set.reachBeside) {
+            QVector<double> wider(boxes.size(), 0);
+            double more = 0;
+            for (int i = 0; i < boxes.size(); ++i) {
+                if (i == fill || boxes[i].totalNeed <= boxes[i].need)
+                    continue;
+                double reach = 0;
+                for (int j = i - 1; j >= 0; --j) {
+                    if (!boxes[j].shown)
+                        continue;
+                    if (j == fill || boxes[j].onTotalLines)
+                        break;
+                    reach += boxes[j].need + gap;
+                }
+                wider[i] = std::max(0.0, boxes[i].totalNeed - reach - boxes[i].need);
+                more += wider[i];
+            }
+            if (taken + more <= set.right - set.left - (fill >= 0 ? fillLeast : 0)) {
+                for (int i = 0; i < boxes.size(); ++i)
+                    boxes[i].need += wider[i];
+                taken += more;
+            }
+        }
         // Where what they print would take the columns past the room's
         // right edge, each column wider than designed gives back its excess
         // in proportion, down to its design, so that the filling column
@@ -1267,6 +1315,39 @@ void Runner::sizeColumns()
                 }
             if (box.shown)
                 x += width + gap;
+        }
+        // A caption aligned right that its column cannot hold whole reaches
+        // over what the caption to its left leaves free, two digits clear of
+        // it, before it wraps.
+        if (!set.reachBeside || !set.captionsWrap)
+            continue;
+        const ObjectDef *before = nullptr;
+        for (int i = 0; i < boxes.size(); ++i) {
+            if (!boxes[i].shown)
+                continue;
+            ObjectDef *caption = nullptr;
+            for (const QString &name : set.columns[i].objects)
+                for (const Placing &p : named.value(name))
+                    if (!caption && p.object->kind == ObjectDef::Text && !Is_Rule(p.object->source) && !p.section->suppress
+                        && !p.object->suppress && (p.section->kind == SectionKind::PageHeader || p.section->kind == SectionKind::ReportHeader))
+                        caption = p.object;
+            if (!caption)
+                continue;
+            const double whole = Printed_Width(caption->source, caption->fontSize, caption->bold);
+            if ((caption->align & Qt::AlignRight) && whole > caption->width) {
+                double free = set.left;
+                if (before && std::abs(before->y - caption->y) < 0.5) {
+                    const double printed = Printed_Width(before->source, before->fontSize, before->bold);
+                    free = (before->align & Qt::AlignRight) || printed > before->width ? before->x + before->width : before->x + printed;
+                    free += gap;
+                }
+                const double right = caption->x + caption->width;
+                if (right - free >= whole) {
+                    caption->x = right - whole;
+                    caption->width = whole;
+                }
+            }
+            before = caption;
         }
     }
     m_pos = -1;
@@ -1403,7 +1484,8 @@ Block Runner::section(const SectionDef &s)
         tops << o.y;
     }
     // Texts wider than their boxes are fitted once all of the section's are known.
-    Fit_Texts(b.items, tops, grown, -m_x, m_pager.layout.pageSize.width() - 2 * m_pager.left - m_x, m_textGap);
+    Fit_Texts(b.items, tops, grown, -m_x, m_pager.layout.pageSize.width() - 2 * m_pager.left - m_x, m_textGap,
+              m_figuresWhole);
     if (held)
         for (PageItem &it : b.items)
             it.text.replace(No_Break, QLatin1Char(' '));

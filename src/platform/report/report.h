@@ -161,6 +161,18 @@ struct ColumnsDef {
     // Its captions wrap between words: each column is as wide as its
     // caption's longest word at least, not its whole caption.
     bool captionsWrap = false;
+    // What stands apart from its lines reaches into the room free beside
+    // it rather than widening its column where the words would pay for it.
+    // Its totals (a group's or the report's, on lines of their own) are
+    // sized into their columns only where the room left then still gives
+    // the filling column its least; else the columns are as wide as their
+    // lines print, and a total wider than its column reaches into the room
+    // free beside it on its line, or takes the line under it. A total
+    // whose left neighbour prints nothing on the totals' lines counts that
+    // room as its own. A caption aligned right reaches over what the
+    // caption to its left leaves free before it wraps. The document's
+    // figures are never drawn smaller.
+    bool reachBeside = false;
 };
 
 struct ReportDef;

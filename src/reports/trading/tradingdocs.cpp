@@ -151,9 +151,11 @@ struct Doc_Plan {
     // column's total unit by unit. "" where the rows' quantities are of one kind.
     QString unitField;
     // The columns laid out by what the document prints (ColumnsDef): each
-    // figure, number and total column as wide as its widest text at its own
-    // size, a column of words no wider than designed, the widest column of
-    // words taking what the others leave; two digits apart. Not for a
+    // figure and number column as wide as its widest text at its own size,
+    // a column of words no wider than designed, the widest column of words
+    // taking what the others leave; two digits apart. The totals widen
+    // their columns only where those words keep their least, else reach
+    // into the room beside them (ColumnsDef::reachBeside). Not for a
     // document read as it comes, whose rows are not all there to measure.
     bool sized = false;
 };
@@ -291,6 +293,7 @@ ColumnsDef Sized_Columns(const Doc_Plan &p, double width)
     // Two digits at the body size of the lines.
     set.gap = Text_Width(QStringLiteral("00"), 8, false);
     set.captionsWrap = true;
+    set.reachBeside = true;
     const int fill = Words_Column(p.columns);
     for (int i = 0; i < p.columns.size(); ++i) {
         const Col &c = p.columns.at(i);
