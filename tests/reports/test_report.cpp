@@ -758,7 +758,8 @@ TEST(ReportEngine, SizedColumnsHeadTheFirstPageAndGiveBackWhatTheRoomCannotHold)
 // line or takes the line under it. Either way every figure prints at its
 // size, under its column, two digits clear of its neighbours; the first
 // total reaches over the number column beside it, which prints nothing on
-// the totals' line, and so does not widen its own.
+// the totals' line, and so does not widen its own; its caption reaches over
+// what the short caption beside it leaves free, whole on one line.
 TEST(ReportEngine, TotalsTooWideToStandSideBySideReachIntoTheRoomBesideThemOrTakeTheLineUnder)
 {
     const auto figure = [](const QString &name, const QString &source, double x, bool bold) {
@@ -775,16 +776,22 @@ TEST(ReportEngine, TotalsTooWideToStandSideBySideReachIntoTheRoomBesideThemOrTak
     ObjectDef caption = Obj(ObjectDef::Text, "TotalCaption", "Total :", 0, 60);
     caption.bold = true;
     QVector<ObjectDef> totals = {caption};
+    ObjectDef headCode = Obj(ObjectDef::Text, "HeadCode", "No", 104, 60), headA = Obj(ObjectDef::Text, "HeadA", "Amount of goods", 168, 60);
+    headCode.bold = headA.bold = true;
+    headA.align = Qt::AlignRight;
     const QStringList figures = {"A", "B", "C"};
     for (int i = 0; i < figures.size(); ++i) {
         line << figure(figures[i], "L." + figures[i], 168 + 64 * i, false);
         totals << figure("Total" + figures[i], "Total" + figures[i], 168 + 64 * i, true);
         d.formulas << FormulaDef{"Total" + figures[i], "Sum({L." + figures[i] + "})"};
     }
-    d.sections = {Sec("Section3", SectionKind::Detail, 0, line), Sec("ReportFooterSection1", SectionKind::ReportFooter, 0, totals)};
-    ColumnsDef set{0, 539, 0, {{{"Name"}, 40, 0, true, ColumnDef::Kind::Words}, {{"Code"}, 0, 0, false, ColumnDef::Kind::Number}}};
+    d.sections = {Sec("PageHeaderSection1", SectionKind::PageHeader, 0, {headCode, headA}), Sec("Section3", SectionKind::Detail, 0, line),
+                  Sec("ReportFooterSection1", SectionKind::ReportFooter, 0, totals)};
+    ColumnsDef set{0, 539, 0, {{{"Name"}, 40, 0, true, ColumnDef::Kind::Words}, {{"Code", "HeadCode"}, 0, 0, false, ColumnDef::Kind::Number}}};
     for (const QString &f : figures)
         set.columns << ColumnDef{{f, "Total" + f}};
+    set.columns[2].objects << "HeadA";
+    set.captionsWrap = true;
     set.reachBeside = true;
     Rows rows;
     rows.fields = QStringList{"Name", "Code", "A", "B", "C"};
@@ -821,6 +828,9 @@ TEST(ReportEngine, TotalsTooWideToStandSideBySideReachIntoTheRoomBesideThemOrTak
             EXPECT_NEAR(sum->rect.right(), row->rect.right(), 0.01) << f.toStdString() << "'s total under its column";
         }
         EXPECT_LT(Item(p, "A")->rect.width(), total) << "the first total reaches over the number column";
+        EXPECT_EQ(p.texts("HeadA").join(QLatin1Char('|')).toStdString(), "Amount of goods") << "whole on one line";
+        EXPECT_NEAR(Item(p, "HeadA")->rect.right(), Item(p, "A")->rect.right(), 0.01);
+        EXPECT_GE(letters(*Item(p, "HeadA")).first - letters(*Item(p, "HeadCode")).second, two - 0.01);
         EXPECT_GE(Item(p, "Name")->rect.width(), 40 - 0.01) << "the words keep their least";
         EXPECT_LE(Item(p, "C")->rect.right(), 28 + c.right + 0.01);
         bool oneLine = true;
