@@ -1324,3 +1324,63 @@ TEST(ReportEngine, AUnitsTotalKeepsItsFigureAndUnitOnOneLine)
         }
     EXPECT_EQ(lines.join(" | ").toStdString(), "86,367.695 CFT | 6,749.000 NOS");
 }
+
+// Totals given unit by unit, several lines each, too wide to stand side by
+// side: each goes down whole, its lines together under its column, at its
+// size, clear of its neighbours and of the caption.
+TEST(ReportEngine, TotalsOfSeveralLinesThatTakeTheLinesUnderKeepTheirLinesTogether)
+{
+    ReportDef d;
+    d.name = QStringLiteral("Quantities");
+    d.tables = {{QStringLiteral("Command"), QString(), QStringLiteral("Conn"), QString(), QString()}};
+    QVector<ObjectDef> line = {Obj(ObjectDef::Field, "Name", "Command.Name", 0, 100), Obj(ObjectDef::Field, "Unit", "Command.Unit", 104, 40)};
+    QVector<ObjectDef> foot = {Place_Object(ObjectDef::Text, "Caption", "Grand Total :", 0, 0, 100, 9, Qt::AlignLeft, true)};
+    ColumnsDef set{0, 330, 0, {{{"Name"}, 40, 0, true, ColumnDef::Kind::Words}, {{"Unit"}, 0, 0, false, ColumnDef::Kind::Words}}};
+    const QStringList columns = {"Q0", "Q1", "Q2", "Q3"};
+    for (int i = 0; i < columns.size(); ++i) {
+        ObjectDef o = Place_Object(ObjectDef::Field, columns[i], "Command.Qty", 150 + 64 * i, 0, 60, 9, Qt::AlignRight, false);
+        o.decimals = 3;
+        line << o;
+        d.formulas << FormulaDef{"T" + columns[i], "SumPerUnit({Command.Qty}, {Command.Unit})"};
+        foot << Place_Object(ObjectDef::Formula, "T" + columns[i], "T" + columns[i], 150 + 64 * i, 0, 60, 9, Qt::AlignRight, true);
+        set.columns << ColumnDef{{columns[i], "T" + columns[i]}};
+    }
+    set.reachBeside = true;
+    d.sections = {Sec("Lines", SectionKind::Detail, 0, line), Sec("Totals", SectionKind::ReportFooter, 0, foot)};
+    d.columnSets = {set};
+    Rows r;
+    r.fields = QStringList{"Name", "Unit", "Qty"};
+    for (int i = 0; i < 30; ++i)
+        r.rows << QVector<QVariant>{"TEAK LOGS", i % 3 == 0 ? "CFT" : i % 3 == 1 ? "NOS" : "KGS", 1234.5 + i};
+    Report rep(d);
+    rep.SetDataSource(1, r);
+    const Page p = rep.run().pages.back();
+    const double two = Text_Width("00", 9, false);
+    QVector<const PageItem *> totals;
+    for (const PageItem &it : p.items) {
+        EXPECT_EQ(it.fontSize, 9) << it.text.toStdString();
+        if (it.object == "Caption" || it.object.startsWith("TQ"))
+            totals << &it;
+    }
+    for (const QString &c : columns) {
+        const QStringList lines = p.texts("T" + c);
+        EXPECT_EQ(lines, (QStringList{"12,480.000 CFT", "12,500.000 KGS", "12,490.000 NOS"})) << c.toStdString();
+        double previous = -1;
+        for (const PageItem *it : totals)
+            if (it->object == "T" + c) {
+                EXPECT_NEAR(it->rect.right(), Item(p, c)->rect.right(), 0.01) << c.toStdString() << " under its column";
+                if (previous >= 0)
+                    EXPECT_NEAR(it->rect.top() - previous, it->rect.height(), 0.01) << c.toStdString() << "'s lines together";
+                previous = it->rect.top();
+            }
+    }
+    for (const PageItem *a : totals)
+        for (const PageItem *b : totals) {
+            const double aLeft = a->object == "Caption" ? a->rect.left() : a->rect.right() - Text_Width(a->text, 9, true);
+            const double aRight = a->object == "Caption" ? a->rect.left() + Text_Width(a->text, 9, true) : a->rect.right();
+            const double bLeft = b->rect.right() - Text_Width(b->text, 9, true);
+            if (a == b || b->object == "Caption" || std::abs(a->rect.top() - b->rect.top()) > 0.5 || aLeft >= bLeft)
+                continue;
+            EXPECT_GE(bLeft - aRight, two - 0.01) << a->text.toStdString() << " runs into " << b->text.toStdString();
+        }
+}

@@ -276,9 +276,6 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
                 const PageItem &other = items[j];
                 if (j == i || other.text.trimmed().isEmpty() || !Share_A_Line(at, other))
                     continue;
-                // Its own later lines move with it.
-                if (other.object == items[i].object && tops[j] == tops[i])
-                    continue;
                 const QPair<double, double> across = figure ? Letters_Of(other, widthOf(j))
                                                             : QPair<double, double>{other.rect.left(), other.rect.right()};
                 if ((across.first + across.second) / 2 < at.rect.center().x())
