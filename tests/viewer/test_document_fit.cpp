@@ -1176,6 +1176,16 @@ QVariant Firm_Limit_Value(const QString &field, int key, int row)
 
 const Made_Data Firm_Limit{Firm_Limit_Value, 240, 7, 21, 7, Preset_Everyday_Texts};
 
+// The same figures and names with the numbers a firm keys every day.
+QVariant Firm_Limit_Plain_Numbers_Value(const QString &field, int key, int row)
+{
+    if (field.contains(QRegularExpression(QStringLiteral("^(bill_no|billno|trno)$"), QRegularExpression::CaseInsensitiveOption)))
+        return Everyday_Value(field, key, row);
+    return Firm_Limit_Value(field, key, row);
+}
+
+const Made_Data Firm_Limit_Plain_Numbers{Firm_Limit_Plain_Numbers_Value, 240, 7, 21, 7, Preset_Everyday_Texts};
+
 // A timber item named in one word of 33 letters.
 const QString Long_Word = QStringLiteral("SHEESHAMROSEWOODKILNSEASONEDPLANK");
 
@@ -1370,11 +1380,12 @@ TEST(Document_Fit, TheStatementsAreNoLongerThanReleaseOnePointSixPointFourPrinte
     Register_Launchers();
     // The pages release 1.6.4 printed for the same rows, laid out by its
     // own engine and documents. 0: only measured here. At a firm's limits
-    // the ledgers are longer than 1.6.4 printed them: it drew their figures
-    // a point smaller, broke the long numbers in two and stood its columns
-    // two points apart, where every figure and number now reads whole at
-    // eight points two digits apart, which leaves the particulars 13 points
-    // narrower (the general ledger 18 pages to its 14).
+    // the ledgers with totals are longer than 1.6.4 printed them: it drew
+    // their figures a point smaller, broke the long numbers in two and
+    // stood its columns two points apart, where every figure and number now
+    // reads whole at eight points two digits apart, which leaves the
+    // particulars some 13 points narrower (the general ledger 18 pages to
+    // its 14).
     const struct {
         const char *document;
         const char *data;
@@ -1388,6 +1399,9 @@ TEST(Document_Fit, TheStatementsAreNoLongerThanReleaseOnePointSixPointFourPrinte
                       {"BRecList", "everyday", Everyday, 18},      {"BRecList", "series", Series, 20},
                       {"BRecList", "firm's limits", Firm_Limit, 0},
                       {"LedgerNeg", "everyday", Everyday, 10},     {"LedgerNeg", "series", Series, 12},
+                      {"LedgerNeg", "firm's limits, everyday numbers", Firm_Limit_Plain_Numbers, 12},
+                      {"Ledger", "firm's limits, everyday numbers", Firm_Limit_Plain_Numbers, 0},
+                      {"PurchaseDetail", "firm's limits, everyday numbers", Firm_Limit_Plain_Numbers, 25},
                       {"PurchaseDetail", "numbered", Numbered, 11},
                       {"PurchaseDetail", "everyday", Everyday, 0}, {"SaleDetail", "numbered", Numbered, 11},
                       {"ItemStkSummVal", "numbered", Numbered, 4}, {"ItemStkSummVal", "everyday", Everyday, 4},

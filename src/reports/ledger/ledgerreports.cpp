@@ -192,7 +192,9 @@ void Ledger_Groups(ReportDef &d, bool byMonth)
 // wide as the running balance with its side; an opening or closing balance
 // in bold reaches left into the empty figure columns of its own line, or,
 // where a document prints it beside a day's totals, the column holds it
-// (boldBalance). The particulars take the rest and wrap, running on into
+// (boldBalance). A document that prints no totals (the negative registers)
+// sizes its credit column by its lines alone (totals false). The
+// particulars take the rest and wrap, running on into
 // the cheque's room where an entry has none. Neighbouring columns stand two
 // digits apart. A ledger is read as it comes, its first page out before its
 // last rows are read: its columns are sized before its rows, from its
@@ -205,7 +207,7 @@ struct Columns {
     double debitWidth = 0, creditWidth = 0;
     // Where a caption ends that stands left of a balance in bold.
     double beforeBoldBalance = 0;
-    explicit Columns(const Ledger_Reach &reach = {}, bool boldBalance = false)
+    explicit Columns(const Ledger_Reach &reach = {}, bool boldBalance = false, bool totals = true)
     {
         const auto bold = [](const QString &text) { return Text_Width(text, 8, true); };
         const auto plain = [](const QString &text) { return Text_Width(text, 8, false); };
@@ -214,7 +216,7 @@ struct Columns {
         const double captions = std::max({bold(QStringLiteral("Debit")), bold(QStringLiteral("Credit")), bold(QStringLiteral("Receipt")),
                                           bold(QStringLiteral("Payment"))});
         debitWidth = std::max(plain(amount(reach.line)), captions);
-        creditWidth = std::max(debitWidth, bold(amount(reach.total)));
+        creditWidth = totals ? std::max(debitWidth, bold(amount(reach.total))) : debitWidth;
         const QString side = QStringLiteral(" Dr");
         const double boldBalanceWidth = std::max(bold(amount(reach.balance) + side), bold(QStringLiteral("Balance")));
         const double balanceWidth =
@@ -762,7 +764,8 @@ ReportDef Negative_Register_Document_Reaching(const Ledger_Reach &reach)
                               + QVector<FormulaDef>{{QStringLiteral("Listed"), QStringLiteral("{@EntryType} <> 1 or {@Running} < {@Balance}")},
                                                     {QStringLiteral("BelowCount"), QStringLiteral("Count({Ledger.ID}, {@AccountKey})")}});
     Ledger_Groups(d, false);
-    const Columns c(reach);
+    // The registers list entries and balances, and no totals.
+    const Columns c(reach, false, false);
     d.textGap = c.gap;
     d.sections = {
         Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 88,
