@@ -313,11 +313,10 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
                         return false;
                 return true;
             };
-            if (!(wider && (tryLines(Break_At::Blanks, true) || tryLines(Break_At::Separators, true))) && !tryLines(Break_At::Blanks, false)
-                && !tryLines(Break_At::Separators, false))
-                tryLines(Break_At::Letters, false);
-            const bool laterBox = wider && lines.size() > 1 && Text_Width(lines.first(), size, it.bold) <= room
-                && std::all_of(lines.begin() + 1, lines.end(), [&](const QString &l) { return Text_Width(l, size, it.bold) <= later.width(); });
+            const bool fits = (wider && (tryLines(Break_At::Blanks, true) || tryLines(Break_At::Separators, true)))
+                || tryLines(Break_At::Blanks, false) || tryLines(Break_At::Separators, false) || tryLines(Break_At::Letters, false);
+            // Lines that fit the first line's room fit the wider box too.
+            const bool laterBox = wider && fits && lines.size() > 1;
             const double step = it.rect.height();
             const double at = tops[i];
             if (lines.size() > 1)
