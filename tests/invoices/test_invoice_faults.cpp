@@ -911,12 +911,15 @@ TEST_F(Invoice_Faults, AnEditsCancelCutAtAnyMomentIsToldWithTheWindowOnTheInvoic
     const QString notCancelled = "The edit of invoice A013 was not cancelled: the connection to the server was lost before the "
                                  "cancel was finished";
     const QString unshown = "The edit of invoice A013 was cancelled, and the window cannot show the books now";
+    const QString untold = "Whether the edit of invoice A013 was cancelled cannot be told now: the server cannot be asked.";
     struct Cut {
         const char *what;
         const char *statement; // the server is killed once it has answered it
         const char *after;     // ... the first one after this one; nullptr: the first
         Fate fate;
         QString told;
+        // Also true: a cut whose moment races the clerk's next statement.
+        QString orTold = {};
     };
     const Cut cuts[] = {
         {"its transaction's first statement", "began = NOW()", nullptr, Fate::Not_Cancelled, notCancelled},
@@ -925,9 +928,12 @@ TEST_F(Invoice_Faults, AnEditsCancelCutAtAnyMomentIsToldWithTheWindowOnTheInvoic
         {"the invoice posted again", "update master set cl_bal", nullptr, Fate::Not_Cancelled, notCancelled},
         {"its flag cleared", "set InEdit = 0", nullptr, Fate::Not_Cancelled, notCancelled},
         {"its hold let go", "delete from edit_holds", nullptr, Fate::Not_Cancelled, notCancelled},
-        {"its mark, just before the COMMIT", "SET token = ", nullptr, Fate::Not_Cancelled, notCancelled},
-        {"its COMMIT, its answer lost and the server down", "COMMIT", "SET token = ", Fate::Untold,
-         "Whether the edit of invoice A013 was cancelled cannot be told now: the server cannot be asked."},
+        // The server goes as its answer to the mark leaves: the COMMIT
+        // that follows at once may already be on its way, never reaching
+        // it, and then whether the edit was cancelled cannot be told until
+        // the server answers again.
+        {"its mark, just before the COMMIT", "SET token = ", nullptr, Fate::Not_Cancelled, notCancelled, untold},
+        {"its COMMIT, its answer lost and the server down", "COMMIT", "SET token = ", Fate::Untold, untold},
         {"right after its COMMIT", "COMMIT", "SET token = ", Fate::Cancelled, unshown},
         {"the read-back's first question", "select 1", "SET token = ", Fate::Cancelled, unshown},
         {"the invoice's header read back", "Select * from Inv_Mast where autotrno", "SET token = ", Fate::Cancelled, unshown},
@@ -957,8 +963,9 @@ TEST_F(Invoice_Faults, AnEditsCancelCutAtAnyMomentIsToldWithTheWindowOnTheInvoic
         QStringList shown;
         for (const Msg_Box_Call &call : boxes.calls())
             shown << call.prompt;
-        EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [&](const QString &box) { return box.startsWith(cut.told); }))
-            << "no box began \"" << cut.told.toStdString() << "\"; shown: " << shown.join(" | ").toStdString();
+        EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [&](const QString &box) {
+            return box.startsWith(cut.told) || (!cut.orTold.isEmpty() && box.startsWith(cut.orTold));
+        })) << "no box began \"" << cut.told.toStdString() << "\"; shown: " << shown.join(" | ").toStdString();
         for (const QString &box : shown)
             for (const char *untrue : {"Cannot Display Record", "serious problem", "Nothing was stored", "changes were not saved"})
                 EXPECT_FALSE(box.contains(untrue)) << box.toStdString();
