@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "masters/unitlines.h"
 #include "platform/msgbox.h"
+#include "schema/create.h"
 #include "schema/seed.h"
 #include "schema/tables.h"
 #include "schema/unitmeasures.h"
@@ -610,6 +611,7 @@ bool Keep_Earlier_Releases_Volumes(db::Connection &conn)
         Run_Year_Job(conn, [&] {
             for (const QString &update : Earlier_Release_Volume_Updates())
                 conn.exec(update);
+            schema::Keep_Year_Look_Taken(conn, schema::Release_151_Volumes);
         }, Updating_Database);
     } catch (const db::DbError &e) {
         Msg_Box(e.text(), vbOKOnly);
@@ -635,6 +637,7 @@ bool Propose_Units_Measures(db::Connection &conn)
                     conn.exec(QStringLiteral("Update UnitMast Set Measure='") + proposed + QStringLiteral("' Where Autotrno=")
                               + QString::number(units.valueAt(r, 0).toLongLong()));
             }
+            schema::Keep_Year_Look_Taken(conn, schema::Units_Measures_Proposed);
         });
     } catch (const db::DbError &e) {
         Msg_Box(e.text(), vbOKOnly);
@@ -662,6 +665,9 @@ bool Look_For_Release_162_Moves(db::Connection &conn, bool release162)
                 for (const QString &update : Release_162_Quantity_Updates())
                     conn.exec(update);
             schema::Keep_Year_Look_Taken(conn, schema::Release_162_Moves);
+            schema::Keep_Year_Look_Taken(conn, schema::Release_162_Moves_By_Lines);
+            if (release162)
+                schema::Keep_Year_Look_Taken(conn, schema::Release_162_Quantities);
         }, Updating_Database);
     } catch (const db::DbError &e) {
         Msg_Box(e.text(), vbOKOnly);
@@ -670,18 +676,85 @@ bool Look_For_Release_162_Moves(db::Connection &conn, bool release162)
     return true;
 }
 
-// Whether the year keeps the look for release 1.6.2's moves as taken. A
-// year without the note lines' marks no release after 1.6.2 has opened, so
-// the look is still to take there.
-bool Release_162_Moves_Looked(db::Connection &conn)
+// A year an earlier release looked at for release 1.6.2's moves before the
+// rule that dates a move from the unit's lines alone: looked at again, its
+// marks set right, and kept as looked at in one action.
+bool Look_Again_For_Release_162_Moves(db::Connection &conn)
 {
-    if (!Has_Column(conn, QStringLiteral("Cr_Sub"), QStringLiteral("KeyedIn")))
-        return false;
     try {
-        return schema::Year_Look_Taken(conn, schema::Release_162_Moves);
-    } catch (const db::DbError &) {
+        Run_Year_Job(conn, [&] {
+            for (const QString &update : Release_162_Moves_Redated_Updates(conn))
+                conn.exec(update);
+            schema::Keep_Year_Look_Taken(conn, schema::Release_162_Moves_By_Lines);
+        }, Updating_Database);
+    } catch (const db::DbError &e) {
+        Msg_Box(e.text(), vbOKOnly);
         return false;
     }
+    return true;
+}
+
+// Whether the year keeps the look or fix as still to do: known to be
+// needed, not yet done.
+bool To_Do(db::Connection &conn, const QString &look)
+{
+    try {
+        return schema::Year_Look_Known(conn, look) && !schema::Year_Look_Taken(conn, look);
+    } catch (const db::DbError &e) {
+        Msg_Box(e.text(), vbOKOnly);
+        return false;
+    }
+}
+
+// Which one-time fixes a year needs is read from its layout once, before
+// this release adds a column to it, and kept as a row per fix: to do where
+// the year needs it, taken where it does not. From then on the rows tell,
+// never the columns, which the run adds before any fix: a fix cut short
+// (killed, given up behind a workstation's action, failed) stays to do for
+// the next run, and one done is never done again.
+//
+// A year an earlier release brought to this layout has no rows, and its
+// columns say what that release found: it did the fixes its layout needed
+// then, and the lines keyed since rely on them (a volume of a unit counted
+// as keyed, marked now as release 1.5.1 headed it, would read as cubic
+// metres), so they are kept as done. Its look for release 1.6.2's moves has
+// had its own row since release 1.6.5, and a year looked at before the rule
+// that dates a move from its lines alone is looked at again.
+bool Record_Year_Fixes_Needed(db::Connection &conn)
+{
+    try {
+        schema::Create_Missing_Table(conn, QStringLiteral("UpgradeLooks"));
+        const bool unitsMeasured = Has_Column(conn, QStringLiteral("UnitMast"), QStringLiteral("Measure"));
+        const bool volumesKept = Has_Column(conn, QStringLiteral("Pur_Sub"), QStringLiteral("KeyedIn"));
+        const bool quantitiesKept = Has_Column(conn, QStringLiteral("Cr_Sub"), QStringLiteral("KeyedIn"));
+        Run_Action(conn, [&] {
+            const auto decide = [&](const QString &look, bool needed) {
+                if (schema::Year_Look_Known(conn, look))
+                    return;
+                if (needed)
+                    schema::Keep_Year_Look_To_Do(conn, look);
+                else
+                    schema::Keep_Year_Look_Taken(conn, look);
+            };
+            decide(schema::Units_Measures_Proposed, !unitsMeasured);
+            decide(schema::Release_151_Volumes, !unitsMeasured && !volumesKept);
+            decide(schema::Units_Measures_Told, !volumesKept);
+            // Release 1.6.2 kept the volumes' measures first: a year it
+            // never opened has none of its moves, nor its marks. A year
+            // without the note lines' marks no release after it has opened,
+            // whatever rows it holds: its looks are still to take.
+            if (volumesKept && !quantitiesKept)
+                for (const QString &look : {schema::Release_162_Quantities, schema::Release_162_Moves, schema::Release_162_Moves_By_Lines})
+                    schema::Keep_Year_Look_To_Do(conn, look, true);
+            decide(schema::Release_162_Quantities, volumesKept && !quantitiesKept);
+            decide(schema::Release_162_Moves, volumesKept);
+            decide(schema::Release_162_Moves_By_Lines, volumesKept);
+        });
+    } catch (const db::DbError &e) {
+        Msg_Box(e.text(), vbOKOnly);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -893,26 +966,18 @@ bool Upgrade_Year_Database(db::Connection &conn)
     // what each unit measures: every unit there takes the measure its code
     // and name propose as the column is added, the one the Unit Master
     // proposes, for the firm to see and change there.
-    const bool unitsMeasured = Has_Column(conn, QStringLiteral("UnitMast"), QStringLiteral("Measure"));
-    const bool volumesKept = Has_Column(conn, QStringLiteral("Pur_Sub"), QStringLiteral("KeyedIn"));
-    const bool quantitiesKept = Has_Column(conn, QStringLiteral("Cr_Sub"), QStringLiteral("KeyedIn"));
-    const bool movesLooked = Release_162_Moves_Looked(conn);
+    const bool recorded = Record_Year_Fixes_Needed(conn);
+    ok &= recorded;
     ok &= Add_Declared_Tables_And_Columns(conn, schema::Kind::Year);
-    if (!unitsMeasured && Has_Column(conn, QStringLiteral("UnitMast"), QStringLiteral("Measure")))
-        ok &= Propose_Units_Measures(conn);
-    if (!unitsMeasured && !volumesKept)
-        ok &= Keep_Earlier_Releases_Volumes(conn);
-    // Release 1.6.2 kept the volumes' measures first: a year it never
-    // opened has none of its moves, and is kept as looked at.
-    if (volumesKept && !movesLooked)
-        ok &= Look_For_Release_162_Moves(conn, !quantitiesKept);
-    else if (!movesLooked && Has_Column(conn, QStringLiteral("Pur_Sub"), QStringLiteral("KeyedIn"))) {
-        try {
-            schema::Keep_Year_Look_Taken(conn, schema::Release_162_Moves);
-        } catch (const db::DbError &e) {
-            Msg_Box(e.text(), vbOKOnly);
-            ok = false;
-        }
+    if (recorded) {
+        if (To_Do(conn, schema::Units_Measures_Proposed))
+            ok &= Propose_Units_Measures(conn);
+        if (To_Do(conn, schema::Release_151_Volumes))
+            ok &= Keep_Earlier_Releases_Volumes(conn);
+        if (To_Do(conn, schema::Release_162_Moves))
+            ok &= Look_For_Release_162_Moves(conn, To_Do(conn, schema::Release_162_Quantities));
+        else if (To_Do(conn, schema::Release_162_Moves_By_Lines))
+            ok &= Look_Again_For_Release_162_Moves(conn);
     }
     // An opening release 1.6.3 converted between the volumes to the
     // thousandth is converted again from the figure keyed, whole.
@@ -959,12 +1024,15 @@ bool Upgrade_Year_Database(db::Connection &conn)
 QString Upgrade_Year_And_Listing(db::Connection &conn, const QString &name, bool *ok)
 {
     // The first run of a release that keeps lines' measures tells the firm
-    // what each unit that lines use measures, once the year says it. So
-    // does the run that finds a unit release 1.6.2 moved, whose quantities
-    // that release left unsaid.
-    const bool told = Has_Column(conn, QStringLiteral("Pur_Sub"), QStringLiteral("KeyedIn"));
-    const bool looking = told && !Release_162_Moves_Looked(conn);
-    const bool done = Upgrade_Year_Database(conn);
+    // what each unit that lines use measures, once the year says it, until
+    // a run completes the year's fixes. So does the run that looks for
+    // units release 1.6.2 moved and finds one, whose quantities that
+    // release left unsaid.
+    const bool recorded = Record_Year_Fixes_Needed(conn);
+    const bool telling = recorded && To_Do(conn, schema::Units_Measures_Told);
+    const bool looking = recorded && !telling
+        && (To_Do(conn, schema::Release_162_Moves) || To_Do(conn, schema::Release_162_Moves_By_Lines));
+    const bool done = Upgrade_Year_Database(conn) && recorded;
     if (ok)
         *ok = done;
     bool found = false;
@@ -975,7 +1043,17 @@ QString Upgrade_Year_And_Listing(db::Connection &conn, const QString &name, bool
             Msg_Box(e.text(), vbOKOnly);
         }
     }
-    return !told || found ? Units_Measures_Listed(conn, name) : QString();
+    const QString listing = telling || found ? Units_Measures_Listed(conn, name) : QString();
+    if (telling && done) {
+        try {
+            Run_Action(conn, [&] { schema::Keep_Year_Look_Taken(conn, schema::Units_Measures_Told); });
+        } catch (const db::DbError &e) {
+            Msg_Box(e.text(), vbOKOnly);
+            if (ok)
+                *ok = false;
+        }
+    }
+    return listing;
 }
 
 const QString Update_Database_Question = QStringLiteral(

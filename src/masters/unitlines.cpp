@@ -500,6 +500,56 @@ QStringList Release_162_Unsaid_Updates(db::Connection &conn, bool release162)
     return updates;
 }
 
+QStringList Release_162_Moves_Redated_Updates(db::Connection &conn)
+{
+    const QString cubicMetres = Measure_Text(Unit_Measure::Cubic_Metres);
+    const QString unsaid = QStringLiteral("l.KeyedIn='") + Unsaid_Measure_Code() + QLatin1Char('\'');
+    const QString unmarked = QStringLiteral("(l.KeyedIn Is Null Or ") + unsaid + QLatin1Char(')');
+    const auto count = [&](const QString &sql) { return conn.scalar(sql).toLongLong(); };
+    QStringList updates;
+    const db::Recordset rs = conn.execute(QStringLiteral("Select Autotrno From UnitMast Order By Autotrno"));
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        const qint64 unitId = rs.valueAt(r, 0).toLongLong();
+        qint64 marked = 0;
+        for (const Stock_Line_Kind &k : Stock_Line_Kinds)
+            marked += count(QStringLiteral("Select Count(*) From ") + Unit_Lines(k, unitId, unsaid));
+        if (marked == 0)
+            continue;
+        // Dated as a first look dates it: an opening of its items, or a
+        // quantity keyed before a volume the move marked.
+        bool dated = count(QStringLiteral("Select Count(*) From ItemMaster Where ifnull(OpQty,0)<>0 And UnitAuto=") + QString::number(unitId)) > 0;
+        QStringList after; // per kind of line, its marked quantities keyed after the move
+        for (const Stock_Line_Kind &k : Stock_Line_Kinds) {
+            if (k.volume == Volume_Column::None) {
+                after << QString();
+                continue;
+            }
+            const QString quantity = QStringLiteral("Not ") + Line_Counts_Volume_Sql(k, QStringLiteral("l"));
+            const QString headedVolume = Line_Counts_Volume_Sql(k, QStringLiteral("l")) + QStringLiteral(" And ")
+                + Headed_In_Metres_Sql(k, QStringLiteral("l"), QStringLiteral("h.BillMode"));
+            const qint64 lastMarked = count(QStringLiteral("Select ifnull(Max(l.Autotrno),0) From ")
+                                            + Unit_Lines(k, unitId, QStringLiteral("l.KeyedIn=") + cubicMetres + QStringLiteral(" And ") + headedVolume));
+            if (!dated && lastMarked > 0)
+                dated = count(QStringLiteral("Select Count(*) From ")
+                              + Unit_Lines(k, unitId, unmarked + QStringLiteral(" And ") + quantity + QStringLiteral(" And l.Autotrno<")
+                                                          + QString::number(lastMarked)))
+                    > 0;
+            const qint64 firstUnmarked = count(QStringLiteral("Select ifnull(Min(l.Autotrno),0) From ")
+                                               + Unit_Lines(k, unitId, QStringLiteral("l.KeyedIn Is Null And ") + headedVolume));
+            after << (firstUnmarked > 0 ? QStringLiteral(" And l.Autotrno>") + QString::number(firstUnmarked) : QString());
+        }
+        for (int n = 0; n < after.size(); ++n) {
+            const Stock_Line_Kind &k = Stock_Line_Kinds[n];
+            if (!after.at(n).isEmpty())
+                updates << QStringLiteral("Update ") + Unit_Lines(k, unitId, unsaid + after.at(n), QStringLiteral("l.KeyedIn=Null"));
+            if (!dated)
+                updates << QStringLiteral("Update ")
+                        + Unit_Lines(k, unitId, unsaid, QStringLiteral("l.KeyedIn='") + Undated_Measure_Code() + QLatin1Char('\''));
+        }
+    }
+    return updates;
+}
+
 namespace {
 
 // A kept measure as the statements store it: CFT or CMT, none otherwise.

@@ -117,6 +117,17 @@ QString Whole_Openings_Update();
 // stays in the unit's measure either way.
 QStringList Release_162_Unsaid_Updates(db::Connection &conn, bool release162);
 
+// The statements that set right the marks of a year an earlier release
+// looked at for those moves before the rule above: it marked unsaid every
+// quantity without a volume of each unit it found, and named release 1.6.2
+// as having moved it whatever its lines told. Each such unit is dated again
+// from its lines alone, those marks counted as the lines the move left
+// unmarked: its marks stay unsaid where the lines date the move to release
+// 1.6.2, and become undated (Undated_Measure_Code) where they do not; a
+// marked quantity keyed after a volume the move left unmarked, keyed after
+// the move, is in the unit's measure and is asked of no more.
+QStringList Release_162_Moves_Redated_Updates(db::Connection &conn);
+
 // The unit's lines the stock reads, in groups each read alike: the kind of
 // line and the measure its figures are kept in, as they stand (within a
 // change's transaction: as the change leaves them), and for the volumes a

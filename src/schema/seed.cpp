@@ -337,16 +337,24 @@ void Seed_Rights(db::Connection &conn)
 }
 
 const QString Release_162_Moves = QStringLiteral("release 1.6.2 moves");
+const QString Release_162_Moves_By_Lines = QStringLiteral("release 1.6.2 moves by their lines");
+const QString Release_162_Quantities = QStringLiteral("release 1.6.2 quantities");
+const QString Release_151_Volumes = QStringLiteral("release 1.5.1 volumes");
+const QString Units_Measures_Proposed = QStringLiteral("units' measures proposed");
+const QString Units_Measures_Told = QStringLiteral("units' measures told");
 
 QStringList Year_Looks()
 {
-    return {Release_162_Moves};
+    return {Release_162_Moves, Release_162_Moves_By_Lines};
 }
 
-bool Year_Look_Taken(db::Connection &conn, const QString &look)
+namespace {
+
+// How many of the year's rows for the look match `taken` ("" for any).
+bool Year_Look_Row(db::Connection &conn, const QString &look, const QString &taken)
 {
     try {
-        return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM UpgradeLooks WHERE Look = ") + Quote(conn, look)).toLongLong() > 0;
+        return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM UpgradeLooks WHERE Look = ") + Quote(conn, look) + taken).toLongLong() > 0;
     } catch (const db::DbError &e) {
         if (e.kind() == db::ErrorKind::NoSuchTable)
             return false;
@@ -354,11 +362,29 @@ bool Year_Look_Taken(db::Connection &conn, const QString &look)
     }
 }
 
+} // namespace
+
+bool Year_Look_Taken(db::Connection &conn, const QString &look)
+{
+    return Year_Look_Row(conn, look, QStringLiteral(" AND TakenAt IS NOT NULL"));
+}
+
+bool Year_Look_Known(db::Connection &conn, const QString &look)
+{
+    return Year_Look_Row(conn, look, QString());
+}
+
 void Keep_Year_Look_Taken(db::Connection &conn, const QString &look)
 {
-    conn.exec(QStringLiteral("INSERT INTO UpgradeLooks (Look, TakenAt) SELECT %1, NOW() FROM DUAL"
-                             " WHERE NOT EXISTS (SELECT 1 FROM UpgradeLooks WHERE Look = %1)")
+    conn.exec(QStringLiteral("INSERT INTO UpgradeLooks (Look, TakenAt) VALUES (%1, NOW())"
+                             " ON DUPLICATE KEY UPDATE TakenAt = COALESCE(TakenAt, NOW())")
                   .arg(Quote(conn, look)));
+}
+
+void Keep_Year_Look_To_Do(db::Connection &conn, const QString &look, bool again)
+{
+    conn.exec(QStringLiteral("INSERT INTO UpgradeLooks (Look, TakenAt) VALUES (%1, NULL) ON DUPLICATE KEY UPDATE TakenAt = %2")
+                  .arg(Quote(conn, look), again ? QStringLiteral("NULL") : QStringLiteral("TakenAt")));
 }
 
 void Seed_Year(db::Connection &conn, bool made)

@@ -1,6 +1,7 @@
 #include "maintenance/YearEnd.h"
 
 #include "company/years.h"
+#include "core/action.h"
 #include "core/rounding.h"
 #include "live_books.h"
 #include "keyed_documents.h"
@@ -27,6 +28,7 @@
 #include "reports/trading/tradingdocs.h"
 #include "reports/trading/tradingfills.h"
 #include "reports/trading/workbooks.h"
+#include "schema/create.h"
 #include "schema/unitmeasures.h"
 #include "viewer/catalogue.h"
 #include "support/bookyear.h"
@@ -51,6 +53,9 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <chrono>
+#include <future>
 
 namespace {
 
@@ -2808,6 +2813,253 @@ TEST(Stock_Of_An_Earlier_Releases_Year, AUnitTheUnitMasterMovedBeforeAnyQuantity
         EXPECT_EQ(Unit_Unsaid_Lines(Year_Conn, unit), 0);
         EXPECT_EQ(Earlier_Release_Year::summary(), summary);
         EXPECT_EQ(Upgrade_Year_And_Listing(Year_Conn, "YEAR"), QString()) << "the look is kept as taken";
+    }
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+}
+
+// A clerk's action under way on another workstation while Update Database
+// runs over the open year: it holds the year's gate, which the run's
+// year-wide fixes wait for. `kill`: the run is killed as a fix waits there
+// (its session ended, as the end of its workstation's program leaves it);
+// otherwise the fix gives up waiting, the wait shortened to 2 s.
+class Gate_Held_Elsewhere {
+public:
+    explicit Gate_Held_Elsewhere(bool kill)
+    {
+        const QString database = Year_Conn.databaseName();
+        const QString run = Year_Conn.scalar("SELECT CONNECTION_ID()").toString();
+        std::promise<void> held;
+        std::future<void> holding = held.get_future();
+        const std::shared_future<void> release = m_release.get_future().share();
+        m_clerk = std::async(std::launch::async, [database, run, kill, release, held = std::move(held)]() mutable {
+            db::Connection clerk;
+            clerk.open(test::Server_Params(database));
+            schema::Create_Missing_Table(clerk, "books_gate");
+            clerk.exec("INSERT IGNORE INTO books_gate (id) VALUES (1)");
+            clerk.begin();
+            clerk.execute("SELECT id FROM books_gate WHERE id = 1 LOCK IN SHARE MODE");
+            held.set_value();
+            const QString waiting = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + run
+                + " AND INFO LIKE '%books_gate%FOR UPDATE%'";
+            bool killed = false;
+            while (!killed && release.wait_for(std::chrono::milliseconds(20)) == std::future_status::timeout)
+                if (kill && clerk.scalar(waiting).toInt() > 0) {
+                    clerk.exec("KILL CONNECTION " + run);
+                    killed = true;
+                }
+            clerk.rollback();
+            return killed;
+        });
+        holding.get();
+        if (!kill)
+            Set_Action_Patience(2);
+    }
+    ~Gate_Held_Elsewhere()
+    {
+        if (m_clerk.valid())
+            end();
+    }
+    // Lets the gate go; answers whether the run was killed at it.
+    bool end()
+    {
+        m_release.set_value();
+        Set_Action_Patience(0);
+        return m_clerk.get();
+    }
+
+private:
+    std::promise<void> m_release;
+    std::future<bool> m_clerk;
+};
+
+// What Update Database's fixes leave in a year: each purchase and sale
+// line's measure, each unit's, and the rows of its looks and fixes (to do
+// or taken).
+QStringList Fixes_Left()
+{
+    QStringList out;
+    for (const char *sql :
+         {"SELECT CONCAT_WS('/', 'Pur_Sub', Autotrno, IFNULL(KeyedIn, '-')) FROM Pur_Sub ORDER BY Autotrno",
+          "SELECT CONCAT_WS('/', 'Inv_Sub', Autotrno, IFNULL(KeyedIn, '-')) FROM Inv_Sub ORDER BY Autotrno",
+          "SELECT CONCAT_WS('/', 'UnitMast', Code, Measure) FROM UnitMast ORDER BY Autotrno",
+          "SELECT CONCAT_WS('/', Look, IF(TakenAt IS NULL, 'to do', 'taken')) FROM UpgradeLooks ORDER BY Look"}) {
+        db::Recordset rs = Year_Conn.execute(QLatin1String(sql));
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            out << db::Recordset::toText(rs.value(0));
+    }
+    return out;
+}
+
+// Update Database over a year of release 1.5.1 (SAGWAN-LOG, kept in "LOGS",
+// one and a half cubic metres bought under that release's "CMT" heading)
+// and over one in release 1.6.2's layout (STEADY, kept in cubic feet,
+// opening at 100 worth 80,000, two cubic metres bought at 25,000, ten
+// counted on a purchase line without a volume at 8,000 that release marked
+// "CMT", twenty cubic feet sold in sizes), its year-wide fix cut short:
+// killed as it waits for a workstation's action, or given up waiting
+// ("please try again"). The next run does what the first could not: at the
+// firm's next change of LOGS to cubic feet, the window's first answer
+// closes SAGWAN-LOG at 52.9721 CFT, not at the 1.5 keyed; STEADY closes at
+// 160.6294 worth 1,22,720.10, not at 503.7764 with the ten read as cubic
+// metres. A further run changes nothing.
+TEST(Stock_Of_An_Earlier_Releases_Year, AnUpdateCutShortIsFinishedByTheNextRunWhichAFurtherRunLeavesAsItIs)
+{
+    test::Box_Answers boxes;
+    enum Release { Release_151, Release_162 };
+    struct Cut_Case {
+        Release release;
+        bool killed;
+    };
+    const Cut_Case cases[] = {{Release_151, true}, {Release_151, false}, {Release_162, true}, {Release_162, false}};
+    int company = 60;
+    for (const Cut_Case &c : cases) {
+        SCOPED_TRACE(QString("%1, %2").arg(c.release == Release_151 ? "1.5.1" : "1.6.2", c.killed ? "killed" : "given up").toStdString());
+        Open_Timber_Year(company++, 2026, QStringLiteral("Cut Update %1").arg(company));
+        if (c.release == Release_151) {
+            Year_Conn.exec("INSERT INTO UnitMast (Code, Name, Measure) VALUES ('LOGS', 'Logs', 'KEYED')");
+            Make_Stock_Item("SAGWAN-LOG", "Sagwan logs", "4403", "LOGS", 0, 0);
+            ASSERT_FALSE(maintenancetest::Key_Gst_Purchase("P-1", "10052026", "ZEN", "PURC", "SAGWAN-LOG", "1.5", "24000").isEmpty());
+            for (const char *sql : {"ALTER TABLE UnitMast DROP COLUMN Measure", "ALTER TABLE Pur_Sub DROP COLUMN KeyedIn",
+                                    "ALTER TABLE Inv_Sub DROP COLUMN KeyedIn"})
+                Year_Conn.exec(QLatin1String(sql));
+        } else {
+            Year_Conn.exec("INSERT INTO UnitMast (Code, Name, Measure) VALUES ('CFT', 'Cubic Feet', 'CFT')");
+            Make_Stock_Item("STEADY", "Steady sizes", "4407", "CFT", 100, 80000);
+            ASSERT_FALSE(maintenancetest::Key_Gst_Purchase("T-1", "11052026", "ZEN", "PURC", "STEADY", "2", "25000").isEmpty());
+            ASSERT_FALSE(maintenancetest::Key_Gst_Purchase("T-2", "12052026", "ZEN", "PURC", "STEADY", "1", "8000").isEmpty());
+            const QString counted = Year_Conn.scalar("SELECT MAX(Autotrno) FROM Pur_Sub").toString();
+            Year_Conn.exec("UPDATE Pur_Sub SET CFT = 0, Qty = 10, KeyedIn = 'CMT' WHERE Autotrno = " + counted);
+            for (const char *day : {"10062026", "11062026"})
+                ASSERT_FALSE(maintenancetest::Key_Sawn_Sale(day, false, "ARJ", "SALE", "STEADY", "900").isEmpty());
+            As_Release_162_Left_It();
+        }
+
+        {
+            Gate_Held_Elsewhere clerk(c.killed);
+            bool ok = true;
+            Upgrade_Year_And_Listing(Year_Conn, "YEAR", &ok);
+            EXPECT_EQ(clerk.end(), c.killed);
+            EXPECT_FALSE(ok);
+            if (!c.killed)
+                EXPECT_TRUE(boxes.lastPrompt().contains("please try again")) << boxes.lastPrompt().toStdString();
+        }
+        boxes.clear();
+        bool ok = false;
+        Upgrade_Year_And_Listing(Year_Conn, "YEAR", &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+        const QStringList fixed = Fixes_Left();
+        EXPECT_TRUE(fixed.filter("to do").isEmpty()) << fixed.join(", ").toStdString();
+
+        // A further run changes nothing.
+        ASSERT_TRUE(Upgrade_Year_Database(Year_Conn));
+        EXPECT_EQ(Fixes_Left(), fixed);
+
+        if (c.release == Release_151) {
+            const qint64 unit = Year_Conn.scalar("SELECT Autotrno FROM UnitMast WHERE Code = 'LOGS'").toLongLong();
+            EXPECT_EQ(Year_Conn.scalar("SELECT Measure FROM UnitMast WHERE Autotrno = " + QString::number(unit)).toString(), "KEYED");
+            {
+                db::Transaction tx(Year_Conn);
+                Change_Unit_Measure(Year_Conn, unit, Unit_Measure::Keyed, Unit_Measure::Cubic_Feet, Lines_Origin::As_Headed);
+                tx.commit();
+            }
+            const QStringList summary = Earlier_Release_Year::summary();
+            ASSERT_EQ(summary.size(), 1);
+            EXPECT_EQ(summary.first().section('/', 0, 1), "SAGWAN-LOG/52.9721") << "not 1.5000";
+        } else {
+            EXPECT_EQ(Earlier_Release_Year::summary(), QStringList{"STEADY/160.6294/122720.10"}) << "not 503.7764 worth 1,32,730.58";
+        }
+    }
+}
+
+// A year of release 1.6.3 or 1.6.4 that release 1.6.5's Update Database
+// looked at for units release 1.6.2 moved, under its rule: every quantity
+// without a volume of a unit found was marked unsaid, the move told as
+// 1.6.2's whatever the lines said. LOGS was kept in "CMT", a cubic metre
+// bought at 26,000. Where the firm's own change in the Unit Master moved
+// the unit to cubic feet before twenty cubic feet were sold on the goods
+// window, the lines do not date the move: this release names no release
+// 1.6.2 change, in the listing or in the Unit Master's window, and offers
+// the earlier measure only as "keyed before the unit's change"; a sale
+// keyed after a cubic-metre invoice made since the move is asked of no
+// more. Where release 1.6.2 moved it, an opening of two cubic metres there
+// at the move (which that release converted to the thousandth), its lines
+// date it, and its marks keep the words 1.6.5 gave them. The stock reads as
+// before either way, and a further run changes nothing.
+TEST(Stock_Of_An_Earlier_Releases_Year, AYearRelease165LookedAtIsLookedAtAgainUnderTheRuleThatDatesAMoveByItsLines)
+{
+    test::Box_Answers boxes;
+    const Measure_Change_Shown shown_; // and Update Database lists the units
+    enum Move { By_The_Unit_Master, By_Release_162 };
+    struct Look_Case {
+        Move move;
+        bool cmtSaleFirst; // a cubic-metre invoice keyed after the move, before the goods sale
+        qint64 asked;      // lines whose measure the firm is asked
+        bool dated;        // the move told as release 1.6.2's
+    };
+    const Look_Case cases[] = {{By_The_Unit_Master, false, 1, false}, {By_The_Unit_Master, true, 0, false}, {By_Release_162, false, 1, true}};
+    int company = 66;
+    for (const Look_Case &c : cases) {
+        SCOPED_TRACE(QString("%1%2").arg(c.move == By_Release_162 ? "moved by 1.6.2" : "moved in the Unit Master",
+                                         c.cmtSaleFirst ? ", a cubic-metre sale first" : "")
+                         .toStdString());
+        Open_Timber_Year(company++, 2026, QStringLiteral("Looked Logs %1").arg(company));
+        Year_Conn.exec("INSERT INTO UnitMast (Code, Name, Measure) VALUES ('CMT', 'Cubic Metre', 'CMT')");
+        Make_Stock_Item("LOGS", "Sal logs", "4403", "CMT", c.move == By_Release_162 ? 2 : 0, c.move == By_Release_162 ? 50000 : 0);
+        ASSERT_FALSE(maintenancetest::Key_Gst_Purchase("P-1", "10052026", "ZEN", "PURC", "LOGS", "1", "26000").isEmpty());
+        const qint64 unit = Year_Conn.scalar("SELECT Autotrno FROM UnitMast WHERE Code = 'CMT'").toLongLong();
+        const QString unitId = QString::number(unit);
+        if (c.move == By_The_Unit_Master) {
+            db::Transaction tx(Year_Conn);
+            Change_Unit_Measure(Year_Conn, unit, Unit_Measure::Cubic_Metres, Unit_Measure::Cubic_Feet, Lines_Origin::As_Headed);
+            tx.commit();
+        } else {
+            for (const QString &sql : {QString("UPDATE Pur_Sub SET KeyedIn = 'CMT'"),
+                                       "UPDATE ItemMaster SET OpQty = ROUND(OpQty * 35.3147, 3) WHERE UnitAuto = " + unitId,
+                                       "UPDATE UnitMast SET Measure = 'CFT' WHERE Autotrno = " + unitId})
+                Year_Conn.exec(sql);
+        }
+        if (c.cmtSaleFirst)
+            ASSERT_FALSE(maintenancetest::Key_Cmt_Sale("12062026", "ARJ", "SALE", "LOGS", "1", "0.1", "26000").isEmpty());
+        ASSERT_FALSE(maintenancetest::Key_Goods_Sale("10072026", "ARJ", "SALE", "LOGS", "20", "900").isEmpty());
+        const QStringList summary = Earlier_Release_Year::summary();
+        // The year as release 1.6.5's Update Database left it: its look kept
+        // as taken, the unit's goods-window sale marked unsaid.
+        for (const QString &sql :
+             {QString("DROP TABLE UpgradeLooks"), QString("CREATE TABLE UpgradeLooks (Look varchar(40) NOT NULL PRIMARY KEY, TakenAt datetime)"),
+              QString("INSERT INTO UpgradeLooks (Look, TakenAt) VALUES ('release 1.6.2 moves', NOW())"),
+              "UPDATE Inv_Sub l JOIN ItemMaster i ON i.Autotrno = l.ItemAuto SET l.KeyedIn = 'UNSAID' WHERE IFNULL(l.CFT, 0) = 0"
+              " AND i.UnitAuto = " + unitId})
+            Year_Conn.exec(sql);
+        ASSERT_EQ(Unit_Unsaid_Lines(Year_Conn, unit), 1);
+
+        bool ok = false;
+        const QString listing = Upgrade_Year_And_Listing(Year_Conn, "YEAR", &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(Unit_Unsaid_Lines(Year_Conn, unit), c.asked);
+        EXPECT_EQ(Unit_Undated_Lines(Year_Conn, unit), c.dated ? 0 : c.asked);
+        EXPECT_EQ(Earlier_Release_Year::summary(), summary) << "read as before";
+        if (c.asked == 0)
+            EXPECT_EQ(listing.toStdString(), "");
+        else if (c.dated)
+            EXPECT_TRUE(listing.contains("release 1.6.2 changed its measure and left 1 line without a volume")) << listing.toStdString();
+        else
+            EXPECT_TRUE(!listing.contains("1.6.") && listing.contains("its lines do not tell when, nor by which release"))
+                << listing.toStdString();
+        if (c.asked > 0) {
+            const Measure_Change_Window window(Year_Conn, unit, Unit_Measure::Cubic_Feet, Unit_Measure::Cubic_Feet);
+            EXPECT_EQ(window.UnsaidQuestion->text().startsWith("Release 1.6.2 changed this unit's measure"), c.dated)
+                << window.UnsaidQuestion->text().toStdString();
+            if (!c.dated)
+                EXPECT_EQ(window.UnsaidEarlier->text().toStdString(), "In the &earlier measure: in cubic metres, keyed before the unit's change");
+        }
+
+        // Looked at once: a further run lists nothing and changes nothing.
+        const QStringList left = Fixes_Left();
+        EXPECT_EQ(Upgrade_Year_And_Listing(Year_Conn, "YEAR", &ok), QString());
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(Fixes_Left(), left);
+        EXPECT_EQ(Unit_Unsaid_Lines(Year_Conn, unit), c.asked);
     }
     EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
 }
