@@ -1024,10 +1024,10 @@ bool Upgrade_Year_Database(db::Connection &conn)
 QString Upgrade_Year_And_Listing(db::Connection &conn, const QString &name, bool *ok)
 {
     // The first run of a release that keeps lines' measures tells the firm
-    // what each unit that lines use measures, once the year says it, until
-    // a run completes the year's fixes. So does the run that looks for
-    // units release 1.6.2 moved and finds one, whose quantities that
-    // release left unsaid.
+    // what each unit that lines use measures, once the year says it, and
+    // so does every run until one has made the units and the lines say it.
+    // So does the run that looks for units release 1.6.2 moved and finds
+    // one, whose quantities that release left unsaid.
     const bool recorded = Record_Year_Fixes_Needed(conn);
     const bool telling = recorded && To_Do(conn, schema::Units_Measures_Told);
     const bool looking = recorded && !telling
@@ -1044,7 +1044,7 @@ QString Upgrade_Year_And_Listing(db::Connection &conn, const QString &name, bool
         }
     }
     const QString listing = telling || found ? Units_Measures_Listed(conn, name) : QString();
-    if (telling && done) {
+    if (telling && !To_Do(conn, schema::Units_Measures_Proposed) && !To_Do(conn, schema::Release_151_Volumes)) {
         try {
             Run_Action(conn, [&] { schema::Keep_Year_Look_Taken(conn, schema::Units_Measures_Told); });
         } catch (const db::DbError &e) {

@@ -19,11 +19,11 @@ bool Upgrade_Year_Database(db::Connection &conn);
 // One year's upgrade as Update Database runs it over the database `name`,
 // and what the firm is then told of its units (Units_Measures_Listed): on
 // the runs of a release that keeps lines' measures up to the first that
-// completes the year's one-time fixes, and on the run that looks for units
-// release 1.6.2 moved and finds one; "" otherwise. `ok` is what
-// Upgrade_Year_Database answered. Each one-time fix is kept as done in its
-// own transaction (schema/seed.h), so a run cut short is finished by the
-// next.
+// completes the fixes of the year's units and lines, and on the run that
+// looks for units release 1.6.2 moved and finds one; "" otherwise. `ok` is
+// what Upgrade_Year_Database answered. Each one-time fix is kept as done
+// in its own transaction (schema/seed.h), so a run cut short is finished
+// by the next.
 QString Upgrade_Year_And_Listing(db::Connection &conn, const QString &name, bool *ok = nullptr);
 
 // The automatic discount and TDS journals left at 0.00 that nothing refers

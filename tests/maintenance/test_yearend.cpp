@@ -2901,10 +2901,13 @@ QStringList Fixes_Left()
 // firm's next change of LOGS to cubic feet, the window's first answer
 // closes SAGWAN-LOG at 52.9721 CFT, not at the 1.5 keyed; STEADY closes at
 // 160.6294 worth 1,22,720.10, not at 503.7764 with the ten read as cubic
-// metres. A further run changes nothing.
+// metres. The 1.5.1 year's units are listed with their stock by each run
+// up to the one that completes the fix. A further run lists nothing and
+// changes nothing.
 TEST(Stock_Of_An_Earlier_Releases_Year, AnUpdateCutShortIsFinishedByTheNextRunWhichAFurtherRunLeavesAsItIs)
 {
     test::Box_Answers boxes;
+    const Measure_Change_Shown shown_; // and Update Database lists the units
     enum Release { Release_151, Release_162 };
     struct Cut_Case {
         Release release;
@@ -2937,22 +2940,25 @@ TEST(Stock_Of_An_Earlier_Releases_Year, AnUpdateCutShortIsFinishedByTheNextRunWh
         {
             Gate_Held_Elsewhere clerk(c.killed);
             bool ok = true;
-            Upgrade_Year_And_Listing(Year_Conn, "YEAR", &ok);
+            const QString listing = Upgrade_Year_And_Listing(Year_Conn, "YEAR", &ok);
             EXPECT_EQ(clerk.end(), c.killed);
+            EXPECT_EQ(listing.contains("SAGWAN-LOG closes at"), c.release == Release_151) << listing.toStdString();
             EXPECT_FALSE(ok);
             if (!c.killed)
                 EXPECT_TRUE(boxes.lastPrompt().contains("please try again")) << boxes.lastPrompt().toStdString();
         }
         boxes.clear();
         bool ok = false;
-        Upgrade_Year_And_Listing(Year_Conn, "YEAR", &ok);
+        const QString listing = Upgrade_Year_And_Listing(Year_Conn, "YEAR", &ok);
         EXPECT_TRUE(ok);
+        EXPECT_EQ(listing.contains("SAGWAN-LOG closes at"), c.release == Release_151) << listing.toStdString();
         EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
         const QStringList fixed = Fixes_Left();
         EXPECT_TRUE(fixed.filter("to do").isEmpty()) << fixed.join(", ").toStdString();
 
-        // A further run changes nothing.
-        ASSERT_TRUE(Upgrade_Year_Database(Year_Conn));
+        // A further run lists nothing and changes nothing.
+        EXPECT_EQ(Upgrade_Year_And_Listing(Year_Conn, "YEAR", &ok), QString());
+        EXPECT_TRUE(ok);
         EXPECT_EQ(Fixes_Left(), fixed);
 
         if (c.release == Release_151) {
