@@ -350,7 +350,7 @@ QStringList Year_Looks()
 
 namespace {
 
-// How many of the year's rows for the look match `taken` ("" for any).
+// Whether the year has a row for the look that matches `taken` ("" for any).
 bool Year_Look_Row(db::Connection &conn, const QString &look, const QString &taken)
 {
     try {

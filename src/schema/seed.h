@@ -53,9 +53,9 @@ extern const QString Release_162_Quantities;
 extern const QString Release_151_Volumes;
 extern const QString Units_Measures_Proposed;
 extern const QString Units_Measures_Told;
-// The looks at lines (the two above), which a year the system makes is
-// given as taken; the fixes a year needs are read from its layout
-// (Update Database) before it adds any column.
+// The looks at lines, Release_162_Moves and Release_162_Moves_By_Lines,
+// which a year the system makes is given as taken; which fixes a year
+// needs Update Database reads from its layout before it adds any column.
 QStringList Year_Looks();
 // Whether the year keeps the look as taken (not where it lacks the table,
 // nor where the look is still to do).
