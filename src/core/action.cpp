@@ -611,7 +611,8 @@ void Run_Marked(db::Connection &conn, const std::function<void()> &steps, int at
                 lockWait = conn.transactionLockWaitTimedOut();
                 throw;
             }
-            const bool carriedOut = told && (!told->carriedOut || told->carriedOut());
+            // A job's commit is told as an action's: its mark carries a token.
+            const bool carriedOut = job ? true : told && (!told->carriedOut || told->carriedOut());
             const Action_Mark written = End_Mark(conn, slot, begun, carriedOut);
             if (mark)
                 *mark = written;
@@ -653,19 +654,6 @@ void Run_Marked(db::Connection &conn, const std::function<void()> &steps, int at
 void Run_Action(db::Connection &conn, const std::function<void()> &steps, int attempts)
 {
     Run_Marked(conn, steps, attempts, nullptr, nullptr);
-}
-
-void Run_Year_Job(db::Connection &conn, const std::function<void()> &steps, const QString &doing, int attempts)
-{
-    if (conn.transactionDepth() == 0) {
-        try {
-            Ready_Gate(conn);
-        } catch (const db::DbError &e) {
-            // The job runs all the same, its deadlocks retried.
-            Log_Event(QStringLiteral("the year's gate cannot be made: %1").arg(e.text()));
-        }
-    }
-    Run_Marked(conn, steps, attempts, nullptr, nullptr, &doing);
 }
 
 void Set_Action_Patience(int seconds)
@@ -1329,4 +1317,77 @@ void Ready_Action_Marks(db::Connection &conn)
         if (key != Workstation_Key() && !Workstation_Session_Live(conn, key))
             conn.exec(QStringLiteral("DELETE FROM action_marks WHERE ws_key = %1 AND ").arg(Quoted(conn, key)) + untouched);
     }
+}
+
+namespace {
+
+// What a clerk is told of a job whose connection was lost as its COMMIT
+// went: the job's fate, and the connection lost while the program was
+// doing it.
+QString Job_Told(const char *fate, const QString &doing, const db::ConnectionParams &server, db::Server_Seen seen)
+{
+    return QString::fromUtf8(fate) + QLatin1Char('\n')
+        + db::Lost_Connection_Text(server, QStringLiteral("the program was %1.").arg(doing), seen);
+}
+
+} // namespace
+
+QString Run_Year_Job(db::Connection &conn, const std::function<void()> &steps, const QString &doing, int attempts)
+{
+    if (conn.transactionDepth() > 0) {
+        // The caller's transaction decides, and its caller tells it.
+        Run_Marked(conn, steps, attempts, nullptr, nullptr, &doing);
+        return QString();
+    }
+    try {
+        Ready_Gate(conn);
+    } catch (const db::DbError &e) {
+        // The job runs all the same, its deadlocks retried.
+        Log_Event(QStringLiteral("the year's gate cannot be made: %1").arg(e.text()));
+    }
+    const quint64 lostBefore = conn.transactionsLost();
+    Action_Mark mark;
+    try {
+        Run_Marked(conn, steps, attempts, nullptr, &mark, &doing);
+        return QString();
+    } catch (...) {
+        // Only a job whose COMMIT went out unanswered may be in the books:
+        // any other failure left nothing of it, as raised.
+        if (conn.transactionsLost() == lostBefore || !conn.commitUnanswered() || mark.token == 0)
+            throw;
+    }
+    const db::ConnectionParams server = conn.params();
+    if (mark.unmarked) {
+        const QString told = Job_Told("Whether its work was stored cannot be told: the year keeps no mark to tell it by.", doing,
+                                      server, db::Server_Seen::Unknown);
+        Log_Event(told);
+        throw Lost_Action(Action_Fate::Unknown, told);
+    }
+    // The job's own transaction tells its fate, as a clerk's action's does.
+    const Mark_Read read = Read_Mark(conn, mark);
+    QString told;
+    switch (read.fate) {
+    case Action_Fate::Happened:
+        told = Job_Told("All its work is stored: its COMMIT reached the server and only the answer was lost; connected "
+                        "again, the program found it in the books.",
+                        doing, server, read.seen);
+        Log_Event(told);
+        return told;
+    case Action_Fate::Not_Happened:
+        told = Job_Told("Nothing of its work was stored: connected again, the program found the books as they were before "
+                        "it.",
+                        doing, server, read.seen);
+        Log_Event(told);
+        throw Lost_Action(Action_Fate::Not_Happened, told);
+    default:
+        break;
+    }
+    Retire_Slot(conn, mark);
+    told = read.gone ? Job_Told("Whether its work was stored cannot be told: the server answers, but the mark by which the "
+                                "program tells it has been removed from the books.",
+                                doing, server, read.seen)
+                     : Job_Told("Whether its work was stored cannot be told now: the server cannot be asked.", doing, server,
+                                db::Server_Seen::Unknown);
+    Log_Event(told);
+    throw Lost_Action(Action_Fate::Unknown, told);
 }

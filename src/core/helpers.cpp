@@ -1,7 +1,9 @@
 #include "core/helpers.h"
 
 #include "core/session.h"
+#include "platform/keyrules.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QLineEdit>
@@ -68,6 +70,14 @@ void Enable(QWidget *window, const char *name, bool on)
 void Set_Entry_Buttons(const db::Recordset &rs, QWidget *window)
 {
     const int rows = rs.recordCount();
+    // Back to browsing: the focus is taken off the buttons before Save and
+    // Cancel are turned off.
+    if (Entry_Mode != QLatin1String("EDIT") && Entry_Mode != QLatin1String("ADD")) {
+        Enable(window, "BtnAdd", Can_Add);
+        Enable(window, "BtnEdit", Can_Edit && rows > 0);
+        const auto button = [window](const char *name) { return window->findChild<QAbstractButton *>(QLatin1String(name)); };
+        Browse_Focus_To({button("BtnSave"), button("btnCancel"), button("BtnDelete")}, {button("BtnAdd"), button("BtnEdit")});
+    }
     for (const char *name : {"BtnFirst", "BtnNext", "BtnPrev", "BtnLast"})
         Enable(window, name, rows > 0);
     Enable(window, "BtnAdd", Can_Add);

@@ -24,4 +24,12 @@
 // words. `doing` is what a clerk whose action waits for it is told it is
 // ("running the posting rebuild"). Inside a transaction the caller already
 // holds, the steps join it and the gate is taken there.
-void Run_Year_Job(db::Connection &conn, const std::function<void()> &steps, const QString &doing, int attempts = 5);
+//
+// Its COMMIT can reach the server and only the answer be lost: the job's
+// transaction carries a mark as a clerk's action's does (core/action.h),
+// read once the connection is open again. Found stored, the job is done
+// and the sentence saying so is answered (otherwise ""); found not stored,
+// Lost_Action (Not_Happened) says nothing of it was; when the server cannot
+// tell, Lost_Action (Unknown) says so, and the caller never says the books
+// are as they were.
+QString Run_Year_Job(db::Connection &conn, const std::function<void()> &steps, const QString &doing, int attempts = 5);

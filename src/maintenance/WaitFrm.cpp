@@ -187,6 +187,8 @@ bool WaitFrm::Data_Post()
         }
     }
     Post_Date = Setup.today.toString(QStringLiteral("dd/MM/yyyy"));
+    if (!report.foundStored.isEmpty())
+        Msg_Box(report.foundStored, vbInformation, QStringLiteral("Velmora"));
     Msg_Box(QStringLiteral(" Posting Completed.."), vbInformation, QStringLiteral("Velmora"));
     if (report.voucherless.count > 0)
         Msg_Box(Voucherless_Settlements_Text(report.voucherless), vbExclamation, QStringLiteral("Velmora"));

@@ -228,15 +228,24 @@ void YearEnd::Command2_Click()
             *Next_Conn, Next, choice, [this](int percent) { ProgressBar2->setValue(percent); },
             [this](const QString &text) { Show_Status(text); });
     } catch (const Carry_Failed &e) {
-        Tell(QStringLiteral("The Year-End stopped while ") + e.carry() + QStringLiteral(":\r\n") + e.why()
-                 + QStringLiteral("\r\n\r\nNothing has been carried into ") + Next.yearText
-                 + QStringLiteral("; the year itself is ready. Please run the Year-End again."),
-             vbCritical);
+        if (e.untold())
+            Tell(QStringLiteral("The Year-End stopped while ") + e.carry() + QStringLiteral(":\r\n") + e.why()
+                     + QStringLiteral("\r\n\r\nWhat was to be carried into ") + Next.yearText
+                     + QStringLiteral(" is either carried whole or not at all; the year itself is ready. Once the server "
+                                      "answers, please run the Year-End again."),
+                 vbCritical);
+        else
+            Tell(QStringLiteral("The Year-End stopped while ") + e.carry() + QStringLiteral(":\r\n") + e.why()
+                     + QStringLiteral("\r\n\r\nNothing has been carried into ") + Next.yearText
+                     + QStringLiteral("; the year itself is ready. Please run the Year-End again."),
+                 vbCritical);
         return;
     } catch (const db::DbError &e) {
         Tell(e.text(), vbCritical);
         return;
     }
+    if (!notes.foundStored.isEmpty())
+        Tell(notes.foundStored, vbInformation);
     if (!notes.accounts.isEmpty())
         Tell(QStringLiteral("These accounts were not carried: in ") + Next.yearText
                  + QStringLiteral(" their number belongs to another account.\r\n\r\n") + notes.accounts.join(QStringLiteral("\r\n")),

@@ -840,13 +840,17 @@ Posting_Rebuild_Setup Open_Year_Rebuild_Setup()
     return s;
 }
 
-Posting_Rebuild_Failed::Posting_Rebuild_Failed(const QString &step, const QString &why)
-    : std::runtime_error((step + QStringLiteral(": ") + why).toStdString()), m_step(step), m_why(why)
+Posting_Rebuild_Failed::Posting_Rebuild_Failed(const QString &step, const QString &why, bool untold)
+    : std::runtime_error((step + QStringLiteral(": ") + why).toStdString()), m_step(step), m_why(why), m_untold(untold)
 {
 }
 
 QString Posting_Rebuild_Failed::message() const
 {
+    if (m_untold)
+        return QStringLiteral("The posting stopped while ") + m_step + QStringLiteral(":\r\n") + m_why
+            + QStringLiteral("\r\n\r\nThe balances, bills and journals are either as they were or all rebuilt. Once the server "
+                             "answers, run the posting again: it rebuilds them from the vouchers and documents either way.");
     return QStringLiteral("The posting stopped while ") + m_step + QStringLiteral(":\r\n") + m_why
         + QStringLiteral("\r\n\r\nNothing has been changed: balances, bills and journals are as they were.");
 }
@@ -1219,7 +1223,7 @@ Posting_Rebuild_Report Rebuild_Postings(db::Connection &conn, const Posting_Rebu
         // Beside workstations at work it holds their actions off for its
         // length (a save begun meanwhile waits for it, its clerk told who
         // runs what), and what it still meets is retried as their actions are.
-        Run_Year_Job(conn, [&] {
+        const QString foundStored = Run_Year_Job(conn, [&] {
             Posting_Rebuild_Report report;
             auto run = [&](int index, const std::function<void()> &step) {
                 at = QLatin1String(Steps[index].name);
@@ -1277,6 +1281,9 @@ Posting_Rebuild_Report Rebuild_Postings(db::Connection &conn, const Posting_Rebu
             result = report;
             at = QStringLiteral("saving the rebuilt books");
         }, QStringLiteral("running the posting rebuild"));
+        result.foundStored = foundStored;
+    } catch (const Lost_Action &e) {
+        throw Posting_Rebuild_Failed(at, e.text(), e.unknown());
     } catch (const db::DbError &e) {
         // Run_Year_Job words what it met: the server's own words never reach the window.
         throw Posting_Rebuild_Failed(at, e.text());

@@ -85,18 +85,25 @@ struct Posting_Rebuild_Report {
     int journals = 0;        // automatic journals the settlements make
     int journalsWritten = 0; // of them, written afresh (the others were in the books as they come out)
     QStringList refused; // discount or TDS amounts posted but kept out of a journal, with why
+    // The connection lost as the job's COMMIT went, the job found stored:
+    // what the clerk is told of it ("" when its COMMIT was answered).
+    QString foundStored;
 };
 
-// A step that failed; everything the job wrote is rolled back.
+// A step that failed; everything the job wrote is rolled back, unless the
+// connection went as its COMMIT did and the server cannot tell whether it
+// stored it (`untold`).
 class Posting_Rebuild_Failed : public std::runtime_error {
 public:
-    Posting_Rebuild_Failed(const QString &step, const QString &why);
+    Posting_Rebuild_Failed(const QString &step, const QString &why, bool untold = false);
     QString step() const { return m_step; }
     QString why() const { return m_why; }
+    bool untold() const { return m_untold; }
     QString message() const; // what the window shows
 
 private:
     QString m_step, m_why;
+    bool m_untold = false;
 };
 
 // The order the settlements are walked in for their journals: by date, voucher,

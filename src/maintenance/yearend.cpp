@@ -4,6 +4,7 @@
 #include "reports/finals/finalaccounts.h"
 #include "reports/trading/tradingfills.h"
 #include "core/rounding.h"
+#include "core/action.h"
 #include "core/yearjob.h"
 #include "core/session.h"
 #include "schema/unitmeasures.h"
@@ -472,8 +473,8 @@ void MasterTransfer(db::Connection &next, const Next_Year &y)
     }
 }
 
-Carry_Failed::Carry_Failed(const QString &carry, const QString &why)
-    : std::runtime_error((carry + QStringLiteral(": ") + why).toStdString()), m_carry(carry), m_why(why)
+Carry_Failed::Carry_Failed(const QString &carry, const QString &why, bool untold)
+    : std::runtime_error((carry + QStringLiteral(": ") + why).toStdString()), m_carry(carry), m_why(why), m_untold(untold)
 {
 }
 
@@ -490,7 +491,7 @@ Carry_Notes Carry_Forward(db::Connection &next, const Next_Year &year, const Yea
         // The next year may have workstations at work: they are held off
         // for the carry's length, and what it still meets is retried as
         // their actions are.
-        Run_Year_Job(next, [&] {
+        const QString foundStored = Run_Year_Job(next, [&] {
             notes = Carry_Notes();
             at = QStringLiteral("starting");
             passed(20);
@@ -523,6 +524,9 @@ Carry_Notes Carry_Forward(db::Connection &next, const Next_Year &year, const Yea
             passed(85);
             at = QStringLiteral("saving what was carried");
         }, QStringLiteral("carrying the year end into ") + year.yearText);
+        notes.foundStored = foundStored;
+    } catch (const Lost_Action &e) {
+        throw Carry_Failed(at, e.text(), e.unknown());
     } catch (const db::DbError &e) {
         throw Carry_Failed(at, e.text());
     } catch (const std::exception &e) {

@@ -68,6 +68,9 @@ struct Carry_Notes {
     QStringList parameters;  // why the parameters were not carried
     QStringList stock;       // items carried with a closing stock below nothing
     bool empty() const { return accounts.isEmpty() && settlements.isEmpty() && parameters.isEmpty() && stock.isEmpty(); }
+    // The connection lost as the carry's COMMIT went, the carry found
+    // stored: what the clerk is told of it ("" when its COMMIT was answered).
+    QString foundStored;
 };
 
 // Each carry-forward writes through `next` (the next year's connection)
@@ -108,12 +111,16 @@ double Next_Year_Opening_Difference(db::Connection &next);
 // A carry-forward that failed; none of them has written anything.
 class Carry_Failed : public std::runtime_error {
 public:
-    Carry_Failed(const QString &carry, const QString &why);
+    Carry_Failed(const QString &carry, const QString &why, bool untold = false);
     QString carry() const { return m_carry; }
     QString why() const { return m_why; }
+    // The connection went as the carry's COMMIT did, and the server cannot
+    // tell whether it stored it: it may be carried whole.
+    bool untold() const { return m_untold; }
 
 private:
     QString m_carry, m_why;
+    bool m_untold = false;
 };
 
 // The ticked carry-forwards in their order (balances, bills, parameters,

@@ -597,14 +597,16 @@ struct Table_Named {
 
 // The table the server's words for a damaged table name, as it writes it:
 // 'name', './db/name', 'db.name', `db`.`name`, or after the word "table".
+// The server quotes a name without doubling the quotes inside it: a quote
+// followed by more of a word (o'brien) is part of the name.
 // Its words for a corrupt index (1712, 1817) name the index, or the table
 // only after the word "table"; a storage engine's error (1030) names none.
 Table_Named Damaged_Table_Of(unsigned code, const QString &serverText)
 {
     static const QRegularExpression afterWord(
-        QStringLiteral("\\btable\\s+(?:`((?:[^`]|``)+)`\\.)?(?:'([^']+)'|`((?:[^`]|``)+)`|([A-Za-z0-9_$]+[./][A-Za-z0-9_$./]+))"),
+        QStringLiteral("\\btable\\s+(?:`((?:[^`]|``)+)`\\.)?(?:'((?:[^']|'(?=[^\\s.,;:)']))+)'|`((?:[^`]|``)+)`|([A-Za-z0-9_$]+[./][A-Za-z0-9_$./]+))"),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression first(QStringLiteral("(?:`((?:[^`]|``)+)`\\.)?(?:'([^']+)'|`((?:[^`]|``)+)`)"));
+    static const QRegularExpression first(QStringLiteral("(?:`((?:[^`]|``)+)`\\.)?(?:'((?:[^']|'(?=[^\\s.,;:)']))+)'|`((?:[^`]|``)+)`)"));
     QRegularExpressionMatch match = afterWord.match(serverText);
     const bool namesTable = code == 1034 || code == 1194 || code == 1195 || code == 1877;
     if (!match.hasMatch() && namesTable)
@@ -650,10 +652,39 @@ QString Database_Named(const QString &database)
     return Database_Names().value(database.trimmed().toLower());
 }
 
-QString Damaged_Table_Text(const ConnectionParams &params, unsigned code, const QString &serverText)
+namespace {
+
+// The database the statement names the table in (`db`.`name` or db.name),
+// or "" when it names the table alone.
+QString Database_In_Statement(const QString &statement, const QString &table)
+{
+    if (statement.isEmpty() || table.isEmpty())
+        return QString();
+    const QString quoted = QString(table).replace(QLatin1Char('`'), QStringLiteral("``"));
+    const QRegularExpression qualified(
+        QStringLiteral("(?:`((?:[^`]|``)+)`|(?<![A-Za-z0-9_$`])([A-Za-z0-9_$]+))\\s*\\.\\s*(?:`%1`|%2(?![A-Za-z0-9_$]))")
+            .arg(QRegularExpression::escape(quoted), QRegularExpression::escape(table)),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = qualified.match(statement);
+    if (!match.hasMatch())
+        return QString();
+    const QString backquoted = match.captured(1);
+    return backquoted.isEmpty() ? match.captured(2) : QString(backquoted).replace(QStringLiteral("``"), QStringLiteral("`"));
+}
+
+} // namespace
+
+QString Damaged_Table_Text(const ConnectionParams &params, unsigned code, const QString &serverText, const QString &statement)
 {
     const Table_Named found = Damaged_Table_Of(code, serverText);
-    const QString database = found.database.isEmpty() ? params.database.trimmed() : found.database;
+    // Words that name the table alone: the database the statement read it
+    // in (a table of the common database read through a year's session),
+    // else the session's own.
+    QString database = found.database;
+    if (database.isEmpty())
+        database = Database_In_Statement(statement, found.table);
+    if (database.isEmpty())
+        database = params.database.trimmed();
     const QString known = Database_Named(database);
     QString year;
     if (!database.isEmpty())
@@ -1674,7 +1705,7 @@ void Connection::raise(bool committing)
         Log_Event(QStringLiteral("server error %1: %2").arg(code).arg(text));
     } else if (Is_Table_Damaged(code, text)) {
         Log_Event(QStringLiteral("server error %1: %2").arg(code).arg(text));
-        text = Damaged_Table_Text(m_params, code, text);
+        text = Damaged_Table_Text(m_params, code, text, m_statement);
     }
     Word_Refused_File_Request(m_params, code, text);
     throw DbError(Kind_Of(code), code, text);
@@ -1731,6 +1762,7 @@ static bool Changes_Rows(const QString &sql)
 MYSQL_RES *Connection::storedResult(const QString &sql, Reopen reopen)
 {
     prepare(reopen);
+    m_statement = sql;
     const QByteArray q = sql.toUtf8();
     const bool committing = reopen == Reopen::Never && sql == QLatin1String("COMMIT");
     if (mysql_real_query(m_mysql, q.constData(), q.size()) != 0) {
@@ -1834,6 +1866,7 @@ std::shared_ptr<const Packed_Rows> Connection::executePacked(const QString &sql)
 std::shared_ptr<Row_Stream> Connection::executeStreamed(const QString &sql)
 {
     prepare(Reopen::Allowed);
+    m_statement = sql;
     const QByteArray q = sql.toUtf8();
     if (mysql_real_query(m_mysql, q.constData(), q.size()) != 0)
         raise();
@@ -1881,7 +1914,7 @@ bool Row_Stream::readRow()
             failure = Server_Failure_Text(m_conn->m_params, code, QStringLiteral("The rows being read did not all arrive."), QString());
         } else if (Is_Table_Damaged(code, failure)) {
             Log_Event(QStringLiteral("server error %1: %2").arg(code).arg(failure));
-            failure = Damaged_Table_Text(m_conn->m_params, code, failure);
+            failure = Damaged_Table_Text(m_conn->m_params, code, failure, m_conn->m_statement);
         }
         end(failure);
         return false;

@@ -465,6 +465,7 @@ private:
     MYSQL *m_mysql = nullptr;
     Row_Stream *m_stream = nullptr;
     ConnectionParams m_params;
+    QString m_statement; // the last statement sent, which a damaged table's words are read against
     qint64 m_affected = 0;
     int m_depth = 0;
     bool m_rollbackOnly = false;
@@ -578,7 +579,10 @@ Start_Failure Local_Start_Failure(const ConnectionParams &params);
 // taken from the server's words as each code words them (an index's name is
 // never taken for it), named with the year it belongs to (Database_Named)
 // and quoted in the statements as a statement takes it.
-QString Damaged_Table_Text(const ConnectionParams &params, unsigned code, const QString &serverText);
+// Words naming the table alone are taken for the database the statement
+// (when given) names it in, else for the session's own.
+QString Damaged_Table_Text(const ConnectionParams &params, unsigned code, const QString &serverText,
+                           const QString &statement = QString());
 
 // How a person knows a database ("the year 2026/27 of Pravesta Timbers"),
 // told when a year is opened, for messages that name a table of it; ""

@@ -1,5 +1,7 @@
 #include "platform/ini.h"
 
+#include <QRegularExpression>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -188,16 +190,21 @@ QString Character_Named(char32_t c, qsizetype position)
 
 bool Is_Acting_Character(char32_t c)
 {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E)
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E)
         || (c >= 0x2066 && c <= 0x2069) || c == 0x2028 || c == 0x2029;
 }
 
 QString Shown_As_Text(const QString &line, qsizetype bound)
 {
+    // A line the scripts have cut already ends with the note of how long it
+    // was: that length is the line's, whatever is cut from it here.
+    static const QRegularExpression cutBefore(QStringLiteral(" \\[\\.\\.\\. cut here: the line holds (\\d+) bytes\\]$"));
+    const QRegularExpressionMatch note = cutBefore.match(line);
+    const QString text = note.hasMatch() ? line.left(note.capturedStart()) : line;
     QString shown;
     qsizetype characters = 0;
     qsizetype kept = 0;
-    for (const char32_t c : line.toUcs4()) {
+    for (const char32_t c : text.toUcs4()) {
         ++characters;
         if (characters > bound)
             continue;
@@ -207,6 +214,8 @@ QString Shown_As_Text(const QString &line, qsizetype bound)
         else
             shown += QString::fromUcs4(&c, 1);
     }
+    if (note.hasMatch())
+        return shown + (characters > kept ? QStringLiteral("...") : QString()) + note.captured(0);
     if (characters > kept)
         shown += QStringLiteral("... (%1 characters)").arg(characters);
     return shown;

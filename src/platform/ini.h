@@ -40,14 +40,15 @@ QString Character_Named(char32_t c, qsizetype position);
 
 // Whether a character would act on the text around it rather than stand in
 // it: the C0 and C1 controls, DEL, the line and paragraph separators and
-// the marks that set the direction of a line (U+200E, U+200F, U+202A to
-// U+202E, U+2066 to U+2069).
+// the marks that set the direction of a line (U+061C, U+200E, U+200F,
+// U+202A to U+202E, U+2066 to U+2069).
 bool Is_Acting_Character(char32_t c);
 // A line another program wrote (a server's log), as a box shows it: each
 // character that would act on the text shown by its code, "<U+001B>", and
 // the line cut after `bound` characters with how many it had, so that no
 // escape steers the terminal, no direction mark turns the line round and a
-// line of a megabyte makes a line of the box.
+// line of a megabyte makes a line of the box. A line the scripts cut
+// already keeps their note of its length in bytes, the one true of it.
 QString Shown_As_Text(const QString &line, qsizetype bound = 300);
 
 // True when the section holds the key, with a value or empty.

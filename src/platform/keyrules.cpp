@@ -230,3 +230,18 @@ void Drop_Down_On_Focus(QComboBox *combo, std::function<void()> moveOn, std::fun
 {
     new Drop_Down(combo, std::move(moveOn), std::move(moveBack), opensOnFocus);
 }
+
+void Browse_Focus_To(std::initializer_list<QAbstractButton *> from, std::initializer_list<QAbstractButton *> to)
+{
+    QWidget *focus = nullptr;
+    for (QAbstractButton *button : from)
+        if (button && button->window()->focusWidget() == button)
+            focus = button;
+    if (!focus)
+        return;
+    for (QAbstractButton *button : to)
+        if (button && button->isEnabled()) {
+            button->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+}

@@ -19,7 +19,9 @@
 // a message box or from the list itself never opens it again.
 
 #include <functional>
+#include <initializer_list>
 
+class QAbstractButton;
 class QComboBox;
 class QObject;
 
@@ -34,3 +36,13 @@ void Install_Key_Rules(QObject *application);
 // `moveBack` to the previous one (Shift+Tab).
 void Drop_Down_On_Focus(QComboBox *combo, std::function<void()> moveOn, std::function<void()> moveBack = nullptr,
                         bool opensOnFocus = true);
+
+// A record window coming back to browsing (or to no record) after Save,
+// Cancel, Delete or a load: a focus standing on one of the buttons `from`
+// (Save, Cancel, Delete) goes to the first of `to` that is enabled (Add,
+// then Edit). Left to itself the focus of a button being turned off moves
+// on along the row, which from Save or Cancel is Delete, and it stays on
+// Delete after a delete: a clerk's stray Return then asks to delete the
+// record, and the next one deletes it. Called before Save and Cancel are
+// turned off; a move's focus on its own button is left where it is.
+void Browse_Focus_To(std::initializer_list<QAbstractButton *> from, std::initializer_list<QAbstractButton *> to);

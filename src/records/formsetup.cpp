@@ -10,6 +10,7 @@
 #include "core/helpers.h"
 #include "platform/datagrid.h"
 #include "platform/datepicker.h"
+#include "platform/keyrules.h"
 #include "platform/maskdate.h"
 #include "platform/olecolor.h"
 #include "core/colorscheme.h"
@@ -154,6 +155,14 @@ void Set_Button_State(QWidget *window, bool shown, bool swap, int mode)
 {
     switch (mode) {
     case 0:
+        // Back to browsing (Add on): the focus is taken off the buttons
+        // before Save and Cancel are turned off.
+        if (swap ? !shown : shown) {
+            Enable_Button(window, "CmdAdd", true);
+            Enable_Button(window, "CmdEdit", shown);
+            const auto button = [window](const char *name) { return window->findChild<QAbstractButton *>(QLatin1String(name)); };
+            Browse_Focus_To({button("CmdSave"), button("CmdCancel"), button("CmdDelete")}, {button("CmdAdd"), button("CmdEdit")});
+        }
         Enable_Button(window, "CmdEdit", shown);
         Enable_Button(window, "CmdDelete", shown);
         Enable_Button(window, "CmdView", shown);

@@ -5,6 +5,7 @@
 #include "live_books.h"
 #include "maintenance_fixture.h"
 #include "reference_rebuild.h"
+#include "support/failingnet.h"
 
 #include <QRegularExpression>
 
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <future>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -395,6 +397,43 @@ TEST_F(Rebuild, AConnectionLostAtAnyStepLeavesTheBooksAsTheyWere)
     EXPECT_EQ(steps.size(), 8);
     EXPECT_EQ(steps.last(), "saving the rebuilt books");
     Expect_Balances(Worked_Balances, "once a run goes through");
+}
+
+// The job's COMMIT reaches the server and only its answer is lost: the
+// job's mark, read once connected again, tells it stored, and the clerk is
+// told so, never that nothing has been changed. Its COMMIT never stored
+// (the session killed as it went) is told as nothing stored, truly.
+TEST_F(Rebuild, ACommitWhoseAnswerIsLostIsToldByTheJobsMark)
+{
+    Worked_Books();
+    const QStringList before = Snapshot();
+    {
+        test::Failing_Network net;
+        net.Kill_Before("COMMIT");
+        net.network.onlyAfter("SET token = ");
+        std::optional<Posting_Rebuild_Failed> failed;
+        net.Act([&] {
+            try {
+                Run();
+            } catch (const Posting_Rebuild_Failed &e) {
+                failed = e;
+            }
+        });
+        ASSERT_TRUE(failed.has_value()) << "a COMMIT that never stored is not done";
+        EXPECT_FALSE(failed->untold());
+        EXPECT_TRUE(failed->message().contains("Nothing of its work was stored")) << failed->message().toStdString();
+        EXPECT_TRUE(failed->message().contains("Nothing has been changed")) << failed->message().toStdString();
+        EXPECT_EQ(Snapshot(), before);
+    }
+    test::Failing_Network net;
+    net.Lose_Commit_Answer("SET token = ");
+    Posting_Rebuild_Report report;
+    net.Act([&] { EXPECT_NO_THROW(report = Run()); });
+    EXPECT_TRUE(net.network.cut()) << "the answer to the job's COMMIT was lost";
+    EXPECT_TRUE(report.foundStored.startsWith("All its work is stored")) << report.foundStored.toStdString();
+    EXPECT_TRUE(report.foundStored.contains("running the posting rebuild")) << report.foundStored.toStdString();
+    EXPECT_FALSE(report.foundStored.contains("Nothing")) << report.foundStored.toStdString();
+    Expect_Balances(Worked_Balances, "the rebuild stored");
 }
 
 // A workstation saving a receipt while the job runs, as its window saves it.

@@ -14,6 +14,8 @@
 #include "platform/maskdate.h"
 #include "platform/report/quantity.h"
 #include "maintenance_fixture.h"
+#include "core/settings.h"
+#include "support/netproxy.h"
 #include "maintenance/measurechange.h"
 #include "mainwin/upgrade.h"
 #include "../reports/stock_ledger_print.h"
@@ -385,6 +387,38 @@ TEST_F(Year_End, ACarryThatFailsCarriesNothingAndSaysWhere)
     EXPECT_TRUE(boxes.lastPrompt().contains("Nothing has been carried into 2020"));
     EXPECT_EQ(Next_Value("SELECT CONCAT(OP_BAL, '/', CL_BAL) FROM Master WHERE Autotrno = 10").toString(), "56900/111")
         << "the balances carried before the failure are rolled back";
+}
+
+// The carry's COMMIT reaches the server and only its answer is lost: the
+// carry's mark, read once connected again, tells it stored, and the clerk
+// is told so, never that nothing has been carried.
+TEST_F(Year_End, ACarryWhoseCommitAnswerIsLostIsToldStored)
+{
+    Worked_Year();
+    {
+        YearEnd w;
+        w.Form_Load();
+        Run_All(w);
+    }
+    Year_Conn.exec("UPDATE Master SET CL_BAL = 61234 WHERE Autotrno = 10");
+    boxes.clear();
+    test::Server_Proxy network(test::Server_Params().port.toUShort());
+    const QString port = MySql_Port;
+    MySql_Port = network.port(); // the next year's connection of the window runs through it
+    network.cutAfter("COMMIT");
+    network.onlyAfter("SET token = ");
+    {
+        YearEnd w;
+        w.Form_Load();
+        Run_All(w);
+    }
+    MySql_Port = port;
+    EXPECT_TRUE(network.cut()) << "the answer to the carry's COMMIT was lost";
+    const QStringList told = Prompts(boxes);
+    EXPECT_TRUE(told.filter("Nothing has been carried").isEmpty()) << told.join(" | ").toStdString();
+    EXPECT_EQ(told.filter("All its work is stored").size(), 1) << told.join(" | ").toStdString();
+    EXPECT_EQ(told.filter("carrying the year end into 2020").size(), 1) << told.join(" | ").toStdString();
+    EXPECT_EQ(Next_Value("SELECT OP_BAL FROM Master WHERE Autotrno = 10").toDouble(), 61234) << "carried";
 }
 
 TEST_F(Year_End, TheRegistersAndTheParameterRowsStopWhatTheyMust)

@@ -1380,6 +1380,10 @@ TEST_F(Db, ATableTheServerReportsDamagedIsToldWithWhatPutsItRight)
          "the books' table \"edit_holds\" of the database books", "CHECK TABLE `books`.`edit_holds`"},
         {1195, "Table 'bill`s' is marked as crashed and last (automatic?) repair failed", "the books' table \"bill`s\"" + year,
          "CHECK TABLE `" + books + "`.`bill``s`"},
+        {1194, "Table 'o'brien' is marked as crashed and should be repaired", "the books' table \"o'brien\"" + year,
+         "CHECK TABLE `" + books + "`.`o'brien`"},
+        {1194, "Table './" + books + "/o'brien' is marked as crashed and should be repaired", "the books' table \"o'brien\"" + year,
+         "CHECK TABLE `" + books + "`.`o'brien`"},
         {1877, "Table `" + books + "`.`mast_tra` is corrupted. Please drop the table and recreate.",
          "the books' table \"mast_tra\"" + year, "CHECK TABLE `" + books + "`.`mast_tra`"},
         {1877, "Operation cannot be performed. The table '" + books + ".mast_tra' is missing, corrupt or contains bad data.",
@@ -1415,6 +1419,35 @@ TEST_F(Db, ATableTheServerReportsDamagedIsToldWithWhatPutsItRight)
     db::Set_Database_Named(books, QString());
     // A table is still read once the error has passed.
     EXPECT_EQ(conn.scalar("SELECT COUNT(*) FROM Sample").toInt(), 0);
+}
+
+// Words that name a table alone are read against the statement that met
+// it: a table of the common database read through a year's session is
+// named in the common database, never in the year's.
+TEST(DamagedTable, IsNamedInTheDatabaseTheStatementReadItIn)
+{
+    db::ConnectionParams year;
+    year.server = QStringLiteral("127.0.0.1");
+    year.port = QStringLiteral("3306");
+    year.database = QStringLiteral("vel_c7_y2026");
+    const QString crashed = QStringLiteral("Table 'mycomp' is marked as crashed and should be repaired");
+    struct Case {
+        const char *what;
+        QString statement;
+        QString database;
+    };
+    const Case cases[] = {
+        {"backquoted", QStringLiteral("SELECT Ac_Name FROM `velmora_common`.`mycomp` WHERE AutoTrNo = 7"), QStringLiteral("velmora_common")},
+        {"bare, spaced, another case", QStringLiteral("select * from velmora_common . MyComp where 1"), QStringLiteral("velmora_common")},
+        {"named alone", QStringLiteral("SELECT * FROM mycomp"), QStringLiteral("vel_c7_y2026")},
+        {"no statement", QString(), QStringLiteral("vel_c7_y2026")},
+        {"another table qualified", QStringLiteral("SELECT * FROM velmora_common.mycompany, mycomp"), QStringLiteral("vel_c7_y2026")},
+    };
+    for (const Case &c : cases) {
+        const QString told = db::Damaged_Table_Text(year, 1194, crashed, c.statement);
+        EXPECT_TRUE(told.contains("finds the books' table \"mycomp\" of the database " + c.database + " damaged")) << c.what << ": " << told.toStdString();
+        EXPECT_TRUE(told.contains("CHECK TABLE `" + c.database + "`.`mycomp`")) << c.what << ": " << told.toStdString();
+    }
 }
 
 // The log is kept to its size: the file before it is kept once, older ones go.

@@ -106,3 +106,35 @@ TEST(Ini, TheFileIsWrittenForItsOwnerAloneAndAWiderOneIsTightened)
 }
 
 } // namespace
+
+namespace {
+
+// A line another program wrote, as a box shows it: every mark that would
+// turn the line round by its code, and a line too long cut with its true
+// length, which a line the scripts cut already tells in their own note.
+TEST(ShownAsText, ActingMarksByTheirCodesAndACutLineWithItsTrueLength)
+{
+    const QString scriptsNote = QStringLiteral(" [... cut here: the line holds 5000 bytes]");
+    struct Case {
+        const char *what;
+        QString line;
+        qsizetype bound;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"plain", QStringLiteral("InnoDB: page corrupted"), 300, QStringLiteral("InnoDB: page corrupted")},
+        {"the Arabic letter mark", QStringLiteral("ab") + QChar(0x061C) + QStringLiteral("cd"), 300,
+         QStringLiteral("ab<U+061C>cd")},
+        {"a right-to-left override", QStringLiteral("a") + QChar(0x202E) + QStringLiteral("b"), 300, QStringLiteral("a<U+202E>b")},
+        {"cut here", QString(10, QLatin1Char('x')), 4, QStringLiteral("xxxx... (10 characters)")},
+        {"cut by the scripts, whole here", QString(300, QLatin1Char('y')) + scriptsNote, 300,
+         QString(300, QLatin1Char('y')) + scriptsNote},
+        {"cut by the scripts and here", QString(10, QLatin1Char('z')) + scriptsNote, 4, QStringLiteral("zzzz...") + scriptsNote},
+        {"a note not at the end is text", QStringLiteral("a") + scriptsNote + QStringLiteral("b"), 4,
+         QStringLiteral("a [.") + QStringLiteral("... (%1 characters)").arg(scriptsNote.size() + 2)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Shown_As_Text(c.line, c.bound).toStdString(), c.shown.toStdString()) << c.what;
+}
+
+} // namespace
