@@ -1052,9 +1052,10 @@ QStringList Tree(const QString &top)
 // server from it. Each case is refused before anything is made or changed:
 // scripts/db exits with 1 and it and scripts/db status say what is wrong,
 // whose the folder is and what to do; no server starts. A VELMORA_HOME or
-// server/ that is a file, or root's copy, drew mkdir's own words, and
-// status said "scripts/db starts it". Run by an account other than root;
-// the cases of other accounts' folders as root only, which gives them.
+// server/ that is a file, root's copy, or one in a folder of root's, drew
+// mkdir's own words, and status said "scripts/db starts it". Run by an
+// account other than root; the cases of other accounts' folders as root
+// only, which gives them.
 TEST_F(Db_Script, AFolderAnotherAccountOwnsOrCanWriteIsRefusedAndNoServerIsStartedFromIt)
 {
     ASSERT_NO_FATAL_FAILURE(Clerk_Checkout());
@@ -1109,6 +1110,15 @@ TEST_F(Db_Script, AFolderAnotherAccountOwnsOrCanWriteIsRefusedAndNoServerIsStart
          },
          {QStringLiteral("its books' folder (VELMORA_HOME) %1 is root's (rights 755), not this account's (%2)").arg(home, Clerk_Name()),
           QStringLiteral("chown -R %1: %2").arg(Clerk_Name(), home)}},
+        {"a VELMORA_HOME in a folder of root's", true, home + QStringLiteral("/root-only/velmora"),
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/root-only")));
+             Run({QStringLiteral("chown"), QStringLiteral("root:"), home + QStringLiteral("/root-only")});
+             Run({QStringLiteral("chmod"), QStringLiteral("755"), home + QStringLiteral("/root-only")});
+         },
+         {QStringLiteral("its books' folder (VELMORA_HOME) %1/root-only/velmora cannot be made: this account (%2) may not make folders in %1/root-only")
+              .arg(home, Clerk_Name()),
+          QStringLiteral("install -d -o %1 -m 700 %2/root-only/velmora").arg(Clerk_Name(), home)}},
         {"a VELMORA_HOME other accounts can write in", false, home,
          [&] { Run({QStringLiteral("chmod"), QStringLiteral("777"), home}); },
          {QStringLiteral("other accounts of the machine can write in its books' folder (VELMORA_HOME) %1 (rights 777").arg(home),
