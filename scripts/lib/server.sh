@@ -98,6 +98,23 @@ server_socket() {
   echo "$short/$name"
 }
 
+# Whether another account of the machine may write in PATH (the folder or
+# file a link leads to): others may (the rights' last digit), or its group
+# may and holds another account, as a member or as its own group. The
+# private group of a system that gives each account one (and so makes its
+# folders group-writable) holds the account alone.
+writable_by_others() {
+  local rights gid member
+  read -r rights gid <<<"$(stat -L -c '%a %g' "$1" 2>/dev/null)" || return 1
+  [ -n "$gid" ] || return 1
+  (( 8#$rights & 8#002 )) && return 0
+  (( 8#$rights & 8#020 )) || return 1
+  for member in $(getent group "$gid" | cut -d: -f4 | tr ',' ' '); do
+    [ "$member" = "$(id -un)" ] || return 0
+  done
+  getent passwd | awk -F: -v gid="$gid" -v uid="$(id -u)" '$4 == gid && $3 != uid { found = 1 } END { exit !found }'
+}
+
 # Whether FOLDER is a folder (not a link to one) of this user's that no
 # other account may enter.
 own_folder() {
@@ -143,11 +160,36 @@ port_holder() {
       pid="${fd#/proc/}"
       pid="${pid%%/*}"
       descends_from "$pid" "$$" && seen=1 && continue
-      echo "$(cat "/proc/$pid/comm" 2>/dev/null || echo '?') (pid $pid)"
+      echo "$(process_name "$pid") (pid $pid)"
       return 0
     done
   done
   if [ -n "$seen" ]; then echo "another program"; else echo "another user's program"; fi
+}
+
+# process_name PID: the name the process PID gives itself, shown as text:
+# any account may name its process as it likes, a terminal's escapes
+# included, so each byte outside printable ASCII is written out as \xNN;
+# "?" when it is gone.
+process_name() {
+  LC_ALL=C perl -e '
+    open my $f, "<", $ARGV[0] or do { print "?"; exit };
+    local $/;
+    my $name = <$f>;
+    $name =~ s/\n\z//;
+    $name =~ s/([^\x20-\x7E])/sprintf "\\x%02X", ord $1/ge;
+    print length $name ? $name : "?";' "/proc/$1/comm" 2>/dev/null || echo '?'
+}
+
+# process_described PID: "pid PID (the account ACCOUNT: COMMAND)", its
+# command line shown as text, cut at 300 characters.
+process_described() {
+  local pid="$1" account command
+  account="$(stat -c %U "/proc/$pid" 2>/dev/null || echo '?')"
+  command="$({ LC_ALL=C perl -0777 -ne 's/\0\z//; s/\0/ /g; s/\n/\\x0A/g; print "$_\n"' "/proc/$pid/cmdline" 2>/dev/null ||
+    true; } | shown_as_text)"
+  [ -n "$command" ] || command="[$(process_name "$pid")]"
+  echo "pid $pid (the account $(printf '%s\n' "$account" | shown_as_text): $command)"
 }
 
 # Whether the process PID is ANCESTOR or runs under it.

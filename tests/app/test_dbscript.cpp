@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -1017,6 +1018,371 @@ TEST_F(Db_Script, AFolderItCannotStartIsLeftAsItIsAndToldWhatToDo)
     EXPECT_EQ(again.exitCode, 0) << again.output.toStdString();
     EXPECT_EQ(Clerk_Sql(place.server(), QStringLiteral("SELECT CURRENT_USER()")).output.trimmed(), Clerk_Name() + QStringLiteral("@localhost"));
     EXPECT_EQ(Clerk_Db(place, {QStringLiteral("stop")}).exitCode, 0);
+}
+
+// What a folder holds, for telling whether it was changed: each entry's
+// path, owner, rights and contents' checksum (a link's target), links not
+// followed.
+QStringList Tree(const QString &top)
+{
+    QStringList out;
+    const auto entry = [&](const QFileInfo &info) {
+        QString what = info.isSymLink() ? QStringLiteral("link ") + info.symLinkTarget() : QStringLiteral("folder");
+        if (!info.isSymLink() && !info.isDir()) {
+            QFile f(info.filePath());
+            QCryptographicHash hash(QCryptographicHash::Sha1);
+            what = f.open(QIODevice::ReadOnly) && hash.addData(&f) ? QString::fromLatin1(hash.result().toHex()) : QStringLiteral("unreadable");
+        }
+        out << info.filePath().mid(top.size()) + ' ' + QString::number(info.ownerId()) + ' ' + QString::number(int(info.permissions()), 16) + ' ' + what;
+    };
+    entry(QFileInfo(top));
+    QDirIterator it(top, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        entry(it.fileInfo());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A books' server is never started from a folder another account of the
+// machine can write in, or owns: one that made server/ (open to everyone)
+// before the owner's first start could put its own my.cnf there later (an
+// init_file) and be let in with every right when the watch started the
+// server from it. Each case is refused before anything is made or changed:
+// scripts/db exits with 1 and it and scripts/db status say what is wrong,
+// whose the folder is and what to do; no server starts. A VELMORA_HOME or
+// server/ that is a file, root's copy, or one in a folder of root's, drew
+// mkdir's own words, and status said "scripts/db starts it". Run by an
+// account other than root; the cases of other accounts' folders as root
+// only, which gives them.
+TEST_F(Db_Script, AFolderAnotherAccountOwnsOrCanWriteIsRefusedAndNoServerIsStartedFromIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Clerk_Checkout());
+    const Place own = Clerk_Place();
+    const QString home = own.home;
+    const QString server = own.server();
+    const auto Run = [](const QStringList &command) { ASSERT_EQ(Run_Program(command.first(), command.mid(1)).exitCode, 0) << command.join(' ').toStdString(); };
+    const auto Write = [](const QString &path, const QByteArray &text) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+        f.write(text);
+    };
+    struct Case {
+        const char *what;
+        bool asRootOnly;
+        QString home;                 // VELMORA_HOME
+        std::function<void()> make;   // after home is made the account's
+        QStringList told;
+    };
+    const QString nobody = QStringLiteral("nobody");
+    const Case cases[] = {
+        {"a server folder another account made, open to everyone", true, home,
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(server));
+             Run({QStringLiteral("chown"), nobody, server});
+             Run({QStringLiteral("chmod"), QStringLiteral("777"), server});
+         },
+         {QStringLiteral("its folder %1 is the account nobody's (rights 777), not this account's (%2)").arg(server, Clerk_Name()),
+          QStringLiteral("mv %1 %1.kept").arg(server)}},
+        {"its own server folder where another account put a my.cnf while it was open to everyone", true, home,
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(server));
+             Give_To_Clerk(home);
+             Run({QStringLiteral("chmod"), QStringLiteral("700"), server});
+             Write(server + QStringLiteral("/my.cnf"), "[mysqld]\ninit_file=/tmp/another-accounts.sql\n");
+             Run({QStringLiteral("chown"), nobody, server + QStringLiteral("/my.cnf")});
+         },
+         {QStringLiteral("its folder %1 holds what another account put there: my.cnf (the account nobody's)").arg(server),
+          QStringLiteral("rm -rf -- my.cnf")}},
+        {"a data folder of another account's", true, home,
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(server + QStringLiteral("/data/mysql")));
+             Give_To_Clerk(home);
+             Run({QStringLiteral("chmod"), QStringLiteral("700"), server});
+             Run({QStringLiteral("chown"), QStringLiteral("-R"), nobody, server + QStringLiteral("/data")});
+         },
+         {QStringLiteral("its data folder %1/data is the account nobody's").arg(server)}},
+        {"a VELMORA_HOME of root's", true, home,
+         [&] {
+             Run({QStringLiteral("chown"), QStringLiteral("root:"), home});
+             Run({QStringLiteral("chmod"), QStringLiteral("755"), home});
+         },
+         {QStringLiteral("its books' folder (VELMORA_HOME) %1 is root's (rights 755), not this account's (%2)").arg(home, Clerk_Name()),
+          QStringLiteral("chown -R %1: %2").arg(Clerk_Name(), home)}},
+        {"a VELMORA_HOME in a folder of root's", true, home + QStringLiteral("/root-only/velmora"),
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/root-only")));
+             Run({QStringLiteral("chown"), QStringLiteral("root:"), home + QStringLiteral("/root-only")});
+             Run({QStringLiteral("chmod"), QStringLiteral("755"), home + QStringLiteral("/root-only")});
+         },
+         {QStringLiteral("its books' folder (VELMORA_HOME) %1/root-only/velmora cannot be made: this account (%2) may not make folders in %1/root-only")
+              .arg(home, Clerk_Name()),
+          QStringLiteral("install -d -o %1 -m 700 %2/root-only/velmora").arg(Clerk_Name(), home)}},
+        {"a VELMORA_HOME other accounts can write in", false, home,
+         [&] { Run({QStringLiteral("chmod"), QStringLiteral("777"), home}); },
+         {QStringLiteral("other accounts of the machine can write in its books' folder (VELMORA_HOME) %1 (rights 777").arg(home),
+          QStringLiteral("chmod 700 %1").arg(home)}},
+        {"a VELMORA_HOME that is a file", false, home + QStringLiteral("/a-file"),
+         [&] { Write(home + QStringLiteral("/a-file"), "not a folder"); },
+         {QStringLiteral("its books' folder (VELMORA_HOME) %1/a-file is no folder").arg(home), QStringLiteral("mv %1/a-file %1/a-file.kept").arg(home)}},
+        {"a server folder that is a file", false, home,
+         [&] { Write(server, "not a folder"); },
+         {QStringLiteral("its folder %1 is no folder").arg(server), QStringLiteral("mv %1 %1.kept").arg(server)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.asRootOnly && !As_Root())
+            continue;
+        Clerk_Db(own, {QStringLiteral("stop")});
+        QDir(home).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(home));
+        ASSERT_NO_FATAL_FAILURE(Give_To_Clerk(home));
+        ASSERT_NO_FATAL_FAILURE(c.make());
+        const Place place{c.what, own.script, c.home};
+        const QStringList before = Tree(home);
+
+        const test::Script_Run start = Clerk_Db(place, {QStringLiteral("start")});
+        ASSERT_TRUE(start.returned);
+        EXPECT_EQ(start.exitCode, 1) << start.output.toStdString();
+        EXPECT_TRUE(start.output.contains(QStringLiteral("on port %1 cannot start: ").arg(Port()))) << start.output.toStdString();
+        for (const QString &told : c.told + QStringList{QStringLiteral("Nothing")})
+            EXPECT_TRUE(start.output.contains(told)) << told.toStdString() << " in:\n" << start.output.toStdString();
+        for (const char *raw : {"mkdir:", "Permission denied", "cannot create"})
+            EXPECT_FALSE(start.output.contains(QLatin1String(raw))) << start.output.toStdString();
+        EXPECT_EQ(Servers_Of(place), QList<qint64>());
+        EXPECT_EQ(Processes_With_Argument(QStringLiteral("--defaults-file=") + server + QStringLiteral("/my.cnf")), QList<qint64>());
+
+        const test::Script_Run status = Clerk_Db(place, {QStringLiteral("status")});
+        EXPECT_EQ(status.exitCode, 1) << status.output.toStdString();
+        EXPECT_TRUE(status.output.contains(QStringLiteral("on port %1 cannot start: ").arg(Port()) + c.told.first().section(' ', 0, 2)))
+            << status.output.toStdString();
+        for (const QString &told : c.told)
+            EXPECT_TRUE(status.output.contains(told)) << told.toStdString() << " in:\n" << status.output.toStdString();
+        EXPECT_FALSE(status.output.contains(QLatin1String("scripts/db starts it"))) << status.output.toStdString();
+        EXPECT_EQ(Tree(home).join('\n').toStdString(), before.join('\n').toStdString()) << "the folder was changed";
+    }
+
+    // The account's own server folder left open to everyone, with nothing
+    // of another account's in it, is made its owner's alone and started.
+    Clerk_Db(own, {QStringLiteral("stop")});
+    QDir(home).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(server));
+    ASSERT_NO_FATAL_FAILURE(Give_To_Clerk(home));
+    ASSERT_NO_FATAL_FAILURE(Run({QStringLiteral("chmod"), QStringLiteral("777"), server}));
+    const test::Script_Run start = Clerk_Db(own, {QStringLiteral("start")});
+    EXPECT_EQ(start.exitCode, 0) << start.output.toStdString();
+    EXPECT_TRUE(start.output.contains(QStringLiteral("other accounts could write in %1; it is this account's alone now").arg(server)))
+        << start.output.toStdString();
+    EXPECT_EQ(QFileInfo(server).permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther | QFileDevice::ReadOther), QFileDevice::Permissions());
+    EXPECT_EQ(QFileInfo(server + QStringLiteral("/my.cnf")).permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther), QFileDevice::Permissions());
+    EXPECT_TRUE(Answers(own));
+    EXPECT_EQ(Clerk_Db(own, {QStringLiteral("stop")}).exitCode, 0);
+}
+
+// The watch starts a server that stopped unasked again only from settings
+// no other account can write: my.cnf made writable by everyone, the server
+// killed, the watch notes why it starts none, scripts/db status says so,
+// and the next scripts/db writes the file anew, its owner's alone, and the
+// server starts. Before, the watch started it from whatever the file said.
+TEST_F(Db_Script, TheWatchStartsNoServerFromSettingsAnotherAccountCanWrite)
+{
+    const Place place = Places().first();
+    QProcessEnvironment env = place.environment();
+    env.insert(QStringLiteral("VELMORA_DB_SUPERVISOR"), QStringLiteral("watch"));
+    const auto Run = [&](const QString &action) { return test::Run_As_Reading_Caller({QStringLiteral("bash"), place.script, action}, env, 600); };
+    Run(QStringLiteral("stop"));
+    QDir(place.home).removeRecursively();
+    ASSERT_EQ(Run(QStringLiteral("start")).exitCode, 0);
+    const QList<qint64> servers = Servers_Of(place);
+    ASSERT_EQ(servers.size(), 1);
+    const QString cnf = place.server() + QStringLiteral("/my.cnf");
+    ASSERT_TRUE(QFile::setPermissions(cnf, QFile::permissions(cnf) | QFileDevice::WriteOther | QFileDevice::ReadOther));
+    const qint64 logFrom = Log_Size(place);
+    ::kill(pid_t(servers.first()), SIGKILL);
+    const QString refused = QStringLiteral("db watch: the server is not started: other accounts of the machine can write its settings file %1").arg(cnf);
+    QElapsedTimer clock;
+    clock.start();
+    while (!Log_From(place, logFrom).contains(refused) && clock.elapsed() < 60000)
+        QThread::msleep(100);
+    EXPECT_TRUE(Log_From(place, logFrom).contains(refused)) << Log_From(place, logFrom).toStdString();
+    EXPECT_EQ(Servers_Of(place), QList<qint64>()) << "started from settings others can write";
+    EXPECT_FALSE(Watches_Of(place).isEmpty());
+    const test::Script_Run status = Run(QStringLiteral("status"));
+    EXPECT_EQ(status.exitCode, 1) << status.output.toStdString();
+    EXPECT_TRUE(status.output.contains(QStringLiteral("cannot start: other accounts of the machine can write its settings file %1").arg(cnf)))
+        << status.output.toStdString();
+
+    const test::Script_Run again = Run(QStringLiteral("start"));
+    EXPECT_EQ(again.exitCode, 0) << again.output.toStdString();
+    EXPECT_EQ(QFileInfo(cnf).permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther | QFileDevice::ReadOther), QFileDevice::Permissions());
+    EXPECT_TRUE(Answers(place));
+    EXPECT_EQ(Run(QStringLiteral("stop")).exitCode, 0);
+}
+
+// A making mark (server/data-being-made) left beside a whole data folder,
+// its making long ended, is taken away and the server started, books and
+// the server's own accounts as they were: with a company year in it the
+// start was refused with advice to restore a backup; without one, the
+// folder's server tables were made anew, its accounts lost.
+TEST_F(Db_Script, AStaleMakingMarkBesideAWholeDataFolderIsRemovedAndTheServerStarts)
+{
+    const Place place = Places().first();
+    Db(place, QStringLiteral("stop"));
+    QDir(place.home).removeRecursively();
+    const QString mark = place.server() + QStringLiteral("/data-being-made");
+    const auto Sql = [&](const QString &sql) {
+        return Run_Program(QStringLiteral("mariadb"), {QStringLiteral("--defaults-file=") + place.server() + QStringLiteral("/my.cnf"), QStringLiteral("-N"),
+                                                       QStringLiteral("-e"), sql});
+    };
+    for (const bool companyYear : {true, false}) {
+        SCOPED_TRACE(companyYear ? "beside a company year" : "beside the server's own tables alone");
+        ASSERT_EQ(Db(place, QStringLiteral("start")).exitCode, 0);
+        ASSERT_EQ(Sql(QStringLiteral("CREATE USER IF NOT EXISTS 'kept'@'localhost'")).exitCode, 0);
+        if (companyYear)
+            ASSERT_EQ(Sql(QStringLiteral("CREATE DATABASE IF NOT EXISTS d0012026pravesta")).exitCode, 0);
+        else
+            ASSERT_EQ(Sql(QStringLiteral("DROP DATABASE IF EXISTS d0012026pravesta")).exitCode, 0);
+        ASSERT_EQ(Db(place, QStringLiteral("stop")).exitCode, 0);
+        {
+            QFile f(mark);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("making since 2026-04-01 10:00:00\n");
+        }
+        const test::Script_Run start = Db(place, QStringLiteral("start"));
+        EXPECT_EQ(start.exitCode, 0) << start.output.toStdString();
+        EXPECT_TRUE(start.output.contains(QStringLiteral("%1 was left over from a making of %2/data that had ended").arg(mark, place.server())))
+            << start.output.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(mark));
+        EXPECT_EQ(Sql(QStringLiteral("SELECT COUNT(*) FROM mysql.user WHERE User = 'kept'")).output.trimmed(), QStringLiteral("1"));
+        EXPECT_EQ(Sql(QStringLiteral("SHOW DATABASES LIKE 'd0012026pravesta'")).output.trimmed(),
+                  companyYear ? QStringLiteral("d0012026pravesta") : QString());
+        ASSERT_EQ(Db(place, QStringLiteral("stop")).exitCode, 0);
+    }
+}
+
+// A server of another start (started by hand, from settings of its own)
+// that holds the data folder's files keeps scripts/db stop waiting a
+// minute at most, by the clock, whatever it holds open; then the script
+// says whose server it is: its pid, its account and its command. The wait
+// counted 600 tries, each reading the name of the process once for every
+// file it held open: still waiting after 17 minutes. A stand-in named
+// mariadbd holds the system tablespace open 1500 times.
+TEST_F(Db_Script, AServerOfAnotherStartHoldingTheDataIsNamedAfterAMinute)
+{
+    const Place place = Places().first();
+    Db(place, QStringLiteral("stop"));
+    QDir(place.home).removeRecursively();
+    ASSERT_EQ(Db(place, QStringLiteral("start")).exitCode, 0);
+    ASSERT_EQ(Db(place, QStringLiteral("stop")).exitCode, 0);
+    const QString bin = Work_Folder() + QStringLiteral("/holder-bin");
+    QDir(bin).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const QString standIn = bin + QStringLiteral("/mariadbd");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/bin/sleep"), standIn));
+    QProcess holder;
+    holder.start(QStringLiteral("bash"), {QStringLiteral("-c"),
+                                          QStringLiteral("ulimit -n 4096 || exit 2; for i in $(seq 10 1510); do eval \"exec $i<\\\"$1\\\"\"; done; exec \"$2\" 900"),
+                                          QStringLiteral("holder"), place.server() + QStringLiteral("/data/ibdata1"), standIn});
+    ASSERT_TRUE(holder.waitForStarted());
+    struct Release {
+        QProcess &process;
+        ~Release()
+        {
+            process.kill();
+            process.waitForFinished();
+        }
+    } release{holder};
+    const qint64 pid = holder.processId();
+    QElapsedTimer clock;
+    clock.start();
+    while (File_Text(QStringLiteral("/proc/%1/comm").arg(pid)).trimmed() != QLatin1String("mariadbd") && clock.elapsed() < 30000)
+        QThread::msleep(50);
+    ASSERT_EQ(File_Text(QStringLiteral("/proc/%1/comm").arg(pid)).trimmed(), QStringLiteral("mariadbd")) << holder.readAllStandardError().toStdString();
+
+    const test::Script_Run stop = Db(place, QStringLiteral("stop"));
+    ASSERT_TRUE(stop.returned);
+    EXPECT_EQ(stop.exitCode, 1) << stop.output.toStdString();
+    EXPECT_LT(stop.seconds, 150) << stop.output.toStdString();
+    const QString me = QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+    EXPECT_TRUE(stop.output.contains(QStringLiteral("a minute on, the files of %1/data are still held by a server: pid %2 (the account %3: %4 900)")
+                                         .arg(place.server())
+                                         .arg(pid)
+                                         .arg(me, standIn)))
+        << stop.output.toStdString();
+    EXPECT_TRUE(stop.output.contains(QStringLiteral("(kill %1)").arg(pid))) << stop.output.toStdString();
+    std::printf("a stop beside another start's server holding 1500 files: told after %.1f s\n", stop.seconds);
+    QDir(bin).removeRecursively();
+}
+
+// What another account's program calls itself, and what start-failed
+// holds, are shown as text: the name of the program holding the port (as
+// root, which sees every account's) with a terminal's escapes in it, and
+// start-failed's date and count, which scripts/db status printed as they
+// were.
+TEST_F(Db_Script, AnotherAccountsProgramNameAndTheStartFailedFieldsAreShownAsText)
+{
+    const Place place = Places().first();
+    QProcessEnvironment env = place.environment();
+    env.insert(QStringLiteral("VELMORA_DB_SUPERVISOR"), QStringLiteral("watch"));
+    const auto Run = [&](const QString &action) { return test::Run_As_Reading_Caller({QStringLiteral("bash"), place.script, action}, env, 600); };
+    const auto Expect_Text = [](const QString &text) {
+        for (const QChar c : text)
+            if ((c.unicode() < 0x20 && c != '\n') || (c.unicode() >= 0x7F && c.unicode() <= 0x9F)) {
+                ADD_FAILURE() << "U+" << QString::number(c.unicode(), 16).toStdString() << " shown as it is in:\n" << text.toStdString();
+                return;
+            }
+    };
+    Run(QStringLiteral("stop"));
+    QDir(place.home).removeRecursively();
+    ASSERT_EQ(Run(QStringLiteral("start")).exitCode, 0);
+    ASSERT_EQ(Run(QStringLiteral("stop")).exitCode, 0);
+
+    {
+        QFile f(place.server() + QStringLiteral("/start-failed"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("port=" + QByteArray::number(Port()) + "\nsince=\x1b[2J2026-12-16 \xc2\x9b" "10:00\ntries=\x1b]0;taken\x07" "3\nreason=a reason\n");
+    }
+    const test::Script_Run status = Run(QStringLiteral("status"));
+    EXPECT_EQ(status.exitCode, 1) << status.output.toStdString();
+    EXPECT_TRUE(status.output.contains(QLatin1String("cannot start (since \\x1B[2J2026-12-16 \\u009B10:00, \\x1B]0;taken\\x073 tries)")))
+        << status.output.toStdString();
+    Expect_Text(status.output);
+    QFile::remove(place.server() + QStringLiteral("/start-failed"));
+
+    if (!As_Root())
+        return;
+    QProcess listener;
+    listener.setProcessChannelMode(QProcess::MergedChannels);
+    listener.start(QStringLiteral("runuser"), {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"), QStringLiteral("perl"),
+                                               QStringLiteral("-MIO::Socket::INET"), QStringLiteral("-e"),
+                                               QStringLiteral("$0 = \"\\e]0;owned\\a\\e[2Jx\"; $| = 1; my $socket = IO::Socket::INET->new(LocalAddr => '127.0.0.1', "
+                                                              "LocalPort => $ARGV[0], Listen => 5, ReuseAddr => 1) or die \"$!\\n\"; print \"listening $$\\n\"; sleep 600"),
+                                               QString::number(Port())});
+    QString said;
+    while (listener.waitForReadyRead(10000) || listener.state() == QProcess::Running) {
+        said += QString::fromUtf8(listener.readAll());
+        if (said.contains('\n') || listener.state() != QProcess::Running)
+            break;
+    }
+    const qint64 listenerPid = said.section(' ', 1).trimmed().toLongLong();
+    ASSERT_TRUE(said.startsWith(QLatin1String("listening ")) && listenerPid > 0) << said.toStdString();
+    struct Release {
+        qint64 pid;
+        QProcess &process;
+        ~Release()
+        {
+            ::kill(pid_t(pid), SIGKILL);
+            process.kill();
+            process.waitForFinished();
+        }
+    } release{listenerPid, listener};
+    const test::Script_Run start = Run(QStringLiteral("start"));
+    EXPECT_EQ(start.exitCode, 1) << start.output.toStdString();
+    EXPECT_TRUE(start.output.contains(QStringLiteral("port %1 is taken by \\x1B]0;owned\\x07\\x1B[2Jx (pid %2)").arg(Port()).arg(listenerPid)))
+        << start.output.toStdString();
+    Expect_Text(start.output);
+    EXPECT_EQ(Run(QStringLiteral("stop")).exitCode, 0);
 }
 
 // A stop issued at any moment of a start, 0.1 s to 0.5 s after it was
