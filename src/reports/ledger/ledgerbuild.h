@@ -176,6 +176,14 @@ public:
     // The databases a ledger build reads, in the order the server lists them.
     QStringList Walked_Databases();
 
+    // One row per account of the ledger Ledger_Posting would make (the
+    // marked accounts with their balances, each row under its own account),
+    // read from the books by one grouped statement that writes nothing: its
+    // balance at the start of the period taken whole (opening), the sums of
+    // its rows' debits and of their credits taken whole (debits, credits),
+    // its largest amount of a row (line) and its longest number (number).
+    QString Account_Reach_Sql();
+
     // The reconciliation list of the open year (modes "Bank ReconC" and
     // "Bank ReconU"), and the voucher checklist of a "Chk" mode. Parts of
     // Ledger_Posting: they only add rows.
@@ -219,6 +227,7 @@ private:
         QString fromDb, mainAccount, mainMarked, mainDebit, mainCredit, mainAmount, ownDebit, ownCredit, ownAmount;
     };
 
+    QVector<Walk> Walks();
     void Post_Database(const Walk &w);
     void Purchase_Documents(const Walk &w, const Purchase_Kind &kind);
     QString Purchase_Source(const Walk &w, const Purchase_Kind &kind, const QString &when) const;
