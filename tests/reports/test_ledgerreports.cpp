@@ -325,9 +325,11 @@ TEST_F(LedgerReports, ALedgerShownWhileItIsBuiltPrintsAsTheSameLedgerBuiltWhole)
 // Run by hand (--gtest_also_run_disabled_tests; LEDGER_DOCUMENTS sets the
 // size, 100,000 documents when unset), not with the others: the same over a
 // generated year, each ledger as the window shows it and built whole. It
-// prints for each the pages of both, the pages that differ, the figures
-// under the body size and the seconds to the first page as the window
-// shows it.
+// prints for each the pages of both, the pages that differ and the figures
+// under the body size, beside the same laid out as 1.6.7 sized its columns
+// (by the rows built when the ledger was shown, everyday figures at least),
+// and the seconds from the request to the first page as the window shows
+// it, and those of the reach's read from the books alone (part of them).
 TEST_F(LedgerReports, DISABLED_AGeneratedYearShownWhileItIsBuiltPrintsAsTheSameYearBuiltWhole)
 {
     const QString name = Year_Name();
@@ -340,42 +342,75 @@ TEST_F(LedgerReports, DISABLED_AGeneratedYearShownWhileItIsBuiltPrintsAsTheSameY
     const test::Year_Made made = test::Generate_Year(Year_Conn, plan);
     Year_Conn.execute(QStringLiteral("ANALYZE TABLE mast_trm, Inv_Mast, Pur_Mast, Master"));
     std::cout << made.documents << " documents, " << made.postings << " postings, " << made.ledgers << " ledgers\n";
-    // Each page's texts as placed, as one digest: the pages of a year are
-    // too many to keep side by side.
-    const auto pages = [](const report::Layout &l, int &small) {
-        QVector<QByteArray> out;
-        for (const report::Page &page : l.pages) {
-            report::Layout one;
-            one.pages = {page};
-            out << QCryptographicHash::hash(Placed(one).join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha1);
-        }
-        small = int(Figures_Under_Body_Size(l).size());
-        return out;
+    struct Laid_Out {
+        QVector<QByteArray> pages; // each page's texts as placed, as one digest
+        int small = 0;             // figures under the body size
+        double first = 0;          // seconds from the request to the first page
     };
     const QDate from(2018, 4, 1), to(2019, 3, 31);
-    for (const char *key : {"GLSimple", "CashBook", "DailyBankCash"}) {
-        SCOPED_TRACE(key);
-        int wholeSmall = 0, shownSmall = 0;
-        Build(from, to);
-        const QVector<QByteArray> whole = pages(Preview(key), wholeSmall);
+    const auto layOut = [&](const char *key, const std::function<Ledger_Read()> &request) {
         QElapsedTimer clock;
         clock.start();
-        Keep_General_Ledger_Rows(General_Ledger_Rows(Common_Conn, Request(from, to), Ledger_Window_Options()));
+        Keep_General_Ledger_Rows(request());
         Report_Key = QLatin1String(key);
         RepForm form;
         form.Load();
-        const double first = clock.elapsed() / 1000.0;
-        const QVector<QByteArray> shown = pages(form.viewer()->layout(), shownSmall);
-        int differ = 0;
-        for (int p = 0; p < std::min(shown.size(), whole.size()); ++p)
-            differ += shown[p] != whole[p];
-        std::cout << key << ": " << shown.size() << " pages shown while built, " << whole.size() << " built whole, " << differ
-                  << " pages differ; figures under the body size " << shownSmall << " and " << wholeSmall << "; first page laid out in "
-                  << first << " s\n";
-        EXPECT_EQ(shown.size(), whole.size());
-        EXPECT_EQ(differ, 0);
-        EXPECT_EQ(shownSmall, 0);
-        EXPECT_EQ(wholeSmall, 0);
+        Laid_Out out;
+        out.first = clock.elapsed() / 1000.0;
+        const report::Layout &l = form.viewer()->layout();
+        for (const report::Page &page : l.pages) {
+            report::Layout one;
+            one.pages = {page};
+            out.pages << QCryptographicHash::hash(Placed(one).join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha1);
+        }
+        out.small = int(Figures_Under_Body_Size(l).size());
+        return out;
+    };
+    const auto differ = [](const Laid_Out &a, const Laid_Out &b) {
+        int n = int(std::abs(a.pages.size() - b.pages.size()));
+        for (int p = 0; p < std::min(a.pages.size(), b.pages.size()); ++p)
+            n += a.pages[p] != b.pages[p];
+        return n;
+    };
+    // 1.6.7's columns: the reach of the rows built so far, everyday figures at least.
+    const auto earlier = [](const Ledger_Reach &r) {
+        const Ledger_Reach least;
+        return Ledger_Reach{std::max(r.line, least.line), std::max(r.total, least.total), std::max(r.balance, least.balance),
+                            std::max(r.number, least.number)};
+    };
+    const auto builtWhole = [&](bool asEarlier) {
+        return [&, asEarlier] {
+            Build(from, to);
+            Ledger_Read read{[] { return Common_Conn.executeStreamed(Ledger_Report_Sql(Workstation_Key())); }, std::nullopt};
+            if (asEarlier)
+                read.reach = earlier(Read_Ledger_Reach(Common_Conn, Workstation_Key()));
+            return read;
+        };
+    };
+    const auto shownWhileBuilt = [&](bool asEarlier) {
+        return [&, asEarlier] {
+            Ledger_Read read = General_Ledger_Rows(Common_Conn, Request(from, to), Ledger_Window_Options());
+            if (asEarlier)
+                read.reach = earlier(Read_Ledger_Reach(Common_Conn, Workstation_Key()));
+            return read;
+        };
+    };
+    QElapsedTimer clock;
+    clock.start();
+    Read_Books_Reach(Common_Conn, Request(from, to), Ledger_Window_Options());
+    std::cout << "the reach read from the books in " << clock.elapsed() / 1000.0 << " s\n";
+    for (const char *key : {"GLSimple", "CashBook", "DailyBankCash"}) {
+        SCOPED_TRACE(key);
+        const Laid_Out whole = layOut(key, builtWhole(false)), shown = layOut(key, shownWhileBuilt(false));
+        const Laid_Out wholeBefore = layOut(key, builtWhole(true)), shownBefore = layOut(key, shownWhileBuilt(true));
+        std::cout << key << ": shown while built " << shown.pages.size() << " pages, built whole " << whole.pages.size() << ", "
+                  << differ(shown, whole) << " pages differ, figures under the body size " << shown.small << " and " << whole.small
+                  << ", first page in " << shown.first << " s; as 1.6.7 sized its columns: " << shownBefore.pages.size() << " and "
+                  << wholeBefore.pages.size() << " pages, " << differ(shownBefore, wholeBefore) << " differ, " << shownBefore.small
+                  << " and " << wholeBefore.small << " figures under the body size\n";
+        EXPECT_EQ(differ(shown, whole), 0);
+        EXPECT_EQ(shown.small, 0);
+        EXPECT_EQ(whole.small, 0);
     }
     Year_Conn.close();
     Make_Year_Database(name);
