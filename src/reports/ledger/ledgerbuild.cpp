@@ -637,11 +637,9 @@ QVector<Ledger_Builder::Walk> Ledger_Builder::Walks()
 }
 
 // The same selects as the build's (Post_Database, Opening_Movements), each
-// summed per account where it is read, so that the statement carries an
-// account's few partial sums and never a row of the year: those of the
-// accounts of tempmast alone are taken, as the ledgers join their rows to
-// it.
-QString Ledger_Builder::Account_Reach_Sql()
+// summed per account where it is read, so that a statement carries an
+// account's few partial sums and never a row of the year.
+Ledger_Builder::Account_Reach Ledger_Builder::Account_Reach_Sql()
 {
     m_parts.clear();
     m_sumSources.clear();
@@ -663,27 +661,24 @@ QString Ledger_Builder::Account_Reach_Sql()
     }
     for (const Walk &w : walks)
         Post_Database(w);
-    QStringList rows = {QStringLiteral("SELECT 0 AS comp_auto, 0 AS party, 0 AS debits, 0 AS credits, 0 AS line, 0 AS number FROM DUAL WHERE FALSE")};
+    Account_Reach out;
+    out.balances = QStringLiteral("SELECT comp_auto, party, SUM(amt) FROM (") + Union_All(balances)
+        + QStringLiteral(") b GROUP BY comp_auto, party HAVING MAX(account) = 1");
     for (const Part &part : std::as_const(m_parts)) {
         auto value = [&](const char *column) {
             const int i = part.columns.indexOf(QLatin1String(column));
             return i < 0 ? QStringLiteral("NULL") : part.values.at(i);
         };
         // Each amount as the ledger's column keeps it.
-        rows << QStringLiteral("SELECT comp_auto, party, SUM(ABS(debit)), SUM(ABS(credit)), MAX(GREATEST(ABS(IFNULL(debit, 0)), "
-                               "ABS(IFNULL(credit, 0)))), MAX(CHAR_LENGTH(trno)) FROM (SELECT %1 AS comp_auto, %2 AS party, "
-                               "CAST(%3 AS DOUBLE) AS debit, CAST(%4 AS DOUBLE) AS credit, %5 AS trno ")
-                        .arg(value("comp_auto"), value("party"), value("debit"), value("credit"), value("trno"))
+        out.rows << QStringLiteral("SELECT comp_auto, party, SUM(ABS(debit)), SUM(ABS(credit)), MAX(GREATEST(ABS(IFNULL(debit, 0)), "
+                                   "ABS(IFNULL(credit, 0)))), MAX(CHAR_LENGTH(trno)) FROM (SELECT %1 AS comp_auto, %2 AS party, "
+                                   "CAST(%3 AS DOUBLE) AS debit, CAST(%4 AS DOUBLE) AS credit, %5 AS trno ")
+                            .arg(value("comp_auto"), value("party"), value("debit"), value("credit"), value("trno"))
                 + part.from + QStringLiteral(") r GROUP BY comp_auto, party");
     }
     m_parts.clear();
     m_openings.clear();
-    return QStringLiteral("SELECT ABS(a.balance) AS opening, IFNULL(SUM(r.debits), 0) AS debits, "
-                          "IFNULL(SUM(r.credits), 0) AS credits, IFNULL(MAX(r.line), 0) AS line, IFNULL(MAX(r.number), 0) AS number "
-                          "FROM (SELECT comp_auto, party, SUM(amt) AS balance FROM (")
-        + Union_All(balances)
-        + QStringLiteral(") b GROUP BY comp_auto, party HAVING MAX(account) = 1) a LEFT JOIN (") + Union_All(rows)
-        + QStringLiteral(") r ON r.comp_auto = a.comp_auto AND r.party = a.party GROUP BY a.comp_auto, a.party");
+    return out;
 }
 
 // A refused statement leaves the transaction open (the server undoes the

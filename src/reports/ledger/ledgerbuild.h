@@ -176,13 +176,20 @@ public:
     // The databases a ledger build reads, in the order the server lists them.
     QStringList Walked_Databases();
 
-    // One row per account of the ledger Ledger_Posting would make (the
-    // marked accounts with their balances, each row under its own account),
-    // read from the books by one grouped statement that writes nothing: its
-    // balance at the start of the period taken whole (opening), the sums of
-    // its rows' debits and of their credits taken whole (debits, credits),
-    // its largest amount of a row (line) and its longest number (number).
-    QString Account_Reach_Sql();
+    // The ledger Ledger_Posting would make (the marked accounts with their
+    // balances, each row under its own account), read from the books by
+    // grouped statements that write nothing, to be sent side by side:
+    // balances gives each account of tempmast (comp_auto, party) with its
+    // balance at the start of the period; each of rows, one per kind of
+    // document, gives the accounts its rows reach (comp_auto, party, any
+    // account besides tempmast's among them) with the sums of their debits
+    // and of their credits taken whole, their largest amount of a row and
+    // their longest number.
+    struct Account_Reach {
+        QString balances;
+        QStringList rows;
+    };
+    Account_Reach Account_Reach_Sql();
 
     // The reconciliation list of the open year (modes "Bank ReconC" and
     // "Bank ReconU"), and the voucher checklist of a "Chk" mode. Parts of

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <future>
 #include <thread>
 #include <utility>
 
@@ -531,7 +532,60 @@ Ledger_Reach Read_Ledger_Reach(db::Connection &conn, const QString &owner)
 
 Ledger_Reach Read_Books_Reach(db::Connection &conn, const Ledger_Build_Request &request, const Ledger_Build_Options &options)
 {
-    return Read_Reach(conn, Reach_Of_Accounts(Ledger_Builder(conn, request, options).Account_Reach_Sql()));
+    const Ledger_Builder::Account_Reach sql = Ledger_Builder(conn, request, options).Account_Reach_Sql();
+    // Each statement on a connection of its own, all at once: the reach
+    // comes as soon as the largest kind of document is summed.
+    using Sums = QVector<QVector<QVariant>>;
+    const auto read = [params = conn.params()](const QString &statement) {
+        return std::async(std::launch::async, [params, statement] {
+            db::Connection own;
+            own.open(params);
+            db::Recordset rs = own.execute(statement);
+            Sums out;
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+                QVector<QVariant> row;
+                for (int i = 0; i < rs.fieldCount(); ++i)
+                    row << rs.value(i);
+                out << row;
+            }
+            return out;
+        });
+    };
+    std::vector<std::future<Sums>> reads;
+    reads.push_back(read(sql.balances));
+    for (const QString &rows : sql.rows)
+        reads.push_back(read(rows));
+    std::vector<Sums> got;
+    for (auto &r : reads)
+        got.push_back(r.get());
+    // Each account's figures, as Ledger_Reach_Sql groups them.
+    struct Account {
+        double opening = 0, debits = 0, credits = 0, line = 0;
+        int number = 0;
+    };
+    QHash<QPair<qint64, qint64>, Account> accounts;
+    for (const QVector<QVariant> &row : got.front())
+        accounts[{row.value(0).toLongLong(), row.value(1).toLongLong()}].opening = std::abs(row.value(2).toDouble());
+    for (size_t i = 1; i < got.size(); ++i)
+        for (const QVector<QVariant> &row : got[i]) {
+            const auto a = accounts.find({row.value(0).toLongLong(), row.value(1).toLongLong()});
+            if (a == accounts.end() || row.value(0).isNull() || row.value(1).isNull())
+                continue;
+            a->debits += row.value(2).toDouble();
+            a->credits += row.value(3).toDouble();
+            a->line = std::max(a->line, row.value(4).toDouble());
+            a->number = std::max(a->number, row.value(5).toInt());
+        }
+    if (accounts.isEmpty())
+        return Ledger_Reach();
+    Ledger_Reach reach{0, 0, 0, 0};
+    for (const Account &a : std::as_const(accounts)) {
+        reach.line = std::max(reach.line, a.line);
+        reach.total = std::max(reach.total, std::max(a.debits, a.credits));
+        reach.balance = std::max(reach.balance, a.opening + std::max(a.debits, a.credits));
+        reach.number = std::max(reach.number, a.number);
+    }
+    return reach;
 }
 
 // The ledgers on the entries' columns, laid out for a reach.
@@ -583,6 +637,14 @@ Ledger_Read General_Ledger_Rows(db::Connection &conn, const Ledger_Build_Request
         Build_Ledger(conn, request, options);
         return {[on, owner] { return on->executeStreamed(Ledger_Report_Sql(owner)); }, std::nullopt};
     }
+    // The whole ledger's reach is read from the books on a connection of its
+    // own while the first accounts are built here: the first page waits for
+    // the longer of the two, not for both.
+    std::future<Ledger_Reach> reach = std::async(std::launch::async, [params = conn.params(), request, options] {
+        db::Connection own;
+        own.open(params);
+        return Read_Books_Reach(own, request, options);
+    });
     Ledger_Build_Options firstOnly = options;
     firstOnly.accounts = first.ids;
     Ledger_Build_Request early = request;
@@ -590,9 +652,7 @@ Ledger_Read General_Ledger_Rows(db::Connection &conn, const Ledger_Build_Request
         early.to = first.until;
     Build_Ledger(conn, early, firstOnly);
     auto whole = std::make_shared<Whole_Ledger_Build>(conn.params(), request, options);
-    // Read while the whole build is made beside it.
-    const Ledger_Reach reach = Read_Books_Reach(conn, request, options);
-    return {Read_While_Built(conn, Ledger_Report_Sql(owner), std::move(whole)), reach};
+    return {Read_While_Built(conn, Ledger_Report_Sql(owner), std::move(whole)), reach.get()};
 }
 
 First_Keys Find_First_Keys(const QStringList &keys, const Ledger_Head &reach, const std::function<int(const QString &id)> &rowsOf)

@@ -190,7 +190,8 @@ First_Keys Find_First_Keys(const QStringList &keys, const Ledger_Head &reach, co
 // The first accounts reach as far as head says, by their voucher lines of
 // the period.
 // The whole ledger's reach comes with the read where the first accounts are
-// built on their own, read from the books as the whole build starts.
+// built on their own, read from the books (Read_Books_Reach) on a connection
+// of its own while they are built.
 Ledger_Read General_Ledger_Rows(db::Connection &conn, const Ledger_Build_Request &request, const Ledger_Build_Options &options,
                                 const Ledger_Head &head = Ledger_Head());
 // The ledger window hands the read of its build to the document's binding
