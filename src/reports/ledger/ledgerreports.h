@@ -51,7 +51,8 @@ struct Ledger_Reach {
 QString Ledger_Reach_Sql(const QString &owner);
 Ledger_Reach Read_Ledger_Reach(db::Connection &conn, const QString &owner);
 // The same reach of the ledger a build of request would make, read before
-// it is built: one grouped pass over the books (Ledger_Builder::
+// it is built: one grouped pass over the books, each kind of document
+// summed per account on a connection of its own side by side (Ledger_Builder::
 // Account_Reach_Sql), for a ledger shown while it is built, whose first
 // accounts' rows are no measure of the later ones'.
 Ledger_Reach Read_Books_Reach(db::Connection &conn, const Ledger_Build_Request &request, const Ledger_Build_Options &options);
