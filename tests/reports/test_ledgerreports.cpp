@@ -9,11 +9,16 @@
 #include "viewer/instances.h"
 #include "reports/ledger/ledgerreports.h"
 #include "viewer/request.h"
+#include "support/yeargen.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <iostream>
 
 namespace {
 
@@ -43,6 +48,49 @@ protected:
                        "SELECT concat('18D', lpad(seq, 7, '0')), concat('18D', lpad(seq, 7, '0'), '001'), 'CR', "
                        "'2018-06-01' + INTERVAL (seq MOD 40) DAY, 4, NULL, IF(seq MOD 3 = 0, 3, 2), 'C', seq * 1.25, 'Cash sale', seq, 1 "
                        "FROM seq_1_to_90");
+    }
+
+    // A sale of 10,01,37,576.42 in the books of a year: the sales account, far
+    // down the list of accounts, reaches past ten crore.
+    static void Sale_Past_Ten_Crore()
+    {
+        Bill sale;
+        sale.id = 2;
+        sale.party = 2;
+        sale.account = 8;
+        sale.date = At(2018, 11, 15);
+        sale.number = "S-2";
+        sale.net = 100137576.42;
+        Add_Bill("Inv_Mast", sale);
+    }
+
+    // Every text of a layout as placed: its page, object, text, box and size.
+    static QStringList Placed(const report::Layout &l)
+    {
+        QStringList out;
+        for (int p = 0; p < l.pages.size(); ++p)
+            for (const report::PageItem &item : l.pages[p].items)
+                out << QStringLiteral("%1|%2|%3|%4,%5,%6,%7|%8pt")
+                           .arg(p)
+                           .arg(item.object, item.text)
+                           .arg(item.rect.x())
+                           .arg(item.rect.y())
+                           .arg(item.rect.width())
+                           .arg(item.rect.height())
+                           .arg(item.fontSize);
+        return out;
+    }
+
+    // The figures of a layout drawn under the ledgers' body size.
+    static QStringList Figures_Under_Body_Size(const report::Layout &l)
+    {
+        static const QRegularExpression figure(QStringLiteral("^\\s*-?[0-9][0-9,]*\\.[0-9]{2}( Dr| Cr)?\\s*$"));
+        QStringList out;
+        for (int p = 0; p < l.pages.size(); ++p)
+            for (const report::PageItem &item : l.pages[p].items)
+                if (figure.match(item.text).hasMatch() && item.fontSize < 8)
+                    out << QStringLiteral("page %1: %2 \"%3\" at %4 pt").arg(p + 1).arg(item.object, item.text).arg(item.fontSize);
+        return out;
     }
 
     static report::Layout Preview(const QString &key)
@@ -86,6 +134,8 @@ protected:
 
 TEST_F(LedgerReports, TheGeneralLedgerRunsTheBalanceFromTheOpening)
 {
+    Year_Conn.exec("UPDATE mast_trm SET tr_des = 'Cheque received against the bills of the first quarter for sawn teak and sal "
+                   "sleepers' WHERE autotrno = '18A0000001'");
     Build(QDate(2018, 4, 1), QDate(2019, 3, 31));
     const report::Layout l = Preview("GLSimple");
     ASSERT_EQ(l.pages.size(), 1);
@@ -101,7 +151,10 @@ TEST_F(LedgerReports, TheGeneralLedgerRunsTheBalanceFromTheOpening)
     EXPECT_EQ(p.texts("ClosingBalance"), QStringList{"1,200.00 Dr"});
     // A particular wider than its column is set at the ledger's own size,
     // wrapped at its blanks, its words in order.
-    EXPECT_TRUE(p.texts("EntryText").join(' ').startsWith("[R2] Ramesh Traders Cheque received")) << p.texts("EntryText").join('|').toStdString();
+    EXPECT_GT(p.texts("EntryText").size(), 2) << p.texts("EntryText").join('|').toStdString();
+    EXPECT_TRUE(p.texts("EntryText").join(' ').simplified().startsWith("[R2] Ramesh Traders Cheque received against the bills of the first quarter "
+                                                                       "for sawn teak and sal sleepers"))
+        << p.texts("EntryText").join('|').toStdString();
     for (const report::PageItem &it : p.items)
         if (it.object == QLatin1String("EntryText"))
             EXPECT_EQ(it.fontSize, 8) << it.text.toStdString();
@@ -205,6 +258,163 @@ TEST_F(LedgerReports, TheGeneralLedgerShownWhileItIsBuiltHasThePagesOfTheWholeBu
     EXPECT_LT(Rows().size(), wholeRows) << "the account's whole year was built before its first page";
     EXPECT_EQ(texts(Preview("GLSimple")), whole);
     Common_Conn.exec("SET SESSION join_cache_level = DEFAULT");
+}
+
+// The reach the ledgers size their figure columns by, read from the books
+// before anything is built, is the one the built temporary ledger gives:
+// for a year of every kind of document, a period whose balances come from
+// earlier documents, and accounts left unmarked (their tax and charge rows
+// left out).
+TEST_F(LedgerReports, TheReachReadFromTheBooksIsTheBuiltLedgersReach)
+{
+    for (const char *table : {"Master", "mast_trm"})
+        Year_Conn.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    Busy_Year();
+    Sale_Past_Ten_Crore();
+    const struct {
+        const char *name;
+        QDate from, to;
+        const char *marked; // SQL condition on Master; empty: every account
+    } cases[] = {{"the whole year", QDate(2018, 4, 1), QDate(2019, 3, 31), ""},
+                 {"from June", QDate(2018, 6, 1), QDate(2019, 3, 31), ""},
+                 {"June alone", QDate(2018, 6, 1), QDate(2018, 6, 30), ""},
+                 {"the parties and the bank alone", QDate(2018, 4, 1), QDate(2019, 3, 31), "Autotrno IN (1, 2, 3)"},
+                 {"the taxes, charges and purchases alone", QDate(2018, 6, 1), QDate(2019, 3, 31), "Autotrno IN (6, 7, 9)"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Year_Conn.exec(*c.marked ? QStringLiteral("UPDATE Master SET branchstr = IF(%1, 'Z', NULL)").arg(QLatin1String(c.marked))
+                                 : QStringLiteral("UPDATE Master SET branchstr = 'Z'"));
+        const Ledger_Reach books = Read_Books_Reach(Common_Conn, Request(c.from, c.to), Ledger_Window_Options());
+        Build(c.from, c.to);
+        const Ledger_Reach built = Read_Ledger_Reach(Common_Conn, Workstation_Key());
+        EXPECT_GT(built.line, 0);
+        EXPECT_NEAR(books.line, built.line, 0.001);
+        EXPECT_NEAR(books.total, built.total, 0.001);
+        EXPECT_NEAR(books.balance, built.balance, 0.001);
+        EXPECT_EQ(books.number, built.number);
+    }
+}
+
+// The general ledger, the cash book and the daily book as the window shows
+// them, Cash's first days built on their own, over a year whose sales
+// account, after them, reaches past ten crore: each prints as the same
+// ledger built whole, page for page, every text at the same place and
+// size, and every figure at the body size.
+TEST_F(LedgerReports, ALedgerShownWhileItIsBuiltPrintsAsTheSameLedgerBuiltWhole)
+{
+    Busy_Cash_Year();
+    Sale_Past_Ten_Crore();
+    Common_Conn.exec("SET SESSION join_cache_level = 0");
+    const QDate from(2018, 4, 1), to(2019, 3, 31);
+    for (const char *key : {"GLSimple", "CashBook", "DailyBankCash"}) {
+        SCOPED_TRACE(key);
+        Build(from, to);
+        const report::Layout whole = Preview(key);
+        Keep_General_Ledger_Rows(General_Ledger_Rows(Common_Conn, Request(from, to), Ledger_Window_Options(), Ledger_Head{50, 64}));
+        ASSERT_EQ(Balances().size(), 1u) << "Cash's first days built on their own";
+        const report::Layout shown = Preview(key);
+        EXPECT_EQ(shown.pages.size(), whole.pages.size());
+        EXPECT_EQ(Placed(shown).join('\n').toStdString(), Placed(whole).join('\n').toStdString());
+        EXPECT_GE(Placed(shown).filter(QStringLiteral("|100,137,576.42|")).size(), 2);
+        const QStringList small = Figures_Under_Body_Size(shown);
+        EXPECT_TRUE(small.isEmpty()) << small.size() << " figures, the first:\n" << small.mid(0, 6).join('\n').toStdString();
+    }
+    Common_Conn.exec("SET SESSION join_cache_level = DEFAULT");
+}
+
+// Run by hand (--gtest_also_run_disabled_tests; LEDGER_DOCUMENTS sets the
+// size, 100,000 documents when unset), not with the others: the same over a
+// generated year, each ledger as the window shows it and built whole. It
+// prints for each the pages of both, the pages that differ and the figures
+// under the body size, beside the same laid out as 1.6.7 sized its columns
+// (by the rows built when the ledger was shown, everyday figures at least),
+// and the seconds from the request to the first page as the window shows
+// it, and those of the reach's read from the books alone (part of them).
+TEST_F(LedgerReports, DISABLED_AGeneratedYearShownWhileItIsBuiltPrintsAsTheSameYearBuiltWhole)
+{
+    const QString name = Year_Name();
+    Year_Conn.close();
+    Make_Year_Database(name);
+    Year_Conn.open(test::Server_Params(name));
+    test::Year_Plan plan;
+    if (const int documents = qEnvironmentVariableIntValue("LEDGER_DOCUMENTS"))
+        plan.documents = documents;
+    const test::Year_Made made = test::Generate_Year(Year_Conn, plan);
+    Year_Conn.execute(QStringLiteral("ANALYZE TABLE mast_trm, Inv_Mast, Pur_Mast, Master"));
+    std::cout << made.documents << " documents, " << made.postings << " postings, " << made.ledgers << " ledgers\n";
+    struct Laid_Out {
+        QVector<QByteArray> pages; // each page's texts as placed, as one digest
+        int small = 0;             // figures under the body size
+        double first = 0;          // seconds from the request to the first page
+    };
+    const QDate from(2018, 4, 1), to(2019, 3, 31);
+    const auto layOut = [&](const char *key, const std::function<Ledger_Read()> &request) {
+        QElapsedTimer clock;
+        clock.start();
+        Keep_General_Ledger_Rows(request());
+        Report_Key = QLatin1String(key);
+        RepForm form;
+        form.Load();
+        Laid_Out out;
+        out.first = clock.elapsed() / 1000.0;
+        const report::Layout &l = form.viewer()->layout();
+        for (const report::Page &page : l.pages) {
+            report::Layout one;
+            one.pages = {page};
+            out.pages << QCryptographicHash::hash(Placed(one).join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha1);
+        }
+        out.small = int(Figures_Under_Body_Size(l).size());
+        return out;
+    };
+    const auto differ = [](const Laid_Out &a, const Laid_Out &b) {
+        int n = int(std::abs(a.pages.size() - b.pages.size()));
+        for (int p = 0; p < std::min(a.pages.size(), b.pages.size()); ++p)
+            n += a.pages[p] != b.pages[p];
+        return n;
+    };
+    // 1.6.7's columns: the reach of the rows built so far, everyday figures at least.
+    const auto earlier = [](const Ledger_Reach &r) {
+        const Ledger_Reach least;
+        return Ledger_Reach{std::max(r.line, least.line), std::max(r.total, least.total), std::max(r.balance, least.balance),
+                            std::max(r.number, least.number)};
+    };
+    const auto builtWhole = [&](bool asEarlier) {
+        return [&, asEarlier] {
+            Build(from, to);
+            Ledger_Read read{[] { return Common_Conn.executeStreamed(Ledger_Report_Sql(Workstation_Key())); }, std::nullopt};
+            if (asEarlier)
+                read.reach = earlier(Read_Ledger_Reach(Common_Conn, Workstation_Key()));
+            return read;
+        };
+    };
+    const auto shownWhileBuilt = [&](bool asEarlier) {
+        return [&, asEarlier] {
+            Ledger_Read read = General_Ledger_Rows(Common_Conn, Request(from, to), Ledger_Window_Options());
+            if (asEarlier)
+                read.reach = earlier(Read_Ledger_Reach(Common_Conn, Workstation_Key()));
+            return read;
+        };
+    };
+    QElapsedTimer clock;
+    clock.start();
+    Read_Books_Reach(Common_Conn, Request(from, to), Ledger_Window_Options());
+    std::cout << "the reach read from the books in " << clock.elapsed() / 1000.0 << " s\n";
+    for (const char *key : {"GLSimple", "CashBook", "DailyBankCash"}) {
+        SCOPED_TRACE(key);
+        const Laid_Out whole = layOut(key, builtWhole(false)), shown = layOut(key, shownWhileBuilt(false));
+        const Laid_Out wholeBefore = layOut(key, builtWhole(true)), shownBefore = layOut(key, shownWhileBuilt(true));
+        std::cout << key << ": shown while built " << shown.pages.size() << " pages, built whole " << whole.pages.size() << ", "
+                  << differ(shown, whole) << " pages differ, figures under the body size " << shown.small << " and " << whole.small
+                  << ", first page in " << shown.first << " s; as 1.6.7 sized its columns: " << shownBefore.pages.size() << " and "
+                  << wholeBefore.pages.size() << " pages, " << differ(shownBefore, wholeBefore) << " differ, " << shownBefore.small
+                  << " and " << wholeBefore.small << " figures under the body size\n";
+        EXPECT_EQ(differ(shown, whole), 0);
+        EXPECT_EQ(shown.small, 0);
+        EXPECT_EQ(whole.small, 0);
+    }
+    Year_Conn.close();
+    Make_Year_Database(name);
+    Year_Conn.open(test::Server_Params(name));
 }
 
 // A receipt saved after the first accounts' rows were built and before the

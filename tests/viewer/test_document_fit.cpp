@@ -1235,9 +1235,6 @@ Layout Laid_Out_With(const QString &document, const Made_Data &made)
     Report &rep = Report_Instance(document);
     if (document == QLatin1String("OutstandTemp"))
         Bind_Grouped_Rows(rep, made, Grouped_Lists().first());
-    // The ledgers the window may show while they are built, as it lays them out.
-    else if (QStringList{QStringLiteral("Ledger"), QStringLiteral("BCLedger"), QStringLiteral("DailyBook")}.contains(document))
-        Fit_Ledger_Columns(rep, Shown_Early_Reach(Reach_Of(Bind_Rows(rep, made))));
     else
         Fit_Ledger_Columns(rep, Reach_Of(Bind_Rows(rep, made)));
     return rep.run();

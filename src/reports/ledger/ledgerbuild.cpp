@@ -597,15 +597,7 @@ void Ledger_Builder::Ledger_Posting()
     } else if (m_req.mode.contains(QLatin1String("Chk"))) {
         ChkList(m_req.yearDb);
     } else {
-        QVector<Walk> walks;
-        for (const QString &db : Walked_Databases()) {
-            Walk w;
-            w.db = db;
-            w.code = Database_Company_Code(db, m_req.yearStart.year(), m_req.dbSuffix);
-            w.number = w.code.toLongLong();
-            w.held = Held_Out::In_Statement(m_conn, db);
-            walks << w;
-        }
+        const QVector<Walk> walks = Walks();
         Find_Few_Marked();
         // Every account row first, so that each database's movements find
         // the row of their company, whichever database holds the account.
@@ -628,6 +620,65 @@ void Ledger_Builder::Ledger_Posting()
         Clear_Empty_Charge_Accounts();
     tx.commit();
     scratch.keep();
+}
+
+QVector<Ledger_Builder::Walk> Ledger_Builder::Walks()
+{
+    QVector<Walk> walks;
+    for (const QString &db : Walked_Databases()) {
+        Walk w;
+        w.db = db;
+        w.code = Database_Company_Code(db, m_req.yearStart.year(), m_req.dbSuffix);
+        w.number = w.code.toLongLong();
+        w.held = Held_Out::In_Statement(m_conn, db);
+        walks << w;
+    }
+    return walks;
+}
+
+// The same selects as the build's (Post_Database, Opening_Movements), each
+// summed per account where it is read, so that a statement carries an
+// account's few partial sums and never a row of the year.
+Ledger_Builder::Account_Reach Ledger_Builder::Account_Reach_Sql()
+{
+    m_parts.clear();
+    m_sumSources.clear();
+    m_openings.clear();
+    const QVector<Walk> walks = Walks();
+    Find_Few_Marked();
+    // The accounts as Accounts_Into_Temp_Mast writes them (one per company
+    // and account, its opening balances of every database of the company
+    // added), then their movements before the period.
+    QStringList balances = {QStringLiteral("SELECT 0 AS comp_auto, 0 AS party, 0 AS amt, 0 AS account FROM DUAL WHERE FALSE")};
+    for (const Walk &w : walks) {
+        balances << QStringLiteral("SELECT %1, s.Autotrno, IFNULL(s.OP_BAL, 0), 1 FROM ").arg(w.number) + Table(w.db, QStringLiteral("master s"))
+                + QStringLiteral(" JOIN ") + Table(m_req.yearDb, QStringLiteral("master m")) + QStringLiteral(" ON m.Autotrno = s.Autotrno WHERE ")
+                + Add_In_Ledger(QStringLiteral("m")) + Only_Accounts({QStringLiteral("m.Autotrno")});
+        const QStringList movements = Opening_Movements(w);
+        if (!movements.isEmpty())
+            balances << QStringLiteral("SELECT %1, o.party, o.amt, 0 FROM ").arg(w.number) + Opening_Sums(Union_All(movements))
+                    + QStringLiteral(" o");
+    }
+    for (const Walk &w : walks)
+        Post_Database(w);
+    Account_Reach out;
+    out.balances = QStringLiteral("SELECT comp_auto, party, SUM(amt) FROM (") + Union_All(balances)
+        + QStringLiteral(") b GROUP BY comp_auto, party HAVING MAX(account) = 1");
+    for (const Part &part : std::as_const(m_parts)) {
+        auto value = [&](const char *column) {
+            const int i = part.columns.indexOf(QLatin1String(column));
+            return i < 0 ? QStringLiteral("NULL") : part.values.at(i);
+        };
+        // Each amount as the ledger's column keeps it.
+        out.rows << QStringLiteral("SELECT comp_auto, party, SUM(ABS(debit)), SUM(ABS(credit)), MAX(GREATEST(ABS(IFNULL(debit, 0)), "
+                                   "ABS(IFNULL(credit, 0)))), MAX(CHAR_LENGTH(trno)) FROM (SELECT %1 AS comp_auto, %2 AS party, "
+                                   "CAST(%3 AS DOUBLE) AS debit, CAST(%4 AS DOUBLE) AS credit, %5 AS trno ")
+                            .arg(value("comp_auto"), value("party"), value("debit"), value("credit"), value("trno"))
+                + part.from + QStringLiteral(") r GROUP BY comp_auto, party");
+    }
+    m_parts.clear();
+    m_openings.clear();
+    return out;
 }
 
 // A refused statement leaves the transaction open (the server undoes the

@@ -176,6 +176,21 @@ public:
     // The databases a ledger build reads, in the order the server lists them.
     QStringList Walked_Databases();
 
+    // The ledger Ledger_Posting would make (the marked accounts with their
+    // balances, each row under its own account), read from the books by
+    // grouped statements that write nothing, to be sent side by side:
+    // balances gives each account of tempmast (comp_auto, party) with its
+    // balance at the start of the period; each of rows, one per kind of
+    // document, gives the accounts its rows reach (comp_auto, party, any
+    // account besides tempmast's among them) with the sums of their debits
+    // and of their credits taken whole, their largest amount of a row and
+    // their longest number.
+    struct Account_Reach {
+        QString balances;
+        QStringList rows;
+    };
+    Account_Reach Account_Reach_Sql();
+
     // The reconciliation list of the open year (modes "Bank ReconC" and
     // "Bank ReconU"), and the voucher checklist of a "Chk" mode. Parts of
     // Ledger_Posting: they only add rows.
@@ -219,6 +234,7 @@ private:
         QString fromDb, mainAccount, mainMarked, mainDebit, mainCredit, mainAmount, ownDebit, ownCredit, ownAmount;
     };
 
+    QVector<Walk> Walks();
     void Post_Database(const Walk &w);
     void Purchase_Documents(const Walk &w, const Purchase_Kind &kind);
     QString Purchase_Source(const Walk &w, const Purchase_Kind &kind, const QString &when) const;

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <future>
 #include <thread>
 #include <utility>
 
@@ -374,9 +375,9 @@ First_Accounts Find_First_Accounts(db::Connection &conn, const Ledger_Build_Requ
     return first;
 }
 
-Rows_Read &Kept_Read()
+Ledger_Read &Kept_Read()
 {
-    static Rows_Read read;
+    static Ledger_Read read;
     return read;
 }
 
@@ -488,35 +489,103 @@ QString Ledger_Report_Sql(const QString &owner)
     return Ledger_Rows_Sql(owner);
 }
 
-QString Ledger_Reach_Sql(const QString &owner)
+namespace {
+
+// The largest of each account's figures (Ledger_Reach), one row per account
+// of accounts: opening, debits, credits, line, number.
+QString Reach_Of_Accounts(const QString &accounts)
 {
-    // Grouped as the document groups its accounts; amounts taken whole
-    // whatever their sign, so that no figure printed passes the bound.
     return QStringLiteral("select max(a.line), max(greatest(a.debits, a.credits)), max(a.opening + greatest(a.debits, a.credits)), "
-                          "max(a.number) from ("
-                          "select ifnull(max(abs(t.balance)), 0) as opening, ifnull(sum(abs(l.debit)), 0) as debits, "
-                          "ifnull(max(char_length(l.trno)), 0) as number, "
-                          "ifnull(sum(abs(l.credit)), 0) as credits, ifnull(max(greatest(abs(ifnull(l.debit, 0)), abs(ifnull(l.credit, 0)))), 0) as line "
-                          "from tempmast t left join ledger l on l.WsKey = t.WsKey and l.party = t.party and l.comp_auto = t.Comp_Auto "
-                          "where t.WsKey = '")
-        + db::Escape_Text(owner) + QStringLiteral("' group by t.ac_code, t.Comp_Party) a");
+                          "max(a.number) from (")
+        + accounts + QStringLiteral(") a");
 }
 
-Ledger_Reach Shown_Early_Reach(const Ledger_Reach &read)
+Ledger_Reach Read_Reach(db::Connection &conn, const QString &sql)
 {
-    const Ledger_Reach least;
-    return {std::max(read.line, least.line), std::max(read.total, least.total), std::max(read.balance, least.balance),
-            std::max(read.number, least.number)};
-}
-
-Ledger_Reach Read_Ledger_Reach(db::Connection &conn, const QString &owner)
-{
-    db::Recordset rs = conn.execute(Ledger_Reach_Sql(owner));
+    db::Recordset rs = conn.execute(sql);
     Ledger_Reach reach;
     rs.moveFirst();
     if (rs.eof() || rs.value(0).isNull())
         return reach;
     return {rs.value(0).toDouble(), rs.value(1).toDouble(), rs.value(2).toDouble(), rs.value(3).toInt()};
+}
+
+} // namespace
+
+QString Ledger_Reach_Sql(const QString &owner)
+{
+    // Grouped as the document groups its accounts; amounts taken whole
+    // whatever their sign, so that no figure printed passes the bound.
+    return Reach_Of_Accounts(QStringLiteral("select ifnull(max(abs(t.balance)), 0) as opening, ifnull(sum(abs(l.debit)), 0) as debits, "
+                                            "ifnull(max(char_length(l.trno)), 0) as number, "
+                                            "ifnull(sum(abs(l.credit)), 0) as credits, ifnull(max(greatest(abs(ifnull(l.debit, 0)), "
+                                            "abs(ifnull(l.credit, 0)))), 0) as line "
+                                            "from tempmast t left join ledger l on l.WsKey = t.WsKey and l.party = t.party and "
+                                            "l.comp_auto = t.Comp_Auto where t.WsKey = '")
+                             + db::Escape_Text(owner) + QStringLiteral("' group by t.ac_code, t.Comp_Party"));
+}
+
+Ledger_Reach Read_Ledger_Reach(db::Connection &conn, const QString &owner)
+{
+    return Read_Reach(conn, Ledger_Reach_Sql(owner));
+}
+
+Ledger_Reach Read_Books_Reach(db::Connection &conn, const Ledger_Build_Request &request, const Ledger_Build_Options &options)
+{
+    const Ledger_Builder::Account_Reach sql = Ledger_Builder(conn, request, options).Account_Reach_Sql();
+    // Each statement on a connection of its own, all at once: the reach
+    // comes as soon as the largest kind of document is summed.
+    using Sums = QVector<QVector<QVariant>>;
+    const auto read = [params = conn.params()](const QString &statement) {
+        return std::async(std::launch::async, [params, statement] {
+            db::Connection own;
+            own.open(params);
+            db::Recordset rs = own.execute(statement);
+            Sums out;
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+                QVector<QVariant> row;
+                for (int i = 0; i < rs.fieldCount(); ++i)
+                    row << rs.value(i);
+                out << row;
+            }
+            return out;
+        });
+    };
+    std::vector<std::future<Sums>> reads;
+    reads.push_back(read(sql.balances));
+    for (const QString &rows : sql.rows)
+        reads.push_back(read(rows));
+    std::vector<Sums> got;
+    for (auto &r : reads)
+        got.push_back(r.get());
+    // Each account's figures, as Ledger_Reach_Sql groups them.
+    struct Account {
+        double opening = 0, debits = 0, credits = 0, line = 0;
+        int number = 0;
+    };
+    QHash<QPair<qint64, qint64>, Account> accounts;
+    for (const QVector<QVariant> &row : got.front())
+        accounts[{row.value(0).toLongLong(), row.value(1).toLongLong()}].opening = std::abs(row.value(2).toDouble());
+    for (size_t i = 1; i < got.size(); ++i)
+        for (const QVector<QVariant> &row : got[i]) {
+            const auto a = accounts.find({row.value(0).toLongLong(), row.value(1).toLongLong()});
+            if (a == accounts.end() || row.value(0).isNull() || row.value(1).isNull())
+                continue;
+            a->debits += row.value(2).toDouble();
+            a->credits += row.value(3).toDouble();
+            a->line = std::max(a->line, row.value(4).toDouble());
+            a->number = std::max(a->number, row.value(5).toInt());
+        }
+    if (accounts.isEmpty())
+        return Ledger_Reach();
+    Ledger_Reach reach{0, 0, 0, 0};
+    for (const Account &a : std::as_const(accounts)) {
+        reach.line = std::max(reach.line, a.line);
+        reach.total = std::max(reach.total, std::max(a.debits, a.credits));
+        reach.balance = std::max(reach.balance, a.opening + std::max(a.debits, a.credits));
+        reach.number = std::max(reach.number, a.number);
+    }
+    return reach;
 }
 
 // The ledgers on the entries' columns, laid out for a reach.
@@ -549,8 +618,8 @@ void Fit_Ledger_Columns(Report &rep, const Ledger_Reach &reach)
         fit(rep.OpenSubreport(sub->report.name), sub->report);
 }
 
-Rows_Read General_Ledger_Rows(db::Connection &conn, const Ledger_Build_Request &request, const Ledger_Build_Options &options,
-                              const Ledger_Head &reach)
+Ledger_Read General_Ledger_Rows(db::Connection &conn, const Ledger_Build_Request &request, const Ledger_Build_Options &options,
+                                const Ledger_Head &head)
 {
     Ledger_Builder builder(conn, request, options);
     First_Accounts first;
@@ -561,21 +630,29 @@ Rows_Read General_Ledger_Rows(db::Connection &conn, const Ledger_Build_Request &
         ? builder.Walked_Databases()
         : QStringList();
     if (walked.size() == 1 && walked.first().compare(request.yearDb, Qt::CaseInsensitive) == 0)
-        first = Find_First_Accounts(conn, request, builder.Add_In_Ledger(QStringLiteral("m")), reach);
+        first = Find_First_Accounts(conn, request, builder.Add_In_Ledger(QStringLiteral("m")), head);
     db::Connection *on = &conn;
     const QString owner = request.owner;
     if (first.ids.isEmpty()) {
         Build_Ledger(conn, request, options);
-        return [on, owner] { return on->executeStreamed(Ledger_Report_Sql(owner)); };
+        return {[on, owner] { return on->executeStreamed(Ledger_Report_Sql(owner)); }, std::nullopt};
     }
-    Ledger_Build_Options head = options;
-    head.accounts = first.ids;
+    // The whole ledger's reach is read from the books on a connection of its
+    // own while the first accounts are built here: the first page waits for
+    // the longer of the two, not for both.
+    std::future<Ledger_Reach> reach = std::async(std::launch::async, [params = conn.params(), request, options] {
+        db::Connection own;
+        own.open(params);
+        return Read_Books_Reach(own, request, options);
+    });
+    Ledger_Build_Options firstOnly = options;
+    firstOnly.accounts = first.ids;
     Ledger_Build_Request early = request;
     if (first.until.isValid())
         early.to = first.until;
-    Build_Ledger(conn, early, head);
+    Build_Ledger(conn, early, firstOnly);
     auto whole = std::make_shared<Whole_Ledger_Build>(conn.params(), request, options);
-    return Read_While_Built(conn, Ledger_Report_Sql(owner), std::move(whole));
+    return {Read_While_Built(conn, Ledger_Report_Sql(owner), std::move(whole)), reach.get()};
 }
 
 First_Keys Find_First_Keys(const QStringList &keys, const Ledger_Head &reach, const std::function<int(const QString &id)> &rowsOf)
@@ -611,7 +688,7 @@ Rows_Read Read_While_Built(db::Connection &conn, const QString &sql, std::shared
     };
 }
 
-void Keep_General_Ledger_Rows(Rows_Read read)
+void Keep_General_Ledger_Rows(Ledger_Read read)
 {
     Kept_Read() = std::move(read);
 }
@@ -1212,14 +1289,13 @@ Report *Bind_Journal()
 // (none: the document reads its own query).
 void Bind_Kept_Read(Report &rep)
 {
-    // The columns are sized before the first row is read, from the reach of
-    // the rows built so far: the whole ledger's where it was built before it
-    // is shown. These ledgers may be shown while the rest is built, their
-    // first accounts' reach no measure of the later ones': their columns
-    // hold a firm's everyday figures at least, so that a ledger reads the
-    // same however soon it is shown.
-    Fit_Ledger_Columns(rep, Shown_Early_Reach(Read_Ledger_Reach(Common_Conn, Workstation_Key())));
-    if (const Rows_Read read = std::exchange(Kept_Read(), nullptr))
+    // The columns are sized before the first row is read, for the whole
+    // ledger's reach: the one read from the books where the ledger is shown
+    // while it is built, else the temporary ledger's, built whole. So the
+    // ledger prints alike however soon it is shown.
+    const Ledger_Read read = std::exchange(Kept_Read(), Ledger_Read());
+    Fit_Ledger_Columns(rep, read.reach ? *read.reach : Read_Ledger_Reach(Common_Conn, Workstation_Key()));
+    if (read)
         rep.SetDataSourceOnce(1, Rows::From_Stream(read()));
 }
 

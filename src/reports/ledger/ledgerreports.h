@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -49,11 +50,12 @@ struct Ledger_Reach {
 // Ledger_Report_Sql reads), never its rows in memory.
 QString Ledger_Reach_Sql(const QString &owner);
 Ledger_Reach Read_Ledger_Reach(db::Connection &conn, const QString &owner);
-// The reach of a ledger that may be shown while it is built (the general
-// ledger, the cash and bank books, the daily books) from the reach read of
-// its rows so far: a firm's everyday figures at least (the defaults), so
-// that it reads the same however soon it is shown.
-Ledger_Reach Shown_Early_Reach(const Ledger_Reach &read);
+// The same reach of the ledger a build of request would make, read before
+// it is built: one grouped pass over the books, each kind of document
+// summed per account on a connection of its own side by side (Ledger_Builder::
+// Account_Reach_Sql), for a ledger shown while it is built, whose first
+// accounts' rows are no measure of the later ones'.
+Ledger_Reach Read_Books_Reach(db::Connection &conn, const Ledger_Build_Request &request, const Ledger_Build_Options &options);
 // Lays a ledger on the entries' columns ("Ledger", "LedgerNeg", "BCLedger",
 // "DailyBook", the bank lists "BRecList") out for reach: its entries'
 // objects, its subreport's too, move to the columns
@@ -78,6 +80,16 @@ QString Ledger_Report_Sql(const QString &owner);
 // Reads rows when the document lays them out: not before, so that no
 // statement run meanwhile on the connection takes them all in.
 using Rows_Read = std::function<std::shared_ptr<db::Row_Stream>()>;
+
+// The read of a ledger's rows with how far the whole ledger's figures
+// reach, where its rows are read while they are built (none where they were
+// built whole before they are read: the temporary ledger tells it then).
+struct Ledger_Read {
+    Rows_Read rows;
+    std::optional<Ledger_Reach> reach;
+    std::shared_ptr<db::Row_Stream> operator()() const { return rows(); }
+    explicit operator bool() const { return bool(rows); }
+};
 
 // A whole build made on a connection of its own (with the parameters
 // given) while the rows of its first part are shown from another: started
@@ -176,14 +188,17 @@ First_Keys Find_First_Keys(const QStringList &keys, const Ledger_Head &reach, co
 // accounts' rows alone otherwise. A failure of the build made here is
 // raised here; one of the whole build where its rows are read. Letting go
 // of the read or its rows before the whole build is done stops that build.
-// The first accounts reach as far as reach says, by their voucher lines of
+// The first accounts reach as far as head says, by their voucher lines of
 // the period.
-Rows_Read General_Ledger_Rows(db::Connection &conn, const Ledger_Build_Request &request, const Ledger_Build_Options &options,
-                              const Ledger_Head &reach = Ledger_Head());
+// The whole ledger's reach comes with the read where the first accounts are
+// built on their own, read from the books (Read_Books_Reach) on a connection
+// of its own while they are built.
+Ledger_Read General_Ledger_Rows(db::Connection &conn, const Ledger_Build_Request &request, const Ledger_Build_Options &options,
+                                const Ledger_Head &head = Ledger_Head());
 // The ledger window hands the read of its build to the document's binding
 // (the general ledger's or a book's), which binds its rows for the next
-// layout.
-void Keep_General_Ledger_Rows(Rows_Read read);
+// layout, its figure columns sized for the whole ledger's reach.
+void Keep_General_Ledger_Rows(Ledger_Read read);
 // The bank lists' entries: each bank of the workstation's tempmast, with
 // its balance brought forward, and its ledger rows in date order.
 QString Bank_List_Entries_Sql(const QString &owner);
