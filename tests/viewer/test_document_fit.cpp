@@ -1074,7 +1074,7 @@ TEST(Document_Fit, ARegisterPrintsEveryBillNumberWholeOnItsLineAndNoLongerThanWh
 TEST(Document_Fit, TheStatementsStandTheirNeighbouringColumnsTwoDigitsApart)
 {
     Register_Launchers();
-    for (const char *document : {"Ledger", "BCLedger", "DailyBook", "OutstandTemp", "PurchaseDetail", "FORM201C"}) {
+    for (const char *document : {"Ledger", "BCLedger", "DailyBook", "OutstandTemp", "PurchaseDetail", "FORM201C", "BankConU"}) {
         SCOPED_TRACE(document);
         const QStringList faults = Figures_Too_Close(Laid_Out_Numbered(QLatin1String(document)));
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " pairs, the first:\n" << faults.mid(0, 6).join(QLatin1Char('\n')).toStdString();
