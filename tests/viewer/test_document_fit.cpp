@@ -1659,3 +1659,22 @@ TEST(Document_Fit, EveryKeyOfTheCataloguePrintsEveryWordWholeAndEveryFigureAtIts
     EXPECT_GT(keys, 60);
     Reset_Report_Instances();
 }
+
+// The outstanding and ageing prints of a year numbered with series: a bill's
+// whole "GST/2025-26/00012", wider than its column, stands two digits clear
+// of the date beside it, as the columns stand apart.
+TEST(Document_Fit, TheOutstandingPrintsStandALongBillNumberTwoDigitsFromItsDate)
+{
+    Register_Launchers();
+    for (const char *document : {"OutstandTemp", "AgingRpt"}) {
+        SCOPED_TRACE(document);
+        const Layout layout = Laid_Out_With(QLatin1String(document), Series);
+        int numbers = 0;
+        for (const Page &page : layout.pages)
+            numbers += int(page.contains(QStringLiteral("GST/2025-26/00012")));
+        EXPECT_GT(numbers, 0);
+        const QStringList faults = Figures_Too_Close(layout);
+        EXPECT_TRUE(faults.isEmpty()) << faults.size() << " pairs, the first:\n" << faults.mid(0, 6).join(QLatin1Char('\n')).toStdString();
+    }
+    Reset_Report_Instances();
+}
