@@ -128,20 +128,26 @@ ReportDef Bank_Statement_Document()
     };
 
     // Each column as wide as what it prints, two digits apart, the remark
-    // taking what is left: a number of any series stands whole beside the
-    // next column.
-    const auto column = [](QStringList objects, ColumnDef::Kind kind) {
+    // taking what is left; the numbers' columns no wider than designed, so
+    // that a number of a long series takes the room beside it, or a line of
+    // its own, rather than the remark's.
+    const auto column = [](QStringList objects, ColumnDef::Kind kind, double most = 0) {
         ColumnDef c;
         c.objects = std::move(objects);
         c.kind = kind;
+        c.most = most;
         return c;
     };
     ColumnsDef columns;
     columns.right = Page_Width;
+    columns.captionsWrap = true;
+    // The totals stand beside the lines' amounts where they would take the
+    // remark's room.
+    columns.reachBeside = true;
     columns.columns = {
         column({QStringLiteral("ColDate"), QStringLiteral("TrDate")}, ColumnDef::Kind::Figure),
-        column({QStringLiteral("ColOur"), QStringLiteral("OurNumber")}, ColumnDef::Kind::Number),
-        column({QStringLiteral("ColComputer"), QStringLiteral("ComputerNo")}, ColumnDef::Kind::Number),
+        column({QStringLiteral("ColOur"), QStringLiteral("OurNumber")}, ColumnDef::Kind::Number, 62),
+        column({QStringLiteral("ColComputer"), QStringLiteral("ComputerNo")}, ColumnDef::Kind::Number, 62),
         column({QStringLiteral("ColType"), QStringLiteral("TrType"), QStringLiteral("TotalCaption")}, ColumnDef::Kind::Figure),
         column({QStringLiteral("ColDeposit"), QStringLiteral("Deposit"), QStringLiteral("TotalDeposit")}, ColumnDef::Kind::Figure),
         column({QStringLiteral("ColWithdrawal"), QStringLiteral("Withdrawal"), QStringLiteral("TotalWithdrawal")},
@@ -150,7 +156,7 @@ ReportDef Bank_Statement_Document()
         column({QStringLiteral("ColRemark"), QStringLiteral("Remark")}, ColumnDef::Kind::Words),
     };
     columns.columns.last().fill = true;
-    columns.columns.last().least = 60;
+    columns.columns.last().least = Page_Width - Col_Remark;
     d.columnSets = {columns};
 
     d.sections
