@@ -21,7 +21,7 @@ const QString Statement_Rule = Rule(200);
 
 // The columns as designed: date, our number, computer number, type,
 // deposit, withdrawal, bank date and the remark. The statement sizes them by
-// what it prints (Statement_Columns).
+// what it prints (its columnSets).
 constexpr double Col_Date = 0, Col_Our = 54, Col_Computer = 116, Col_Type = 180, Col_Deposit = 206, Col_Withdrawal = 282,
                  Col_Bank_Date = 358, Col_Remark = 416, Amount_Width = 74;
 
