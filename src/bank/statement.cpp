@@ -19,9 +19,9 @@ namespace {
 // A rule as the statement draws it.
 const QString Statement_Rule = Rule(200);
 
-// The columns: date, our number, computer number, type, deposit,
-// withdrawal, bank date and the remark.
-// The amounts hold 999,999,999.99 at nine points, their totals a few crore in bold.
+// The columns as designed: date, our number, computer number, type,
+// deposit, withdrawal, bank date and the remark. The statement sizes them by
+// what it prints (its columnSets).
 constexpr double Col_Date = 0, Col_Our = 54, Col_Computer = 116, Col_Type = 180, Col_Deposit = 206, Col_Withdrawal = 282,
                  Col_Bank_Date = 358, Col_Remark = 416, Amount_Width = 74;
 
@@ -103,10 +103,10 @@ ReportDef Bank_Statement_Document()
     QVector<ObjectDef> line = {
         Field(QStringLiteral("TrDate"), QStringLiteral("bank_rec.tr_date"), Col_Date, 1, 52),
         Field(QStringLiteral("OurNumber"), QStringLiteral("bank_rec.cheque_no"), Col_Our, 1, 62),
-        Field(QStringLiteral("ComputerNo"), QStringLiteral("bank_rec.mtr_no"), Col_Computer, 1, 56),
+        Field(QStringLiteral("ComputerNo"), QStringLiteral("bank_rec.mtr_no"), Col_Computer, 1, 62),
         Field(QStringLiteral("TrType"), QStringLiteral("bank_rec.typetra"), Col_Type, 1, 24),
-        Amount(Field(QStringLiteral("Deposit"), QStringLiteral("bank_rec.debitamt"), Col_Deposit, 1, Amount_Width), true),
-        Amount(Field(QStringLiteral("Withdrawal"), QStringLiteral("bank_rec.creditamt"), Col_Withdrawal, 1, Amount_Width), true),
+        Grouped(Amount(Field(QStringLiteral("Deposit"), QStringLiteral("bank_rec.debitamt"), Col_Deposit, 1, Amount_Width), true), 2),
+        Grouped(Amount(Field(QStringLiteral("Withdrawal"), QStringLiteral("bank_rec.creditamt"), Col_Withdrawal, 1, Amount_Width), true), 2),
         Field(QStringLiteral("BankDate"), QStringLiteral("bank_rec.bank_date"), Col_Bank_Date, 1, 56),
         Field(QStringLiteral("Remark"), QStringLiteral("bank_rec.Remark"), Col_Remark, 1, Page_Width - Col_Remark),
     };
@@ -114,18 +114,50 @@ ReportDef Bank_Statement_Document()
     QVector<ObjectDef> foot = {
         Text(QStringLiteral("RuleTotal"), Statement_Rule, 0, 0, Page_Width),
         Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), Col_Type, 8, 24, 9, Qt::AlignLeft, true),
-        Amount(Formula(QStringLiteral("TotalDeposit"), Col_Deposit, 8, Amount_Width, 9, Qt::AlignRight, true), false),
-        Amount(Formula(QStringLiteral("TotalWithdrawal"), Col_Withdrawal, 8, Amount_Width, 9, Qt::AlignRight, true), false),
+        Grouped(Amount(Formula(QStringLiteral("TotalDeposit"), Col_Deposit, 8, Amount_Width, 9, Qt::AlignRight, true), false), 2),
+        Grouped(Amount(Formula(QStringLiteral("TotalWithdrawal"), Col_Withdrawal, 8, Amount_Width, 9, Qt::AlignRight, true), false), 2),
         Text(QStringLiteral("RuleBottom"), Statement_Rule, 0, 22, Page_Width),
         Text(QStringLiteral("InBankCaption"), QStringLiteral("In Bank"), 300, 32, 110, 9, Qt::AlignRight, true),
         Text(QStringLiteral("OverdrawnCaption"), QStringLiteral("Overdrawn"), 420, 32, 119, 9, Qt::AlignRight, true),
         Formula(QStringLiteral("OpeningCaption"), 0, 46, 290, 10, Qt::AlignLeft, true),
-        Amount(Formula(QStringLiteral("OpeningInBank"), 300, 46, 110, 10), false),
-        Amount(Formula(QStringLiteral("OpeningOverdrawn"), 420, 46, 119, 10), false),
+        Grouped(Amount(Formula(QStringLiteral("OpeningInBank"), 300, 46, 110, 10), false), 2),
+        Grouped(Amount(Formula(QStringLiteral("OpeningOverdrawn"), 420, 46, 119, 10), false), 2),
         Text(QStringLiteral("BalanceCaption"), QStringLiteral("Balance as per Bank :"), 0, 62, 290, 10, Qt::AlignLeft, true),
-        Amount(Formula(QStringLiteral("InBank"), 300, 62, 110, 10, Qt::AlignRight, true), false),
-        Amount(Formula(QStringLiteral("Overdrawn"), 420, 62, 119, 10, Qt::AlignRight, true), false),
+        Grouped(Amount(Formula(QStringLiteral("InBank"), 300, 62, 110, 10, Qt::AlignRight, true), false), 2),
+        Grouped(Amount(Formula(QStringLiteral("Overdrawn"), 420, 62, 119, 10, Qt::AlignRight, true), false), 2),
     };
+
+    // Each column as wide as what it prints, two digits apart, the remark
+    // taking what is left; the numbers' columns no wider than designed, so
+    // that a number of a long series takes the room beside it, or a line of
+    // its own, rather than the remark's.
+    const auto column = [](QStringList objects, ColumnDef::Kind kind, double most = 0) {
+        ColumnDef c;
+        c.objects = std::move(objects);
+        c.kind = kind;
+        c.most = most;
+        return c;
+    };
+    ColumnsDef columns;
+    columns.right = Page_Width;
+    columns.captionsWrap = true;
+    // The totals stand beside the lines' amounts where they would take the
+    // remark's room.
+    columns.reachBeside = true;
+    columns.columns = {
+        column({QStringLiteral("ColDate"), QStringLiteral("TrDate")}, ColumnDef::Kind::Figure),
+        column({QStringLiteral("ColOur"), QStringLiteral("OurNumber")}, ColumnDef::Kind::Number, 62),
+        column({QStringLiteral("ColComputer"), QStringLiteral("ComputerNo")}, ColumnDef::Kind::Number, 62),
+        column({QStringLiteral("ColType"), QStringLiteral("TrType"), QStringLiteral("TotalCaption")}, ColumnDef::Kind::Figure),
+        column({QStringLiteral("ColDeposit"), QStringLiteral("Deposit"), QStringLiteral("TotalDeposit")}, ColumnDef::Kind::Figure),
+        column({QStringLiteral("ColWithdrawal"), QStringLiteral("Withdrawal"), QStringLiteral("TotalWithdrawal")},
+               ColumnDef::Kind::Figure),
+        column({QStringLiteral("ColBankDate"), QStringLiteral("BankDate")}, ColumnDef::Kind::Figure),
+        column({QStringLiteral("ColRemark"), QStringLiteral("Remark")}, ColumnDef::Kind::Words),
+    };
+    columns.columns.last().fill = true;
+    columns.columns.last().least = Page_Width - Col_Remark;
+    d.columnSets = {columns};
 
     d.sections
         = {Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 132, head),

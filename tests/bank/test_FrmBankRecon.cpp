@@ -167,7 +167,7 @@ TEST_F(Recon_Window, WorkedCaseClearsSavesReopensAndPrints)
     EXPECT_EQ(rep.formulaText(14), "'U'");
     EXPECT_EQ(rep.formulaText(15), "'(UnCleared)'");
     EXPECT_EQ(Texts(statement, "BankCaption"), QStringList{"For the Bank B001 - Main Account"});
-    EXPECT_EQ(Texts(statement, "InBank"), QStringList{"14300.00"});
+    EXPECT_EQ(Texts(statement, "InBank"), QStringList{"14,300.00"});
     EXPECT_EQ(Texts(statement, "Deposit"), QStringList{"700.00"});
     EXPECT_EQ(Texts(statement, "Remark"), QStringList{"Opening 9002"});
     w.btnCancel_Click();
@@ -196,7 +196,7 @@ TEST_F(Recon_Window, ClearedWindowAgreesAndItsStatementReadsBackFromPdf)
 
     const Layout statement = Printed(w);
     EXPECT_EQ(Report_Key, "BankCl");
-    EXPECT_EQ(Texts(statement, "OpeningInBank"), QStringList{"10800.00"});
+    EXPECT_EQ(Texts(statement, "OpeningInBank"), QStringList{"10,800.00"});
     const QString path = QDir(test::Temp_Folder()).filePath("bank-statement.pdf");
     Write_Pdf(statement, path);
     const QString gs = QStandardPaths::findExecutable("gs");
@@ -206,7 +206,7 @@ TEST_F(Recon_Window, ClearedWindowAgreesAndItsStatementReadsBackFromPdf)
     p.start(gs, {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite", "-sOutputFile=-", path});
     ASSERT_TRUE(p.waitForFinished(60000));
     const QString text = QString::fromUtf8(p.readAllStandardOutput()).simplified();
-    for (const char *expected : {"For the Bank B001 - Main Account", "(Cleared)", "14300.00", "10800.00", "Shree Ram's Timber"})
+    for (const char *expected : {"For the Bank B001 - Main Account", "(Cleared)", "14,300.00", "10,800.00", "Shree Ram's Timber"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
 }
 

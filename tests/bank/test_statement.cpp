@@ -47,7 +47,9 @@ TEST_F(Statement, AnOverdrawnBalancePrintsOnItsOwnSideAndTheOtherIsEmptied)
     EXPECT_EQ(rep.formulaText(5), "''");
     EXPECT_EQ(rep.formulaText(14), "'U'");
     const Layout l = rep.run();
-    EXPECT_EQ(Texts(l, "Overdrawn"), QStringList{"1200.50"});
+    // Its amounts grouped as the other statements print them.
+    EXPECT_EQ(Texts(l, "Overdrawn"), QStringList{"1,200.50"});
+    EXPECT_EQ(Texts(l, "Withdrawal"), (QStringList{"", "1,700.50"}));
     EXPECT_EQ(Texts(l, "InBank"), QStringList{""});
     EXPECT_EQ(Texts(l, "BankCaption"), QStringList{"For the Bank B003 - Ram's Bank"});
     EXPECT_EQ(Texts(l, "ModeCaption"), QStringList{"(UnCleared)"});
@@ -63,7 +65,7 @@ TEST_F(Statement, AnOverdrawnBalancePrintsOnItsOwnSideAndTheOtherIsEmptied)
     EXPECT_EQ(rep.formulaText(6), "''");
     EXPECT_EQ(rep.formulaText(14), "'C'");
     const Layout c = rep.run();
-    EXPECT_EQ(Texts(c, "InBank"), QStringList{"14300.00"});
+    EXPECT_EQ(Texts(c, "InBank"), QStringList{"14,300.00"});
     EXPECT_EQ(Texts(c, "OpeningOverdrawn"), QStringList{"800.00"});
     EXPECT_EQ(Texts(c, "OpeningCaption"), QStringList{"Opening Balance as per Bank :"});
 }

@@ -103,9 +103,11 @@ TEST_F(Invoice_Sheets, AtAFirmsLimitsEveryFigureAndNamePrintsWholeAtBodySize)
     }
 }
 
-// A name of one word longer than its column breaks at the column's edge,
-// every letter printed at body size; a name wraps at its blanks and slashes.
-TEST_F(Invoice_Sheets, ANameLongerThanItsColumnBreaksAtItsEdgeAtBodySize)
+// A name of one word longer than its column ("FlushDoor32mmBothSideTeakVeneered",
+// "Teak/Sal/Shisham/Neem/Babul/Mango") is never broken, at its slashes or
+// between its letters: it prints whole on its line at body size, in the room
+// beside it or on a line of its own.
+TEST_F(Invoice_Sheets, ANameOfOneWordLongerThanItsColumnPrintsWholeAtBodySize)
 {
     QVector<Stored_Line> lines = Limit_Lines().mid(0, 3);
     lines[0].name = "FlushDoor32mmBothSideTeakVeneered";
@@ -114,7 +116,9 @@ TEST_F(Invoice_Sheets, ANameLongerThanItsColumnBreaksAtItsEdgeAtBodySize)
         SCOPED_TRACE(sheet.name);
         const Layout l = Printed(sheet, lines);
         Expect_Reads_Whole(l, lines, QLatin1String(sheet.goods));
-        EXPECT_GT(Texts(l, QLatin1String(sheet.goods)).size(), lines.size()) << "the names wrap at the largest figures";
+        const QStringList names = Texts(l, QLatin1String(sheet.goods));
+        EXPECT_TRUE(names.contains(lines[0].name)) << names.join('|').toStdString();
+        EXPECT_TRUE(names.contains(lines[1].name)) << names.join('|').toStdString();
     }
 }
 

@@ -472,9 +472,10 @@ const PageItem *Item(const Page &p, const QString &object, const QString &text =
 } // namespace
 
 // A text wider than its box is never cut: a figure grows its box to the left
-// into the blank of its neighbour, else is drawn smaller, else (no room at
-// all) drawn at the smallest size whole; a name grows into free room, else
-// wraps and pushes the line below down; a rule is drawn as long as its box.
+// into the blank of its neighbour, else takes its room from the words beside
+// it, at its own size, never drawn smaller; a name grows into free room,
+// else wraps and pushes the line below down; a rule is drawn as long as its
+// box.
 // A text's width decides where it wraps and whether it fits: worked out
 // from its letters, it must be what shaping the text gives, kerned pairs,
 // ligatures and letters outside the plain range included.
@@ -496,7 +497,7 @@ TEST(ReportEngine, ATextIsAsWideAsShapingMakesIt)
         }
 }
 
-TEST(ReportEngine, ATextWiderThanItsBoxGrowsShrinksOrWrapsAndIsNeverCut)
+TEST(ReportEngine, ATextWiderThanItsBoxGrowsTakesRoomOrWrapsAndIsNeverCutNorDrawnSmaller)
 {
     ReportDef d;
     d.name = QStringLiteral("Fit");
@@ -536,11 +537,12 @@ TEST(ReportEngine, ATextWiderThanItsBoxGrowsShrinksOrWrapsAndIsNeverCut)
     EXPECT_LT(grown->rect.left(), 28 + 62.0);
     EXPECT_GT(grown->rect.left(), 28 + Text_Width("CFT", 9, false)) << "clear of its neighbour's letters";
 
-    const PageItem *shrunk = Item(p, "Tight");
-    ASSERT_TRUE(shrunk);
-    EXPECT_EQ(shrunk->text, "99,999,999,999.99") << "no digit dropped";
-    EXPECT_LT(shrunk->fontSize, 9);
-    EXPECT_GE(shrunk->rect.left(), 28 + 196.0) << "its neighbour's letters fill its box: it does not grow into it";
+    const PageItem *tightItem = Item(p, "Tight");
+    ASSERT_TRUE(tightItem);
+    EXPECT_EQ(tightItem->text, "99,999,999,999.99") << "no digit dropped";
+    EXPECT_EQ(tightItem->fontSize, 9) << "a figure is never drawn smaller";
+    EXPECT_GE(tightItem->rect.left(), 28 + 196.0) << "its neighbour's letters fill its box: it does not grow into it";
+    EXPECT_LE(tightItem->rect.right() + 2, Item(p, "Name")->rect.left() + 0.01) << "the name beside it gave it room";
 
     QStringList nameLines;
     for (const PageItem &it : p.items)
@@ -561,14 +563,14 @@ TEST(ReportEngine, ATextWiderThanItsBoxGrowsShrinksOrWrapsAndIsNeverCut)
     EXPECT_GT(Text_Width(drawnRule->text + QChar(0x2500), 9, false), 100.0) << "as long as its box";
 }
 
-// A word text wider than its box wraps at its own size; a run of letters
-// too long for its box breaks between them at the box's edge, at its own
-// size. A document's number ("SB/114/5368"), declared so by its object, is
-// never broken nor drawn smaller: too wide for its box, it takes its room
-// from the words beside it on its line, which wrap in what is left there
-// and take their own box back on the lines under it; with no words beside
-// it that can give room, it takes a line of its own under its line.
-// Nothing is cut, nothing runs into its neighbour.
+// A word text wider than its box wraps at its own size. A word (a run of
+// characters without a blank: a document's number "SB/114/5368", a run of
+// letters) is never broken nor drawn smaller, whether its object declares
+// it a number or not: too wide for its box, it takes its room from the
+// words beside it on its line, which wrap in what is left there and take
+// their own box back on the lines under it; with no words beside it that
+// can give room, it takes a line of its own under its line. Nothing is cut,
+// nothing runs into its neighbour.
 TEST(ReportEngine, WordsWrapAtTheirOwnSizeAndACodeTakesItsRoomWholeFromTheWordsBesideIt)
 {
     ReportDef d;
@@ -602,7 +604,7 @@ TEST(ReportEngine, WordsWrapAtTheirOwnSizeAndACodeTakesItsRoomWholeFromTheWordsB
             EXPECT_EQ(it.fontSize, 8) << it.text.toStdString();
         if (it.object == "Letters")
             EXPECT_EQ(it.fontSize, 9) << it.text.toStdString();
-        if (it.object != "Next" && it.object != "Lone" && it.object != "Figure")
+        if (it.object != "Next" && it.object != "Lone" && it.object != "Figure" && it.object != "Letters")
             EXPECT_LE(it.rect.right(), 28 + 192.0) << it.object.toStdString();
     }
     EXPECT_EQ(lines["Code"], QStringList{"SB/114/5368"});
@@ -624,8 +626,15 @@ TEST(ReportEngine, WordsWrapAtTheirOwnSizeAndACodeTakesItsRoomWholeFromTheWordsB
         EXPECT_DOUBLE_EQ(nameLines[k]->rect.left(), 28 + 38.0) << nameLines[k]->text.toStdString();
     EXPECT_GT(Text_Width(nameLines[1]->text, 8, false), nameLines[0]->rect.right() - nameLines[0]->rect.left() - 0.01)
         << "a line under the code as wide as the name's whole box";
-    EXPECT_GT(lines["Letters"].size(), 1);
-    EXPECT_EQ(lines["Letters"].join(QString()), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    EXPECT_EQ(lines["Letters"], QStringList{"ABCDEFGHIJKLMNOPQRSTUVWXYZ"}) << "a run of letters is one word";
+    const PageItem *run = Item(p, "Letters");
+    ASSERT_TRUE(run);
+    EXPECT_GT(run->rect.top(), Item(p, "Next")->rect.top() + 1) << "no room on its line: a line of its own under it";
+    for (const PageItem &it : p.items)
+        if (it.object != "Letters" && !it.text.isEmpty() && std::abs(it.rect.center().y() - run->rect.center().y()) < 6)
+            EXPECT_TRUE(it.rect.right() <= run->rect.left() || it.rect.left() >= run->rect.right() - 0.01
+                        || Text_Width(it.text, it.fontSize, it.bold) + it.rect.left() <= run->rect.left())
+                << "runs into " << it.object.toStdString();
 }
 
 // Columns of a table of lines sized by what the document prints: each as

@@ -1074,7 +1074,7 @@ TEST(Document_Fit, ARegisterPrintsEveryBillNumberWholeOnItsLineAndNoLongerThanWh
 TEST(Document_Fit, TheStatementsStandTheirNeighbouringColumnsTwoDigitsApart)
 {
     Register_Launchers();
-    for (const char *document : {"Ledger", "BCLedger", "DailyBook", "OutstandTemp", "PurchaseDetail", "FORM201C"}) {
+    for (const char *document : {"Ledger", "BCLedger", "DailyBook", "OutstandTemp", "PurchaseDetail", "FORM201C", "BankConU"}) {
         SCOPED_TRACE(document);
         const QStringList faults = Figures_Too_Close(Laid_Out_Numbered(QLatin1String(document)));
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " pairs, the first:\n" << faults.mid(0, 6).join(QLatin1Char('\n')).toStdString();
@@ -1423,6 +1423,255 @@ TEST(Document_Fit, TheStatementsAreNoLongerThanReleaseOnePointSixPointFourPrinte
         if (s.pages > 0)
             EXPECT_LE(layout.pages.size(), s.pages);
         EXPECT_TRUE(smaller.isEmpty()) << smaller.size() << " figures, the first:\n" << smaller.mid(0, 6).join(QLatin1Char('\n')).toStdString();
+    }
+    Reset_Report_Instances();
+}
+
+// ------------------------------------------------------------------------
+// Every key of the report catalogue over one year whose numbers carry their
+// series and letters ("KDL/26-27/0046", "GST/2025-26/00054",
+// "JDH/TMB/A/26"), whose items and accounts are named in one word of 33
+// letters and whose sales account has passed ten crore: no word (a number,
+// a name, a caption's word) is broken inside itself, where the sheet had
+// room for it, and no figure or number is drawn under its size; a ledger's
+// particulars go on under their caption on the lines after the first, and a
+// caption takes one row where the row has room for it. Each key's pages,
+// smallest size and the count of each fault are printed.
+namespace {
+
+const QStringList Year_Numbers = {QStringLiteral("KDL/26-27/0046"), QStringLiteral("GST/2025-26/00054"),
+                                  QStringLiteral("JDH/TMB/A/26")};
+
+QVariant Words_Year_Value(const QString &field, int key, int row)
+{
+    const auto has = [&](const char *pattern) {
+        return field.contains(QRegularExpression(QLatin1String(pattern), QRegularExpression::CaseInsensitiveOption));
+    };
+    // A voucher keeps one number over its lines; a bill, a receipt and a
+    // cheque each their own.
+    if (has("^(trno|tr_no|mtr_no)$"))
+        return Year_Numbers.at(key % Year_Numbers.size());
+    if (has("^(bill_no|billno|rcno|chequeno|cheque_no|chqno|orderno|order_no|ordno|challanno|dcno|refno)$"))
+        return Year_Numbers.at((key + row) % Year_Numbers.size());
+    if (has("name|desc|party|particular|account|narr") && !has("^comp_party$") && (key + row) % 3 == 0)
+        return Long_Word;
+    // The sales account, brought into the period past ten crore.
+    if (has("^balance$|^bankbalance$") && key % 7 == 3)
+        return -100137576.42;
+    return Everyday_Value(field, key, row);
+}
+
+const Made_Data Words_Year{Words_Year_Value, 120, 7, 21, 7, Preset_Everyday_Texts};
+
+const QRegularExpression &Blanks()
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return blanks;
+}
+
+// The words of each caption of a document, by object: a caption wraps only
+// between them.
+QHash<QString, QSet<QString>> Caption_Words(const ReportDef &d)
+{
+    QHash<QString, QSet<QString>> words;
+    const std::function<void(const ReportDef &)> add = [&](const ReportDef &r) {
+        for (const SectionDef &s : r.sections)
+            for (const ObjectDef &o : s.objects)
+                if (o.kind == ObjectDef::Text && !Is_Rule(o.source))
+                    for (const QString &w : o.source.split(Blanks(), Qt::SkipEmptyParts))
+                        words[o.name].insert(w);
+        for (const auto &sub : r.subreports)
+            add(sub->report);
+    };
+    add(d);
+    return words;
+}
+
+// The printed pieces of a word broken inside itself: a piece of a caption
+// that is not one of its words, a piece of one of the year's numbers or of
+// its long name that is not all of it.
+QStringList Words_Split(const Layout &layout, const QHash<QString, QSet<QString>> &captions)
+{
+    QStringList whole = Year_Numbers;
+    whole << Long_Word;
+    QStringList faults;
+    for (int p = 0; p < layout.pages.size(); ++p)
+        for (const PageItem &it : layout.pages[p].items) {
+            const auto caption = captions.constFind(it.object);
+            for (const QString &piece : it.text.split(Blanks(), Qt::SkipEmptyParts)) {
+                if (caption != captions.constEnd()) {
+                    if (!caption->contains(piece))
+                        faults << QStringLiteral("page %1: caption piece \"%2\": %3").arg(p + 1).arg(piece, Describe(it));
+                    continue;
+                }
+                // Short pieces ("ON", "26") read as words of their own.
+                if (whole.contains(piece) || (piece.size() < 4 && !piece.contains(QLatin1Char('/'))))
+                    continue;
+                for (const QString &w : std::as_const(whole))
+                    if (w.contains(piece)) {
+                        faults << QStringLiteral("page %1: \"%2\" of \"%3\": %4").arg(p + 1).arg(piece, w, Describe(it));
+                        break;
+                    }
+            }
+        }
+    return faults;
+}
+
+// The figures and the year's numbers drawn under their object's size.
+QStringList Drawn_Under_Size(const Layout &layout, const Document_Plan &plan, int &smallest)
+{
+    QStringList faults = Figures_Drawn_Smaller(layout, plan, smallest);
+    for (int p = 0; p < layout.pages.size(); ++p)
+        for (const PageItem &it : layout.pages[p].items) {
+            if (!it.text.trimmed().isEmpty())
+                smallest = std::min(smallest, it.fontSize);
+            if (Year_Numbers.contains(it.text.trimmed()) && it.fontSize < plan.objects.value(it.object.toLower()).size)
+                faults << QStringLiteral("page %1: %2").arg(p + 1).arg(Describe(it));
+        }
+    return faults;
+}
+
+// The captions printed on more than one row where the first row had room for
+// the whole caption: up to the next text's letters on its line, two digits
+// clear of them.
+QStringList Captions_Wrapped_With_Room(const Layout &layout, const QHash<QString, QSet<QString>> &captions)
+{
+    QStringList faults;
+    for (int p = 0; p < layout.pages.size(); ++p) {
+        const Page &page = layout.pages[p];
+        // A caption's rows follow each other among the page's texts.
+        QVector<QVector<const PageItem *>> captionRows;
+        for (int k = 0; k < page.items.size(); ++k) {
+            const PageItem &it = page.items[k];
+            if (!captions.contains(it.object) || it.text.trimmed().isEmpty())
+                continue;
+            if (k > 0 && page.items[k - 1].object == it.object && !captionRows.isEmpty()
+                && captionRows.last().last() == &page.items[k - 1])
+                captionRows.last() << &it;
+            else
+                captionRows.append({&it});
+        }
+        for (const QVector<const PageItem *> &lines : std::as_const(captionRows)) {
+            if (lines.size() < 2 || !(lines[0]->align & Qt::AlignLeft) || lines[1]->rect.top() <= lines[0]->rect.top())
+                continue;
+            const PageItem &first = *lines[0];
+            QStringList words;
+            for (const PageItem *line : lines)
+                words << line->text;
+            const double whole = Text_Width(words.join(QLatin1Char(' ')), first.fontSize, first.bold);
+            double room = 1e9;
+            for (const PageItem &other : page.items)
+                if (&other != &first && other.object != first.object && !other.text.trimmed().isEmpty()
+                    && std::abs(other.rect.center().y() - first.rect.center().y()) < first.fontSize * 0.45
+                    && Ink(other).left() > first.rect.left())
+                    room = std::min(room, Ink(other).left() - Text_Width(QStringLiteral("00"), first.fontSize, false) - first.rect.left());
+            if (whole <= room)
+                faults << QStringLiteral("page %1: \"%2\" on %3 rows, %4 wide in %5").arg(p + 1).arg(words.join(QLatin1Char(' '))).arg(lines.size())
+                              .arg(whole, 0, 'f', 1).arg(room, 0, 'f', 1);
+        }
+    }
+    return faults;
+}
+
+// The later lines of a ledger's particulars that do not stand under the
+// "Particulars" caption: the lines of one entry follow each other among the
+// page's texts.
+QStringList Particulars_Indented(const Layout &layout)
+{
+    QStringList faults;
+    for (int p = 0; p < layout.pages.size(); ++p) {
+        const Page &page = layout.pages[p];
+        double caption = -1;
+        for (const PageItem &it : page.items)
+            if (it.object == QLatin1String("HeadText"))
+                caption = it.rect.left();
+        for (int k = 1; caption >= 0 && k < page.items.size(); ++k) {
+            const PageItem &it = page.items[k];
+            if (it.object == QLatin1String("EntryText") && page.items[k - 1].object == it.object && !it.text.isEmpty()
+                && std::abs(it.rect.left() - caption) > 0.5)
+                faults << QStringLiteral("page %1: under %2: %3").arg(p + 1).arg(caption, 0, 'f', 1).arg(Describe(it));
+        }
+    }
+    return faults;
+}
+
+// The document a key prints: the one the catalogue names, else the one its
+// block chooses (a document of the key's own name, or the daily books).
+QString Document_Of(const Catalogue_Entry &e, const QString &key)
+{
+    if (!e.report.isEmpty())
+        return e.report;
+    return Report_Document_Exists(key) ? key : QStringLiteral("DailyBook");
+}
+
+} // namespace
+
+TEST(Document_Fit, EveryKeyOfTheCataloguePrintsEveryWordWholeAndEveryFigureAtItsSize)
+{
+    Register_Launchers();
+    QHash<QString, QString> seen; // document: what it printed, for the keys that share it
+    int keys = 0;
+    for (const Catalogue_Entry &e : Report_Catalogue())
+        for (const QString &key : e.keys) {
+            ++keys;
+            const QString document = Document_Of(e, key);
+            SCOPED_TRACE((key + QStringLiteral(" (") + document + QLatin1Char(')')).toStdString());
+            ASSERT_TRUE(Report_Document_Exists(document));
+            if (seen.contains(document)) {
+                std::cout << key.toStdString() << ": as " << seen.value(document).toStdString() << "\n";
+                continue;
+            }
+            Layout layout;
+            try {
+                layout = Laid_Out_With(document, Words_Year);
+            } catch (const std::exception &ex) {
+                ADD_FAILURE() << "does not lay out: " << ex.what();
+                continue;
+            }
+            const ReportDef &d = Report_Instance(document).definition();
+            const QStringList split = Words_Split(layout, Caption_Words(d));
+            int smallest = 99;
+            const QStringList smaller = Drawn_Under_Size(layout, Plan_Of(d), smallest);
+            const QStringList indented = Particulars_Indented(layout);
+            const QStringList wrapped = Captions_Wrapped_With_Room(layout, Caption_Words(d));
+            const QString line = QStringLiteral("%1: %2 pages, smallest %3 pt, %4 words split, %5 figures under their size, "
+                                                "%6 later lines of particulars indented, %7 captions wrapped with room")
+                                     .arg(document)
+                                     .arg(layout.pages.size())
+                                     .arg(smallest)
+                                     .arg(split.size())
+                                     .arg(smaller.size())
+                                     .arg(indented.size())
+                                     .arg(wrapped.size());
+            seen.insert(document, line);
+            std::cout << key.toStdString() << ": " << line.toStdString() << "\n";
+            EXPECT_TRUE(split.isEmpty()) << split.size() << " words split, the first:\n" << split.mid(0, 6).join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(smaller.isEmpty()) << smaller.size() << " drawn smaller, the first:\n"
+                                           << smaller.mid(0, 6).join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(indented.isEmpty()) << indented.size() << " indented, the first:\n"
+                                            << indented.mid(0, 6).join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(wrapped.isEmpty()) << wrapped.size() << " captions, the first:\n"
+                                           << wrapped.mid(0, 6).join(QLatin1Char('\n')).toStdString();
+        }
+    EXPECT_GT(keys, 60);
+    Reset_Report_Instances();
+}
+
+// The outstanding and ageing prints of a year numbered with series: a bill's
+// whole "GST/2025-26/00012", wider than its column, stands two digits clear
+// of the date beside it, as the columns stand apart.
+TEST(Document_Fit, TheOutstandingPrintsStandALongBillNumberTwoDigitsFromItsDate)
+{
+    Register_Launchers();
+    for (const char *document : {"OutstandTemp", "AgingRpt"}) {
+        SCOPED_TRACE(document);
+        const Layout layout = Laid_Out_With(QLatin1String(document), Series);
+        int numbers = 0;
+        for (const Page &page : layout.pages)
+            numbers += int(page.contains(QStringLiteral("GST/2025-26/00012")));
+        EXPECT_GT(numbers, 0);
+        const QStringList faults = Figures_Too_Close(layout);
+        EXPECT_TRUE(faults.isEmpty()) << faults.size() << " pairs, the first:\n" << faults.mid(0, 6).join(QLatin1Char('\n')).toStdString();
     }
     Reset_Report_Instances();
 }

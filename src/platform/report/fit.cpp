@@ -29,7 +29,7 @@ namespace {
 
 // An object less than half a point lower stands on the same line of its section.
 constexpr double Same_Line = 0.5;
-// How many lines down a figure kept at its size looks for room.
+// How many lines down a word kept at its size looks for room.
 constexpr int Lines_Down = 6;
 // The rule character the documents draw their lines with.
 constexpr char16_t Rule_Char = 0x2500;
@@ -61,11 +61,22 @@ bool Is_Figure(const QString &text)
     return figure.match(text).hasMatch();
 }
 
-// The smallest a text of this size is drawn at to fit its box: two thirds
-// of it, never under six points, which still reads on paper.
-int Smallest_Font(int fontSize)
+// A word: a text without a blank (a figure, a document's number, a code or
+// a name of one word, "JDH/TMB/A/26"), which the page never breaks. A
+// figure held to its unit by no-break spaces is a figure, not a word.
+bool Is_Word(const QString &text)
 {
-    return std::min(fontSize, std::max(6, fontSize * 2 / 3));
+    const QString t = text.trimmed();
+    return !t.isEmpty() && !t.contains(QLatin1Char(' ')) && !t.contains(No_Break);
+}
+
+// The width of a text's widest word.
+double Longest_Word(const QString &text, int fontSize, bool bold)
+{
+    double longest = 0;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        longest = std::max(longest, Text_Width(word, fontSize, bold));
+    return longest;
 }
 
 // How far down a text's letters reach in its box: the body of the letters,
@@ -112,13 +123,11 @@ void Widen_To(PageItem &it, double width)
         it.rect.setRight(it.rect.left() + width);
 }
 
-enum class Break_At { Blanks, Separators, Letters };
+enum class Break_At { Blanks, Letters };
 
 // The text in lines no wider than width where it can be: broken at its
-// blanks; with Separators a word wider than that also after its "/" and "-"
-// (a bill number "SB/114/5368", a code "DR-0038"); with Letters a piece still
-// wider between any two of its letters. A line may stay wider than width
-// where no allowed break makes it narrower.
+// blanks; with Letters a word still wider between any two of its letters.
+// A line may stay wider than width where no allowed break makes it narrower.
 QStringList Break_Text(const QString &text, double width, int fontSize, bool bold, Break_At how, double later = -1)
 {
     // The lines after the first may be wider (later); a word is broken by
@@ -134,39 +143,19 @@ QStringList Break_Text(const QString &text, double width, int fontSize, bool bol
     QVector<Piece> pieces;
     for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         QStringList parts;
-        if (how != Break_At::Blanks && Text_Width(word, fontSize, bold) > width) {
-            QString part;
+        if (how == Break_At::Letters && Text_Width(word, fontSize, bold) > width) {
+            QString run;
             for (QChar c : word) {
-                part += c;
-                if (c == QLatin1Char('/') || c == QLatin1Char('-')) {
-                    parts << part;
-                    part.clear();
+                if (!run.isEmpty() && Text_Width(run + c, fontSize, bold) > width) {
+                    parts << run;
+                    run.clear();
                 }
+                run += c;
             }
-            if (!part.isEmpty())
-                parts << part;
+            if (!run.isEmpty())
+                parts << run;
         } else {
             parts << word;
-        }
-        if (how == Break_At::Letters) {
-            QStringList letters;
-            for (const QString &part : std::as_const(parts)) {
-                if (Text_Width(part, fontSize, bold) <= width) {
-                    letters << part;
-                    continue;
-                }
-                QString run;
-                for (QChar c : part) {
-                    if (!run.isEmpty() && Text_Width(run + c, fontSize, bold) > width) {
-                        letters << run;
-                        run.clear();
-                    }
-                    run += c;
-                }
-                if (!run.isEmpty())
-                    letters << run;
-            }
-            parts = letters;
         }
         for (int k = 0; k < parts.size(); ++k)
             pieces.append({parts.at(k), k == 0 && !pieces.isEmpty()});
@@ -174,6 +163,12 @@ QStringList Break_Text(const QString &text, double width, int fontSize, bool bol
     QStringList lines;
     QString line;
     for (const Piece &p : std::as_const(pieces)) {
+        // A first word that only the later lines hold leaves the first empty.
+        if (lines.isEmpty() && line.isEmpty() && later > first && Text_Width(p.text, fontSize, bold) > first) {
+            lines << QString();
+            line = p.text;
+            continue;
+        }
         const QString longer = line.isEmpty() ? p.text : line + (p.afterBlank ? QStringLiteral(" ") : QString()) + p.text;
         if (!line.isEmpty() && Text_Width(longer, fontSize, bold) > (lines.isEmpty() ? first : later)) {
             lines << line;
@@ -220,18 +215,19 @@ bool Letters_Blocked(const QVector<PageItem> &items, const QVarLengthArray<doubl
 } // namespace
 
 // Fits every text of a section that is wider than its box, so that the page
-// never cuts one. A rule is drawn as long as its box. Any other text first
-// grows its box into the room free beside it on the line (a figure into the
-// blank part of a neighbouring box, a name or caption only where no other
-// box stands). Then a word text wraps at its own size onto further lines,
-// which push down what lies below it (see Break_Text) and go past the
-// letters of another text that grew into their place; a figure is drawn
-// smaller, down to the smallest size, else on a line of its own under its
-// line, else at the smallest size as wide as it needs: a figure loses no
-// digit. With figuresWhole a figure keeps its size and looks for its line
-// further down. minX and maxX bound the room: the page within its margins.
+// never cuts one. A rule is drawn as long as its box. A word (a figure, a
+// document's number, a one-word name) first grows its box into the room its
+// neighbours' letters leave free on its line, then takes room from the words
+// beside it (which wrap in what is left), then the first line under its own
+// with room, at its own size: it loses no letter and is never drawn
+// smaller. A text of several words grows into the room no other box takes,
+// else wraps at its own size between its words onto further lines, which
+// push down what lies below it and go past the letters of another text that
+// grew into their place; a word of it too wide for its box takes room from
+// the neighbours' letters, or its text the first line under with room.
+// minX and maxX bound the room: the page within its margins.
 void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVector<Text_Growth> &grown, double minX, double maxX,
-               double gap, bool figuresWhole)
+               double gap)
 {
     // A text is measured only where its width decides something: whether it
     // fits its box (not where it plainly does), and where a figure beside it
@@ -264,47 +260,66 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
             widths[i] = Text_Width(it.text, it.fontSize, it.bold);
             continue;
         }
-        // A document's number is kept whole as a figure is: it finds its
-        // room as one, and is never drawn smaller.
-        const bool number = it.number;
+        // A word (a text without a blank: a figure, a document's number, a
+        // one-word name) is kept whole at its size: it finds its room as a
+        // number does, and is never broken nor drawn smaller.
+        const bool number = it.number || Is_Word(it.text);
         const bool figure = number || Is_Figure(it.text);
-        // The room beside the text on its line: from the nearest texts
-        // either side (their letters for a figure, their boxes for words).
-        const auto roomFor = [&](const PageItem &at) {
+        // The room across the line of `at` between its nearest texts either
+        // side (their letters, or their boxes). With pushing, the texts of
+        // the section's lower lines do not count: they move down by as much
+        // as the text does.
+        const auto spanOf = [&](const PageItem &at, bool letters, bool pushing = false) {
             double lo = minX, hi = maxX;
             for (int j = 0; j < items.size(); ++j) {
                 const PageItem &other = items[j];
-                if (j == i || other.text.trimmed().isEmpty() || !Share_A_Line(at, other))
+                if (j == i || other.text.trimmed().isEmpty() || !Share_A_Line(at, other)
+                    || (pushing && tops[j] > tops[i] + Same_Line))
                     continue;
-                const QPair<double, double> across = figure ? Letters_Of(other, widthOf(j))
-                                                            : QPair<double, double>{other.rect.left(), other.rect.right()};
+                const QPair<double, double> across = letters ? Letters_Of(other, widthOf(j))
+                                                             : QPair<double, double>{other.rect.left(), other.rect.right()};
                 if ((across.first + across.second) / 2 < at.rect.center().x())
                     lo = std::max(lo, across.second + gap);
                 else
                     hi = std::min(hi, across.first - gap);
             }
+            return QPair<double, double>{lo, hi};
+        };
+        // The room beside the text on its line: from the nearest texts
+        // either side (their letters for a word, their boxes for words that
+        // wrap, which keep out of their neighbours' columns).
+        const auto roomBeside = [&](const PageItem &at, bool letters) {
+            const auto [lo, hi] = spanOf(at, letters);
+            // A word whose own edge stands among a neighbour's letters has
+            // no room there.
+            if (letters && ((at.align & Qt::AlignRight) ? hi < at.rect.right() - 0.01
+                                                         : !(at.align & Qt::AlignHCenter) && lo > at.rect.left() + 0.01))
+                return 0.0;
             if (at.align & Qt::AlignRight)
                 return at.rect.right() - std::min(at.rect.left(), lo);
             if (at.align & Qt::AlignHCenter)
                 return 2 * std::max(at.rect.width() / 2, std::min(at.rect.center().x() - lo, hi - at.rect.center().x()));
             return std::max(at.rect.right(), hi) - at.rect.left();
         };
+        const auto roomFor = [&](const PageItem &at) { return roomBeside(at, figure); };
         double room = roomFor(it);
         if (widths[i] <= room) {
             Widen_To(it, widths[i]);
             continue;
         }
-        const auto wrapWords = [&] {
-            // Words wrap at their own size, never smaller: at their blanks,
-            // a word wider than the line after its "/" and "-" too, and a
-            // piece that no line holds at the line's edge, every letter of
-            // it printed.
+        const auto wrapWords = [&](Break_At how) {
+            // Words wrap at their own size, never smaller, at their blanks;
+            // a word wider than the whole line breaks at the line's edge,
+            // every letter of it printed.
             const int size = it.fontSize;
             QStringList lines;
             // Words that gave their first line's room to a number beside
-            // them take their own box back on the lines under it.
-            const QRectF later = it.laterLines;
-            const bool wider = !later.isNull() && later.width() > room;
+            // them take their own box back on the lines under it, with the
+            // room their first line has beyond it.
+            QRectF later = it.laterLines;
+            if (!later.isNull() && !(it.align & (Qt::AlignRight | Qt::AlignHCenter)))
+                later.setRight(std::max(later.right(), it.rect.left() + room));
+            const bool wider = !later.isNull();
             const auto tryLines = [&](Break_At how, bool laterWider) {
                 const double rest = laterWider ? later.width() : room;
                 lines = Break_Text(it.text, room, size, it.bold, how, rest);
@@ -313,9 +328,7 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
                         return false;
                 return true;
             };
-            const bool fits = (wider && (tryLines(Break_At::Blanks, true) || tryLines(Break_At::Separators, true)))
-                || tryLines(Break_At::Blanks, false) || tryLines(Break_At::Separators, false) || tryLines(Break_At::Letters, false);
-            // Lines that fit the first line's room fit the wider box too.
+            const bool fits = (wider && tryLines(how, true)) || tryLines(how, false);
             const bool laterBox = wider && fits && lines.size() > 1;
             const double step = it.rect.height();
             const double at = tops[i];
@@ -361,7 +374,30 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
                 ownLinesDown(i, (wrapped.size() - 1) * step + shift);
         };
         if (!figure) {
-            wrapWords();
+            // A caption or a name wraps between its words. Its longest word,
+            // wider than its box leaves, takes room from the columns beside
+            // it that have room on its line, else its text takes the first
+            // line under it that has; only a word wider than the whole line
+            // is cut.
+            const double longest = Longest_Word(it.text, it.fontSize, it.bold);
+            if (longest > std::max(room, it.laterLines.width()) + 0.01) {
+                if (longest <= roomBeside(it, true) + 0.01) {
+                    room = longest;
+                } else if (longest <= maxX - minX) {
+                    for (int down = 1; down <= Lines_Down; ++down) {
+                        PageItem lower = it;
+                        lower.rect.translate(0, down * it.rect.height());
+                        if (longest > roomBeside(lower, true) + 0.01)
+                            continue;
+                        grown.append({tops[i], down * it.rect.height(), it.object});
+                        ownLinesDown(i, down * it.rect.height());
+                        it = lower;
+                        room = std::max(roomBeside(lower, false), longest);
+                        break;
+                    }
+                }
+            }
+            wrapWords(longest > std::max(room, it.laterLines.width()) + 0.01 ? Break_At::Letters : Break_At::Blanks);
             continue;
         }
         // A number with no room on its line takes it from the words beside
@@ -385,13 +421,22 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
                                           : other.rect.left() < items[nearest].rect.left())))
                         nearest = j;
                 }
-                if (nearest <= i || Is_Figure(items[nearest].text) || items[nearest].number || Is_Rule(items[nearest].text))
+                if (nearest < 0 || Is_Rule(items[nearest].text))
                     continue;
                 PageItem &words = items[nearest];
+                // A word beside it gives the part of its box its letters
+                // leave free, once it fits its box; words not fitted yet give
+                // what they can wrap out of, their longest word kept.
+                const bool word = Is_Word(words.text) || Is_Figure(words.text) || words.number;
+                if (word ? widthOf(nearest) > words.rect.width() + 0.01 : nearest <= i)
+                    continue;
                 double longest = 0;
-                for (const QString &word : words.text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                    longest = std::max(longest, Text_Width(word, words.fontSize, words.bold));
-                longest = std::min(longest, words.rect.width() / 2);
+                if (!word) {
+                    for (const QString &piece : words.text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                        longest = std::max(longest, Text_Width(piece, words.fontSize, words.bold));
+                    longest = std::min(longest, words.rect.width() / 2);
+                }
+                const QPair<double, double> lettersBeside = Letters_Of(words, widthOf(nearest));
                 // Taken on the side it does not grow to, the number moves
                 // over: it ends where its room on its own side ends.
                 const QRectF before = it.rect;
@@ -405,11 +450,11 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
                 }
                 const double edge = leftwards ? box.right() - widths[i] - gap : box.left() + widths[i] + gap;
                 const double kept = leftwards ? edge - words.rect.left() : words.rect.right() - edge;
-                if (kept < longest)
+                if (word ? (leftwards ? edge < lettersBeside.second - 0.01 : edge > lettersBeside.first + 0.01) : kept < longest)
                     continue;
                 const QRectF wordsBefore = words.rect;
                 const QRectF laterBefore = words.laterLines;
-                if (words.laterLines.isNull())
+                if (words.laterLines.isNull() && !word)
                     words.laterLines = words.rect;
                 if (leftwards)
                     words.rect.setRight(std::min(words.rect.right(), edge));
@@ -430,25 +475,48 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
             if (widths[i] <= room + 0.01 && widths[i] <= it.rect.width() + 0.01)
                 continue;
         }
-        bool fitted = false;
-        for (int size = it.fontSize - 1; !number && !figuresWhole && size >= Smallest_Font(it.fontSize) && !fitted; --size) {
-            const double w = Text_Width(it.text, size, it.bold);
-            if (w <= room) {
-                it.fontSize = size;
-                widths[i] = w;
-                Widen_To(it, w);
-                fitted = true;
-            }
-        }
-        if (fitted)
-            continue;
-        // A figure with no room on its line at any size takes a line of its
-        // own under it, at its own size, pushing what is below down; one
-        // kept at its size takes the first line under it with room (a
-        // neighbour's total may have gone down a line before it).
-        if (figure) {
+        // A word of a name or a number (not a figure, whose place is its
+        // column) with no room beside its box stands where its neighbours'
+        // letters leave it room on its line, as near its box as it can, else
+        // so on the first line under it with room.
+        const auto placeOn = [&](PageItem &at, bool pushing) {
+            const auto [lo, hi] = spanOf(at, true, pushing);
+            const double w = widths[i];
+            if (hi - lo < w - 0.01)
+                return false;
+            const double wanted = (at.align & Qt::AlignRight)      ? at.rect.right() - w
+                                : (at.align & Qt::AlignHCenter) ? at.rect.center().x() - w / 2
+                                                                : at.rect.left();
+            at.rect.setLeft(std::clamp(wanted, lo, hi - w));
+            at.rect.setWidth(w);
+            return true;
+        };
+        if (!Is_Figure(it.text) && widths[i] <= maxX - minX) {
+            if (placeOn(it, false))
+                continue;
+            // The lines under it as they stand, then with what lies below
+            // it pushed down: a line of its own.
             bool placed = false;
-            for (int down = 1; down <= (figuresWhole ? Lines_Down : 1) && !placed; ++down) {
+            for (const bool pushing : {false, true})
+                for (int down = 1; down <= Lines_Down && !placed; ++down) {
+                    PageItem lower = it;
+                    lower.rect.translate(0, down * it.rect.height());
+                    if (!placeOn(lower, pushing))
+                        continue;
+                    grown.append({tops[i], down * it.rect.height(), it.object});
+                    ownLinesDown(i, down * it.rect.height());
+                    it = lower;
+                    placed = true;
+                }
+            if (placed)
+                continue;
+        }
+        // A word with no room on its line takes the first line under it
+        // with room, at its own size, pushing what is below down (a
+        // neighbour's total may have gone down a line before it).
+        if (figure && widths[i] <= maxX - minX) {
+            bool placed = false;
+            for (int down = 1; down <= Lines_Down && !placed; ++down) {
                 PageItem lower = it;
                 lower.rect.translate(0, down * it.rect.height());
                 if (widths[i] > roomFor(lower))
@@ -466,14 +534,17 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
         // unit go under it, as words wrap.
         if (it.text.contains(No_Break)) {
             it.text.replace(No_Break, QLatin1Char(' '));
-            wrapWords();
+            wrapWords(Break_At::Blanks);
             continue;
         }
-        // Nowhere whole at its size: a figure at the smallest (or kept at
-        // its size), a number at its own size, as wide as it needs.
-        if (!number && !figuresWhole)
-            it.fontSize = Smallest_Font(it.fontSize);
-        widths[i] = Text_Width(it.text, it.fontSize, it.bold);
+        // A word wider than the whole line is cut at the edge of the room
+        // it has, every letter of it printed, as is one that found no line
+        // with room at its size; a declared number stands as wide as it
+        // needs.
+        if (!it.number) {
+            wrapWords(Break_At::Letters);
+            continue;
+        }
         Widen_To(it, widths[i]);
     }
 }

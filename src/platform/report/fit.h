@@ -1,7 +1,7 @@
 #pragma once
 // Fitting a section's texts into their boxes: a text wider than its box
-// grows into the room beside it, wraps or is drawn smaller, so that the page
-// never cuts one.
+// grows into the room beside it, takes a line under it or wraps between its
+// words, so that the page never cuts one, breaks a word or draws it smaller.
 
 #include "platform/report/report.h"
 
@@ -35,10 +35,13 @@ struct Text_Growth {
 // wrapped down and by how much. A line that grows as it is fitted moves its
 // own text's later lines down with it, and no other text's. minX and maxX
 // bound the room: the page within its margins; gap is the least room left
-// between two texts side by side. With figuresWhole a figure is never drawn
-// smaller: one with no room on its line takes the first line under it that
-// has room.
+// between two texts side by side. One rule holds for every text: a word (a
+// run of characters without a blank, its slashes, hyphens and dots inside
+// it) is never broken nor drawn smaller; too wide for its box it takes room
+// from the texts beside it that leave some on its line, else the first
+// line under it that has room; only a word wider than the whole line is
+// cut. Texts of several words wrap between them.
 void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVector<Text_Growth> &grown, double minX, double maxX,
-               double gap = 2, bool figuresWhole = false);
+               double gap = 2);
 
 } // namespace report

@@ -185,7 +185,6 @@ void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Inde
             s.objects.detach();
     if (m_def.textGap > 0)
         m_textGap = m_def.textGap;
-    m_figuresWhole = std::any_of(m_def.columnSets.begin(), m_def.columnSets.end(), [](const ColumnsDef &c) { return c.reachBeside; });
     const int n = m_def.tables.size();
     m_columns.resize(n);
     m_linkIndex.resize(n);
@@ -1484,8 +1483,7 @@ Block Runner::section(const SectionDef &s)
         tops << o.y;
     }
     // Texts wider than their boxes are fitted once all of the section's are known.
-    Fit_Texts(b.items, tops, grown, -m_x, m_pager.layout.pageSize.width() - 2 * m_pager.left - m_x, m_textGap,
-              m_figuresWhole);
+    Fit_Texts(b.items, tops, grown, -m_x, m_pager.layout.pageSize.width() - 2 * m_pager.left - m_x, m_textGap);
     if (held)
         for (PageItem &it : b.items)
             it.text.replace(No_Break, QLatin1Char(' '));

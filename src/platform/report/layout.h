@@ -193,8 +193,6 @@ private:
     void sizeColumns();
     // The least room between two texts side by side.
     double m_textGap = 2;
-    // Every figure prints at its size (ColumnsDef::reachBeside).
-    bool m_figuresWhole = false;
     // The last line is held with the report's footer (ReportDef::footerWithLastLine).
     bool m_footerHeld = false;
     void emitSections(SectionKind kind, int group = 0);

@@ -102,6 +102,13 @@ QString Register_Parties_Sql(const QString &owner)
 struct Bill_Column {
     double x, width;
 };
+// A number wider than its column (a bill's "GST/2025-26/00012") stands as
+// far from the date beside it as the columns stand apart.
+double Two_Digits()
+{
+    return Text_Width(QStringLiteral("00"), 9, false);
+}
+
 constexpr Bill_Column Bill_Number{0, 72}, Bill_Date{83.5, 52}, Bill_Amount{147, 66}, Settled_By{224.5, 62}, Settled_On{298, 52},
     Settled_Amount{361.5, 62}, Bill_Pending{435, 65}, Bill_Days{511.5, 27.5};
 
@@ -111,6 +118,7 @@ std::shared_ptr<SubreportDef> Advances_Subreport(const QString &owner)
 {
     auto sub = std::make_shared<SubreportDef>();
     ReportDef &d = sub->report;
+    d.textGap = Two_Digits();
     d.name = QStringLiteral("AdvPay");
     d.tables = {Table(QStringLiteral("AdvPay"), Advances_Sql(owner))};
     d.formulas = {{QStringLiteral("Unadjusted"), QStringLiteral("Sum({AdvPay.unadjusted})")}};
@@ -145,6 +153,7 @@ std::shared_ptr<SubreportDef> Bills_Subreport(const QString &owner, bool pending
 {
     auto sub = std::make_shared<SubreportDef>();
     ReportDef &d = sub->report;
+    d.textGap = Two_Digits();
     d.name = QStringLiteral("Bills");
     d.tables = {Table(QStringLiteral("Bills"), Bills_Sql(owner, pendingOnly))};
     d.formulas = {{QStringLiteral("Received"), QStringLiteral("Sum({Bills.received})")}};
@@ -213,6 +222,7 @@ ReportDef Summary_Document()
 {
     const QString owner = Workstation_Key();
     ReportDef d;
+    d.textGap = Two_Digits();
     d.name = QStringLiteral("OutStandSum");
     d.tables = {Table(QStringLiteral("Ledger"),
                       Outstanding_Bills_Query(owner) + QStringLiteral(" union all select party, comp_auto, autotrno, null, null, 0, 0, 0, 0, 1, "
@@ -309,6 +319,7 @@ ReportDef Register_Document()
 {
     const QString owner = Workstation_Key();
     ReportDef d;
+    d.textGap = Two_Digits();
     d.name = QStringLiteral("OutstandTemp");
     d.tables = {Table(QStringLiteral("Master")), Table(QStringLiteral("Ledger"), QString(), QStringLiteral("party"), QStringLiteral("autotrno")),
                 Table(QStringLiteral("MyComp")), Table(QStringLiteral("Parties"))};
@@ -341,6 +352,7 @@ ReportDef Monthly_Document()
 {
     const QString owner = Workstation_Key();
     ReportDef d;
+    d.textGap = Two_Digits();
     d.name = QStringLiteral("OutStandMonSum");
     d.tables = {Table(QStringLiteral("Master")), Table(QStringLiteral("Ledger"), QString(), QStringLiteral("party"), QStringLiteral("autotrno")),
                 Table(QStringLiteral("MyComp")), Table(QStringLiteral("master_1"))};
@@ -405,6 +417,7 @@ ReportDef Letter_Document()
 {
     const QString owner = Workstation_Key();
     ReportDef d;
+    d.textGap = Two_Digits();
     d.name = QStringLiteral("OutStandPend");
     d.tables = {Table(QStringLiteral("Master")), Table(QStringLiteral("Ledger"), QString(), QStringLiteral("party"), QStringLiteral("autotrno")),
                 Table(QStringLiteral("MyComp")), Table(QStringLiteral("PendLetter"))};
@@ -446,6 +459,7 @@ ReportDef Letter_Document()
 ReportDef Aging_Document()
 {
     ReportDef d;
+    d.textGap = Two_Digits();
     d.name = QStringLiteral("AgingRpt");
     d.orientation = QPageLayout::Landscape;
     d.tables = {Table(QStringLiteral("Ledger"), Outstanding_Bills_Query(Workstation_Key()) + QStringLiteral(" order by party, bill_date, autotrno, ID")),
@@ -508,7 +522,8 @@ ReportDef Aging_Document()
          << Text(QStringLiteral("BillNoHead"), QStringLiteral("Bill No"), 60, 84, 60, 9, Qt::AlignLeft, true)
          << Text(QStringLiteral("BillDateHead"), QStringLiteral("Date / Days"), 124, 84, 92, 9, Qt::AlignLeft, true)
          << Text(QStringLiteral("HeadPending"), QStringLiteral("Pending"), 220, 84, 76, 9, Qt::AlignRight, true);
-    QVector<ObjectDef> line = {Whole_Number(Field(QStringLiteral("BillNo"), QStringLiteral("Ledger.bill_no"), 60, 1, 62)),
+    // The bill's number two digits clear of its date.
+    QVector<ObjectDef> line = {Whole_Number(Field(QStringLiteral("BillNo"), QStringLiteral("Ledger.bill_no"), 60, 1, 124 - 60 - Two_Digits())),
                                Field(QStringLiteral("BillDate"), QStringLiteral("Ledger.bill_date"), 124, 1, 60),
                                Field(QStringLiteral("Age"), QStringLiteral("Ledger.age"), 186, 1, 30, Qt::AlignRight),
                                Amount(Field(QStringLiteral("Pending"), QStringLiteral("Ledger.pending"), 220, 1, 76))};
