@@ -16,7 +16,10 @@
 // Each round runs both builds in processes of their own, by turns, each
 // viewing every listing once to warm the server and once timed; at the end
 // the median and range of each build's figures and of their ratio.
-// BENCH_ONLY=bank (or general, outstanding) times that listing alone. Uses the
+// BENCH_ONLY=bank (or general, outstanding) times that listing alone. The
+// outstanding is also timed in its two parts after its view (the build of
+// its first parties; its binding and first page), to tell where a
+// difference lies. Uses the
 // test server (VELMORA_DB_PORT); run it offscreen (QT_QPA_PLATFORM).
 #include "core/session.h"
 #include "core/settings.h"
@@ -31,9 +34,13 @@
 #include "support/chooseryear.h"
 #include "support/testdb.h"
 #include "viewer/RepForm.h"
+#include "viewer/catalogue.h"
+#include "viewer/instances.h"
+#include "viewer/request.h"
 #include "viewer/reportviewer.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -50,6 +57,39 @@ const char *const General_Ledger = "general ledger of every account, View to its
 const char *const Bank_List = "bank reconciliation list, uncleared, View to its first page painted";
 const char *const Outstanding = "outstanding of all debtors, View to its first page painted";
 const char *const Target = "no later than release 1.6.5: at most 1.0 x its time";
+// Where the outstanding's wait goes, taken apart after its view: the
+// build of its first parties, then its binding with its reads and its
+// first page laid out.
+const char *const Outstanding_Build = "  outstanding of all debtors, the build of its first parties";
+const char *const Outstanding_Page = "  outstanding of all debtors, its binding and first page laid out";
+
+// The outstanding's two parts, as its window's View does them.
+void Outstanding_Parts(int documents)
+{
+    Outstanding_Options all;
+    all.partyKind = QStringLiteral("R");
+    all.asOn = QDate(2020, 3, 31);
+    test::Build_Figures build = test::Measure_Build(Year_Conn, [&] {
+        Build_For_Outstanding_Report(Year_Conn, QStringLiteral("OutStandTemp"), all, Outstanding_Context::From_Session());
+    });
+    Report_Instance(QStringLiteral("OutstandTemp")).setFormulaText(20, Formula_Text(Branch_Str));
+    Report_Instance(QStringLiteral("OutstandTemp")).setFormulaText(21, As_On_Formula(all.asOn));
+    Outstanding_Req.reptype = QStringLiteral("Selected");
+    Outstanding_Req.asOn = all.asOn;
+    Report_Key = QStringLiteral("OutStandTemp");
+    test::Build_Figures page = test::Measure_Build(Year_Conn, [&] {
+        report::Report *rep = Bind_Report(QStringLiteral("OutStandTemp"));
+        report::Pagination layout(*rep);
+        layout.layOutTo(1);
+    });
+    build.rows = page.rows = QStringLiteral("%1 documents").arg(documents);
+    for (const auto &[name, f] : {std::pair{Outstanding_Build, build}, std::pair{Outstanding_Page, page}}) {
+        if (test::Paired_Side())
+            test::Print_Side(name, f);
+        else
+            std::printf("%s at %d documents: %s\n", name, documents, qPrintable(test::Describe(f)));
+    }
+}
 
 // Notes when a report viewer first paints a page of its document.
 class First_Paint : public QObject {
@@ -227,6 +267,10 @@ int main(int argc, char **argv)
                     std::printf("%s at %d documents: %s (target %s; beside a release: BENCH_PAIR)\n", l.name, documents,
                                 qPrintable(test::Describe(f)), Target);
                 test::Settle_Server(Server_Conn);
+                if (QLatin1String(l.name) == QLatin1String(Outstanding)) {
+                    Outstanding_Parts(documents);
+                    test::Settle_Server(Server_Conn);
+                }
             }
         }
     } catch (const db::DbError &e) {
