@@ -5,6 +5,7 @@
 
 #include "reports/ledger/ledgerreports.h"
 #include "viewer/RepForm.h"
+#include "viewer/catalogue.h"
 #include "viewer/instances.h"
 #include "viewer/request.h"
 
@@ -185,6 +186,41 @@ TEST_F(BankRecon, EveryLaterPageOfTheUnclearedListNamesItsBankAndTheBalanceBroug
         report::Write_Pdf(l, QDir(out).filePath("bank-reconciliation.pdf"));
     EXPECT_TRUE(l.pages[0].texts("BankContinued").isEmpty());
     EXPECT_TRUE(l.pages[0].texts("ForwardBalance").isEmpty());
+}
+
+// The list's figure columns are sized from the entries it prints, in the
+// one read that brings them: the reach the grouped pass over the
+// temporary ledger gives for the same banks (one of crores, one whose
+// credits pass its debits, one without entries), and the binding sends no
+// statement beyond the reads of its tables.
+TEST_F(BankRecon, TheListSizesItsColumnsFromTheEntriesOfItsOneRead)
+{
+    Receipt("18A0000001", 1, QDate(2018, 6, 10), 123456789.5, 0, QDate());
+    Receipt("18A0000002", 1, QDate(2018, 6, 11), 40, 0, QDate());
+    Receipt("18A0000003", 2, QDate(2018, 6, 12), 75000, 0, QDate());
+    Payment("18B0000004", 2, 4, QDate(2018, 6, 20), 99000.25, 0, QDate(), 0, QDate());
+    Payment("18B0000005", 2, 4, QDate(2018, 6, 21), 1500, 0, QDate(), 0, QDate());
+    Build(From, To, Ledger_Window_Options(), "Bank ReconU");
+    const QString owner = Workstation_Key();
+
+    const Ledger_Reach grouped = Read_Ledger_Reach(Common_Conn, owner);
+    const Ledger_Reach read = Bank_List_Entries_Reach(*Common_Conn.executePacked(Bank_List_Entries_Sql(owner)));
+    EXPECT_DOUBLE_EQ(read.line, grouped.line);
+    EXPECT_DOUBLE_EQ(read.total, grouped.total);
+    EXPECT_DOUBLE_EQ(read.balance, grouped.balance);
+    EXPECT_EQ(read.number, grouped.number);
+    // The figures of these banks, not a firm's everyday ones.
+    EXPECT_DOUBLE_EQ(read.line, 123456789.5);
+    EXPECT_DOUBLE_EQ(read.total, 123456829.5);
+    EXPECT_DOUBLE_EQ(read.balance, 10000 + 123456829.5);
+
+    Register_Ledger_Reports();
+    Reset_Report_Instances();
+    const auto selects = [] { return Common_Conn.execute("SHOW SESSION STATUS LIKE 'Com_select'").value(1).toLongLong(); };
+    const qint64 before = selects();
+    ASSERT_NE(Bind_Report(QStringLiteral("Bank ReconU")), nullptr);
+    // The banks, the temporary ledger, the company and the entries.
+    EXPECT_EQ(selects() - before, 4);
 }
 
 TEST_F(BankRecon, OpeningChequesBetweenTwoMarkedBanksAreJudgedSideBySide)

@@ -1198,6 +1198,17 @@ QVariant Long_Word_Value(const QString &field, int key, int row)
 
 const Made_Data Long_Names{Long_Word_Value, 240, 7, 21, 7, Preset_Everyday_Texts};
 
+// A firm that numbers its bills plainly, 41 to 100: every number narrower
+// than its column's caption "Bill No".
+QVariant Short_Number_Value(const QString &field, int key, int row)
+{
+    if (field.contains(QRegularExpression(QStringLiteral("^(bill_no|billno)$"), QRegularExpression::CaseInsensitiveOption)))
+        return QString::number(41 + row % 60);
+    return Everyday_Value(field, key, row);
+}
+
+const Made_Data Short_Numbers{Short_Number_Value, 240, 7, 21, 7, Preset_Everyday_Texts};
+
 // The reach of a ledger's rows, as its binding reads it from the
 // temporary ledger (Ledger_Reach_Sql) before laying the rows out.
 Ledger_Reach Reach_Of(const Rows &rows)
@@ -1227,6 +1238,21 @@ Ledger_Reach Reach_Of(const Rows &rows)
         reach.balance = std::max(reach.balance, a[0] + std::max(a[1], a[2]));
     }
     return reach;
+}
+
+// The sale and purchase lines as the report window groups them, by item
+// or by party (Grouped_Lists), laid out with made's rows.
+Layout Laid_Out_Grouped(const QString &groupName, const Made_Data &made)
+{
+    Reset_Report_Instances();
+    for (const Grouped_List &list : Grouped_Lists())
+        if (list.name == groupName) {
+            Report &rep = Report_Instance(list.document);
+            Bind_Grouped_Rows(rep, made, list);
+            return rep.run();
+        }
+    ADD_FAILURE() << "no grouped list " << groupName.toStdString();
+    return Layout();
 }
 
 Layout Laid_Out_With(const QString &document, const Made_Data &made)
@@ -1388,6 +1414,7 @@ TEST(Document_Fit, TheStatementsAreNoLongerThanReleaseOnePointSixPointFourPrinte
         const char *data;
         const Made_Data &made;
         int pages;
+        const char *groupedBy = nullptr; // the lines' list by item or by party (Grouped_Lists)
     } statements[] = {{"Ledger", "numbered", Numbered, 9},         {"Ledger", "everyday", Everyday, 12},
                       {"Ledger", "series", Series, 14},            {"Ledger", "firm's limits", Firm_Limit, 0},
                       {"BCLedger", "numbered", Numbered, 8},       {"BCLedger", "everyday", Everyday, 11},
@@ -1400,15 +1427,22 @@ TEST(Document_Fit, TheStatementsAreNoLongerThanReleaseOnePointSixPointFourPrinte
                       {"Ledger", "firm's limits, everyday numbers", Firm_Limit_Plain_Numbers, 0},
                       {"PurchaseDetail", "firm's limits, everyday numbers", Firm_Limit_Plain_Numbers, 25},
                       {"PurchaseDetail", "numbered", Numbered, 11},
-                      {"PurchaseDetail", "everyday", Everyday, 0}, {"SaleDetail", "numbered", Numbered, 11},
+                      {"PurchaseDetail", "everyday", Everyday, 14}, {"SaleDetail", "numbered", Numbered, 11},
                       {"ItemStkSummVal", "numbered", Numbered, 4}, {"ItemStkSummVal", "everyday", Everyday, 4},
                       {"ItemStkSummVal", "firm's limits", Firm_Limit, 6},
                       {"PurchaseDetail", "series", Series, 14},    {"SaleDetail", "series", Series, 14},
                       {"PurchaseDetail", "firm's limits", Firm_Limit, 25}, {"SaleDetail", "firm's limits", Firm_Limit, 25},
-                      {"ItemStkSumm", "numbered", Numbered, 2}};
+                      {"ItemStkSumm", "numbered", Numbered, 2},
+                      {"ItemDetail", "everyday, by item", Everyday, 21, "GroupItemName"},
+                      {"ItemDetail", "everyday, by party", Everyday, 26, "GroupPartyName"},
+                      {"ItemDetail", "numbered plainly, by item", Short_Numbers, 21, "GroupItemName"},
+                      {"ItemDetail", "numbered plainly, by party", Short_Numbers, 26, "GroupPartyName"},
+                      {"PurchaseRegister", "numbered plainly", Short_Numbers, 4},
+                      {"PurchaseDetail", "numbered plainly", Short_Numbers, 14},
+                      {"SaleDetail", "numbered plainly", Short_Numbers, 14}};
     for (const auto &s : statements) {
         SCOPED_TRACE(std::string(s.document) + ", " + s.data);
-        const Layout layout = Laid_Out_With(QLatin1String(s.document), s.made);
+        const Layout layout = s.groupedBy ? Laid_Out_Grouped(QLatin1String(s.groupedBy), s.made) : Laid_Out_With(QLatin1String(s.document), s.made);
         const Document_Plan plan = Plan_Of(Report_Instance(QLatin1String(s.document)).definition());
         int smallest = 0;
         const QStringList smaller = Figures_Drawn_Smaller(layout, plan, smallest);
@@ -1672,6 +1706,31 @@ TEST(Document_Fit, TheOutstandingPrintsStandALongBillNumberTwoDigitsFromItsDate)
         EXPECT_GT(numbers, 0);
         const QStringList faults = Figures_Too_Close(layout);
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " pairs, the first:\n" << faults.mid(0, 6).join(QLatin1Char('\n')).toStdString();
+    }
+    Reset_Report_Instances();
+}
+
+// A column's caption stands on one row where its words fit on the sheet:
+// a register of plainly numbered bills keeps "Bill No" whole over its
+// narrow numbers, where splitting it made every page's heading a row taller.
+TEST(Document_Fit, ACaptionStandsOnOneRowWhereItsWordsFit)
+{
+    Register_Launchers();
+    const struct {
+        const char *document, *caption;
+        const char *groupedBy;
+    } registers[] = {{"ItemDetail", "HeadBillNo", "GroupItemName"},
+                     {"ItemDetail", "HeadBillNo", "GroupPartyName"},
+                     {"PurchaseRegister", "HeadBILLNO", nullptr},
+                     {"PurchaseDetail", "Headbillno", nullptr},
+                     {"SaleDetail", "Headbillno", nullptr}};
+    for (const auto &r : registers) {
+        SCOPED_TRACE(std::string(r.document) + (r.groupedBy ? std::string(" by ") + r.groupedBy : std::string()));
+        const Layout layout = r.groupedBy ? Laid_Out_Grouped(QLatin1String(r.groupedBy), Short_Numbers)
+                                          : Laid_Out_With(QLatin1String(r.document), Short_Numbers);
+        ASSERT_FALSE(layout.pages.isEmpty());
+        for (int p = 0; p < layout.pages.size(); ++p)
+            EXPECT_EQ(layout.pages[p].texts(QLatin1String(r.caption)).join(QLatin1Char('|')).toStdString(), "Bill No") << "page " << p + 1;
     }
     Reset_Report_Instances();
 }

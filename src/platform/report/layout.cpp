@@ -1260,6 +1260,32 @@ void Runner::sizeColumns()
                 taken += more;
             }
         }
+        // A caption that does not reach over its neighbours (one not aligned
+        // right) stands on one row where its words fit: its column is as
+        // wide as the whole caption where the room holds it with the
+        // filling column at its least, else the caption wraps between its
+        // words as before.
+        if (set.captionsWrap) {
+            const double room = set.right - set.left - (fill >= 0 ? fillLeast : 0);
+            for (int i = 0; i < boxes.size(); ++i) {
+                if (i == fill || !boxes[i].shown)
+                    continue;
+                const QRectF design = designed(set.columns[i]);
+                for (const QString &name : set.columns[i].objects)
+                    for (const Placing &p : named.value(name)) {
+                        const ObjectDef &o = *p.object;
+                        if (o.kind != ObjectDef::Text || Is_Rule(o.source) || (o.align & Qt::AlignRight) || p.section->suppress || o.suppress
+                            || !inBox(o, design)
+                            || (p.section->kind != SectionKind::PageHeader && p.section->kind != SectionKind::ReportHeader))
+                            continue;
+                        const double more = Printed_Width(o.source, o.fontSize, o.bold) - boxes[i].need;
+                        if (more > 0 && taken + more <= room) {
+                            boxes[i].need += more;
+                            taken += more;
+                        }
+                    }
+            }
+        }
         // Where what they print would take the columns past the room's
         // right edge, each column wider than designed gives back its excess
         // in proportion, down to its design, so that the filling column

@@ -231,11 +231,6 @@ QStringList Ledger_Read_Indexes(const Ledger_Build_Request &request, const Ledge
 const char *const Ledger_Account_Index = "WsKey,party,comp_auto,fd_date,DayOrder,ID";
 const char *const Ledger_Document_Index = "WsKey,party,autotrno,fd_date,trno,DayOrder,ID";
 
-QString Owner_Ledger_Rows_Sql(const QString &owner)
-{
-    return QStringLiteral("select * from LEDGER where WsKey = '") + db::Escape_Text(owner) + QLatin1Char('\'');
-}
-
 QString Owner_Tempmast_Rows_Sql(const QString &owner)
 {
     return QStringLiteral("select * from TEMPMAST where WsKey = '") + db::Escape_Text(owner) + QLatin1Char('\'');

@@ -152,7 +152,6 @@ extern const char *const Ledger_Account_Index;
 extern const char *const Ledger_Document_Index;
 
 // The statements a report reads its rows with: the owner's rows only.
-QString Owner_Ledger_Rows_Sql(const QString &owner);
 QString Owner_Tempmast_Rows_Sql(const QString &owner);
 
 // The company code of a company-year database: what stands between its

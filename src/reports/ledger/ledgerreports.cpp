@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <exception>
 #include <future>
 #include <thread>
@@ -695,9 +696,62 @@ void Keep_General_Ledger_Rows(Ledger_Read read)
 
 QString Bank_List_Entries_Sql(const QString &owner)
 {
-    return Hash_Joined_Read(QStringLiteral("select t.Comp_Party as BankKey, t.balance as BankBalance, l.* from tempmast t left join ledger l on l.WsKey = t.WsKey "
-                                           "and l.party = t.party and l.comp_auto = t.Comp_Auto where t.WsKey = '")
-                            + db::Escape_Text(owner) + QStringLiteral("' order by t.Comp_Party, l.fd_date, l.DayOrder, l.ID"));
+    // As the ledger reads its rows (Ledger_Rows_Sql): the banks in the
+    // list's order, each followed by its rows through the index by account,
+    // which holds them by date and id. Only the banks are sorted; a year's
+    // entries sorted by the server would pass through a table on disk.
+    return QStringLiteral("SET STATEMENT join_cache_level=0 FOR select t.Comp_Party as BankKey, t.balance as BankBalance, l.* "
+                          "from tempmast t left join ledger l force index (`")
+        + schema::Index_Name(QLatin1String(Ledger_Account_Index))
+        + QStringLiteral("`) on l.WsKey = t.WsKey and l.party = t.party and l.comp_auto = t.Comp_Auto where t.WsKey = '")
+        + db::Escape_Text(owner) + QStringLiteral("' order by t.ac_code, t.Comp_Party");
+}
+
+Ledger_Reach Bank_List_Entries_Reach(const db::Packed_Rows &entries)
+{
+    int bank = -1, debit = -1, credit = -1, balance = -1, number = -1;
+    for (int c = 0; c < entries.fieldCount(); ++c) {
+        const QString name = entries.fieldInfo(c).name;
+        const auto is = [&](const char *n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
+        if (is("BankKey"))
+            bank = c;
+        else if (is("BankBalance"))
+            balance = c;
+        else if (is("debit"))
+            debit = c;
+        else if (is("credit"))
+            credit = c;
+        else if (is("trno"))
+            number = c;
+    }
+    if (entries.rowCount() == 0 || bank < 0)
+        return Ledger_Reach();
+    const auto amount = [&](int row, int column) {
+        return column < 0 || entries.isNull(row, column) ? 0.0 : std::abs(entries.text(row, column).toByteArray().toDouble());
+    };
+    // Each bank's rows come together: its opening, the sums of its debits
+    // and of its credits, as the grouped read of the whole list gives them.
+    Ledger_Reach reach{0, 0, 0, 0};
+    double opening = 0, debits = 0, credits = 0;
+    const auto close_bank = [&] {
+        reach.total = std::max({reach.total, debits, credits});
+        reach.balance = std::max(reach.balance, opening + std::max(debits, credits));
+    };
+    for (int row = 0; row < entries.rowCount(); ++row) {
+        if (row > 0 && entries.text(row, bank) != entries.text(row - 1, bank)) {
+            close_bank();
+            opening = debits = credits = 0;
+        }
+        opening = std::max(opening, amount(row, balance));
+        const double d = amount(row, debit), c = amount(row, credit);
+        debits += d;
+        credits += c;
+        reach.line = std::max({reach.line, d, c});
+        if (number >= 0 && !entries.isNull(row, number))
+            reach.number = std::max<int>(reach.number, int(QString::fromUtf8(entries.text(row, number)).size()));
+    }
+    close_bank();
+    return reach;
 }
 
 ReportDef Journal_Document()
@@ -1384,12 +1438,17 @@ Report *Bind_Bank_List(bool cleared)
     const QString owner = Workstation_Key();
     Table_Logon(rep);
     Bind_Recordset(rep, 1, Common_Conn, Owner_Tempmast_Rows_Sql(owner) + QStringLiteral(" order by ac_code, Comp_Party"));
-    Bind_Recordset(rep, 2, Common_Conn, Owner_Ledger_Rows_Sql(owner));
+    // The list asks of the temporary ledger's own rows only which bank they
+    // are of: what it prints of them comes through its entries below.
+    Bind_Recordset(rep, 2, Common_Conn, QStringLiteral("select party, ID from LEDGER where WsKey = '") + db::Escape_Text(owner) + QLatin1Char('\''));
     Bind_Recordset(rep, 3, Common_Conn, QStringLiteral("select * from MYCOMP"));
     // The entries of each bank, with the bank's balance brought forward.
+    // Its columns are as wide as the figures of those same rows: no second
+    // pass over the temporary ledger before the first page.
     Report &entries = rep.OpenSubreport(QStringLiteral("BRecEntries"));
-    Bind_Recordset(entries, 1, Common_Conn, Bank_List_Entries_Sql(owner));
-    Fit_Ledger_Columns(rep, Read_Ledger_Reach(Common_Conn, owner));
+    const std::shared_ptr<const db::Packed_Rows> rows = Common_Conn.executePacked(Bank_List_Entries_Sql(owner));
+    entries.SetDataSource(1, Rows::From_Packed(rows));
+    Fit_Ledger_Columns(rep, Bank_List_Entries_Reach(*rows));
     Company_Heading(rep);
     rep.setFormulaText(4, Period_Caption(v.from, v.to));
     rep.setFormulaText(15, QStringLiteral("'Y'"));

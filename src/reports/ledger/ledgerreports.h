@@ -202,6 +202,10 @@ void Keep_General_Ledger_Rows(Ledger_Read read);
 // The bank lists' entries: each bank of the workstation's tempmast, with
 // its balance brought forward, and its ledger rows in date order.
 QString Bank_List_Entries_Sql(const QString &owner);
+// The reach of those entries (Bank_List_Entries_Sql's rows), taken from
+// the rows the list prints as they are read: what Read_Ledger_Reach gives
+// for the same banks, without a second pass over the temporary ledger.
+Ledger_Reach Bank_List_Entries_Reach(const db::Packed_Rows &entries);
 
 // The journal register's rows, every voucher line of the year; the period
 // reaches the report through its formulas. The vouchers open in Edit are
