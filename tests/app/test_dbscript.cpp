@@ -161,6 +161,32 @@ QList<qint64> Processes_Holding(const QString &file)
     return out;
 }
 
+// A program run as nobody, another account of the machine, that says
+// "<word> <its pid>" once it is ready; ended, by its pid too, with the test.
+struct Nobodys_Program {
+    QProcess process;
+    QString said;
+    qint64 pid = 0;
+    explicit Nobodys_Program(const QStringList &command)
+    {
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--")} + command);
+        while (process.waitForReadyRead(10000) || process.state() == QProcess::Running) {
+            said += QString::fromUtf8(process.readAll());
+            if (said.contains('\n') || process.state() != QProcess::Running)
+                break;
+        }
+        pid = said.section(' ', 1).trimmed().toLongLong();
+    }
+    ~Nobodys_Program()
+    {
+        if (pid > 0)
+            ::kill(pid_t(pid), SIGKILL);
+        process.kill();
+        process.waitForFinished();
+    }
+};
+
 // The servers running with the place's settings.
 QList<qint64> Servers_Of(const Place &place)
 {
@@ -1352,31 +1378,13 @@ TEST_F(Db_Script, AnotherAccountsProgramNameAndTheStartFailedFieldsAreShownAsTex
 
     if (!As_Root())
         return;
-    QProcess listener;
-    listener.setProcessChannelMode(QProcess::MergedChannels);
-    listener.start(QStringLiteral("runuser"), {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"), QStringLiteral("perl"),
-                                               QStringLiteral("-MIO::Socket::INET"), QStringLiteral("-e"),
-                                               QStringLiteral("$0 = \"\\e]0;owned\\a\\e[2Jx\"; $| = 1; my $socket = IO::Socket::INET->new(LocalAddr => '127.0.0.1', "
-                                                              "LocalPort => $ARGV[0], Listen => 5, ReuseAddr => 1) or die \"$!\\n\"; print \"listening $$\\n\"; sleep 600"),
-                                               QString::number(Port())});
-    QString said;
-    while (listener.waitForReadyRead(10000) || listener.state() == QProcess::Running) {
-        said += QString::fromUtf8(listener.readAll());
-        if (said.contains('\n') || listener.state() != QProcess::Running)
-            break;
-    }
-    const qint64 listenerPid = said.section(' ', 1).trimmed().toLongLong();
-    ASSERT_TRUE(said.startsWith(QLatin1String("listening ")) && listenerPid > 0) << said.toStdString();
-    struct Release {
-        qint64 pid;
-        QProcess &process;
-        ~Release()
-        {
-            ::kill(pid_t(pid), SIGKILL);
-            process.kill();
-            process.waitForFinished();
-        }
-    } release{listenerPid, listener};
+    const Nobodys_Program listener(
+        {QStringLiteral("perl"), QStringLiteral("-MIO::Socket::INET"), QStringLiteral("-e"),
+         QStringLiteral("$0 = \"\\e]0;owned\\a\\e[2Jx\"; $| = 1; my $socket = IO::Socket::INET->new(LocalAddr => '127.0.0.1', "
+                        "LocalPort => $ARGV[0], Listen => 5, ReuseAddr => 1) or die \"$!\\n\"; print \"listening $$\\n\"; sleep 600"),
+         QString::number(Port())});
+    const qint64 listenerPid = listener.pid;
+    ASSERT_TRUE(listener.said.startsWith(QLatin1String("listening ")) && listenerPid > 0) << listener.said.toStdString();
     const test::Script_Run start = Run(QStringLiteral("start"));
     EXPECT_EQ(start.exitCode, 1) << start.output.toStdString();
     EXPECT_TRUE(start.output.contains(QStringLiteral("port %1 is taken by \\x1B]0;owned\\x07\\x1B[2Jx (pid %2)").arg(Port()).arg(listenerPid)))
@@ -1695,29 +1703,11 @@ TEST_F(Db_Script, AnotherAccountHoldingTheLockFilesKeepsNoStartOrStopWaiting)
     ASSERT_NO_FATAL_FAILURE(Give_To_Clerk(place.home));
     ASSERT_EQ(Run_Program(QStringLiteral("chmod"), {QStringLiteral("755"), place.home, place.server()}).exitCode, 0);
 
-    QProcess holder;
-    holder.setProcessChannelMode(QProcess::MergedChannels);
-    holder.start(QStringLiteral("runuser"), {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"), QStringLiteral("bash"), QStringLiteral("-c"),
-                                             QStringLiteral("exec 8<\"$1\" 9<\"$2\" && flock -n 8 && flock -n 9 && echo \"held $$\" && exec sleep 900"),
-                                             QStringLiteral("holder"), older[0], older[1]});
-    QString held;
-    while (holder.waitForReadyRead(10000) || holder.state() == QProcess::Running) {
-        held += QString::fromUtf8(holder.readAll());
-        if (held.contains('\n') || holder.state() != QProcess::Running)
-            break;
-    }
-    const qint64 holderPid = held.section(' ', 1).trimmed().toLongLong();
-    ASSERT_TRUE(held.startsWith(QLatin1String("held ")) && holderPid > 0) << held.toStdString();
-    struct Release {
-        qint64 pid;
-        QProcess &process;
-        ~Release()
-        {
-            ::kill(pid_t(pid), SIGKILL);
-            process.kill();
-            process.waitForFinished();
-        }
-    } release{holderPid, holder};
+    const Nobodys_Program holder({QStringLiteral("bash"), QStringLiteral("-c"),
+                                  QStringLiteral("exec 8<\"$1\" 9<\"$2\" && flock -n 8 && flock -n 9 && echo \"held $$\" && exec sleep 900"),
+                                  QStringLiteral("holder"), older[0], older[1]});
+    const qint64 holderPid = holder.pid;
+    ASSERT_TRUE(holder.said.startsWith(QLatin1String("held ")) && holderPid > 0) << holder.said.toStdString();
 
     const test::Script_Run start = Clerk_Db(place, {QStringLiteral("start")}, 300);
     ASSERT_TRUE(start.returned) << start.output.toStdString();

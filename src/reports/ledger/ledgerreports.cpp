@@ -541,15 +541,7 @@ Ledger_Reach Read_Books_Reach(db::Connection &conn, const Ledger_Build_Request &
         return std::async(std::launch::async, [params, statement] {
             db::Connection own;
             own.open(params);
-            db::Recordset rs = own.execute(statement);
-            Sums out;
-            for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-                QVector<QVariant> row;
-                for (int i = 0; i < rs.fieldCount(); ++i)
-                    row << rs.value(i);
-                out << row;
-            }
-            return out;
+            return Sums(own.execute(statement).rows());
         });
     };
     std::vector<std::future<Sums>> reads;
