@@ -11,8 +11,8 @@
 // (support/benchpair.h): this file and support/bench*.h copied over an
 // earlier release's checkout and built there (bench_first_pages), then
 //   VELMORA_BENCH_KEEP=1 bench_first_pages 400000          (makes and keeps the year)
-//   BENCH_PAIR=<release's bench_first_pages> BENCH_PAIR_NAME="release 1.6.5" \
-//   BENCH_YEAR=<the kept year> bench_first_pages 400000
+//   BENCH_PAIR=<release's bench_first_pages> BENCH_PAIR_NAME="release 1.6.5"
+//     BENCH_YEAR=<the kept year> bench_first_pages 400000   (one line)
 // Each round runs both builds in processes of their own, by turns, each
 // viewing every listing once to warm the server and once timed; at the end
 // the median and range of each build's figures and of their ratio.

@@ -155,9 +155,10 @@ TEST_F(LedgerReports, TheGeneralLedgerRunsTheBalanceFromTheOpening)
     EXPECT_TRUE(p.texts("EntryText").join(' ').simplified().startsWith("[R2] Ramesh Traders Cheque received against the bills of the first quarter "
                                                                        "for sawn teak and sal sleepers"))
         << p.texts("EntryText").join('|').toStdString();
-    for (const report::PageItem &it : p.items)
+    for (const report::PageItem &it : p.items) {
         if (it.object == QLatin1String("EntryText"))
             EXPECT_EQ(it.fontSize, 8) << it.text.toStdString();
+    }
 
     Expect_In(Pdf_Text(l, "ledger.pdf"), {"Shree Ram Timber", "LEDGER", "[HDFC] HDFC Bank", "Opening Balance", "1,000.00 Dr",
                                          "600.00", "400.00", "1,600.00 Dr", "1,200.00 Dr", "Closing Balance", "Page 1"});
@@ -284,14 +285,19 @@ TEST_F(LedgerReports, TheReachReadFromTheBooksIsTheBuiltLedgersReach)
         SCOPED_TRACE(c.name);
         Year_Conn.exec(*c.marked ? QStringLiteral("UPDATE Master SET branchstr = IF(%1, 'Z', NULL)").arg(QLatin1String(c.marked))
                                  : QStringLiteral("UPDATE Master SET branchstr = 'Z'"));
+        // Read as a large year's voucher lines are, in parts by their key,
+        // here of one or two lines each.
         const Ledger_Reach books = Read_Books_Reach(Common_Conn, Request(c.from, c.to), Ledger_Window_Options());
+        const Ledger_Reach parted = Read_Books_Reach(Common_Conn, Request(c.from, c.to), Ledger_Window_Options(), 1);
         Build(c.from, c.to);
         const Ledger_Reach built = Read_Ledger_Reach(Common_Conn, Workstation_Key());
         EXPECT_GT(built.line, 0);
-        EXPECT_NEAR(books.line, built.line, 0.001);
-        EXPECT_NEAR(books.total, built.total, 0.001);
-        EXPECT_NEAR(books.balance, built.balance, 0.001);
-        EXPECT_EQ(books.number, built.number);
+        for (const Ledger_Reach &read : {books, parted}) {
+            EXPECT_NEAR(read.line, built.line, 0.001);
+            EXPECT_NEAR(read.total, built.total, 0.001);
+            EXPECT_NEAR(read.balance, built.balance, 0.001);
+            EXPECT_EQ(read.number, built.number);
+        }
     }
 }
 

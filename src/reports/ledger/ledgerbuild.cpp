@@ -633,44 +633,73 @@ QVector<Ledger_Builder::Walk> Ledger_Builder::Walks()
 
 // The same selects as the build's (Post_Database, Opening_Movements), each
 // summed per account where it is read, so that a statement carries an
-// account's few partial sums and never a row of the year.
-Ledger_Builder::Account_Reach Ledger_Builder::Account_Reach_Sql()
+// account's few partial sums and never a row of the year. The voucher lines,
+// the most rows a year holds, are read in parts by their key: each part
+// reads its range of the table's clustered key alone, and the parts are read
+// side by side.
+Ledger_Builder::Account_Reach Ledger_Builder::Account_Reach_Sql(qint64 linesPerRead)
 {
+    static const QString Lines_Part = QStringLiteral("/*lines*/TRUE");
     m_parts.clear();
     m_sumSources.clear();
     m_openings.clear();
     const QVector<Walk> walks = Walks();
     Find_Few_Marked();
-    // The accounts as Accounts_Into_Temp_Mast writes them (one per company
-    // and account, its opening balances of every database of the company
-    // added), then their movements before the period.
-    QStringList balances = {QStringLiteral("SELECT 0 AS comp_auto, 0 AS party, 0 AS amt, 0 AS account FROM DUAL WHERE FALSE")};
+    // A database's voucher lines cut into ranges of their key; the last
+    // range open-ended, so that a line saved meanwhile is read by one part.
+    const auto parts = [&](const Walk &w) {
+        db::Recordset rs = m_conn.execute(QStringLiteral("SELECT MIN(id), MAX(id) FROM ") + Table(w.db, QStringLiteral("mast_trm")));
+        rs.moveFirst();
+        if (rs.eof() || rs.value(0).isNull())
+            return QStringList{QStringLiteral("TRUE")};
+        const qint64 low = rs.value(0).toLongLong() - 1, high = rs.value(1).toLongLong();
+        const qint64 count = std::clamp<qint64>((high - low) / std::max<qint64>(linesPerRead, 1), 1, 64);
+        QStringList out;
+        for (qint64 i = 0; i < count; ++i) {
+            const qint64 from = low + (high - low) * i / count, to = low + (high - low) * (i + 1) / count;
+            out << (i + 1 < count ? QStringLiteral("(id > %1 AND id <= %2)").arg(from).arg(to) : QStringLiteral("id > %1").arg(from));
+        }
+        return out;
+    };
+    const auto cut = [&](QStringList &into, const QString &statement, const QStringList &ranges) {
+        if (!statement.contains(Lines_Part)) {
+            into << statement;
+            return;
+        }
+        for (const QString &range : ranges)
+            into << QString(statement).replace(Lines_Part, range);
+    };
+    Account_Reach out;
+    m_linesPart = Lines_Part;
     for (const Walk &w : walks) {
-        balances << QStringLiteral("SELECT %1, s.Autotrno, IFNULL(s.OP_BAL, 0), 1 FROM ").arg(w.number) + Table(w.db, QStringLiteral("master s"))
+        const QStringList ranges = m_opt.voucherLines ? parts(w) : QStringList();
+        // The accounts as Accounts_Into_Temp_Mast writes them (one per
+        // company and account, its opening balances of every database of the
+        // company added), then their movements before the period.
+        out.accounts << QStringLiteral("SELECT %1, s.Autotrno, IFNULL(s.OP_BAL, 0) FROM ").arg(w.number) + Table(w.db, QStringLiteral("master s"))
                 + QStringLiteral(" JOIN ") + Table(m_req.yearDb, QStringLiteral("master m")) + QStringLiteral(" ON m.Autotrno = s.Autotrno WHERE ")
                 + Add_In_Ledger(QStringLiteral("m")) + Only_Accounts({QStringLiteral("m.Autotrno")});
-        const QStringList movements = Opening_Movements(w);
-        if (!movements.isEmpty())
-            balances << QStringLiteral("SELECT %1, o.party, o.amt, 0 FROM ").arg(w.number) + Opening_Sums(Union_All(movements))
-                    + QStringLiteral(" o");
-    }
-    for (const Walk &w : walks)
+        for (const QString &movement : Opening_Movements(w))
+            cut(out.movements, QStringLiteral("SELECT %1, o.party, o.amt FROM ").arg(w.number) + Opening_Sums(movement) + QStringLiteral(" o"),
+                ranges);
+        m_parts.clear();
         Post_Database(w);
-    Account_Reach out;
-    out.balances = QStringLiteral("SELECT comp_auto, party, SUM(amt) FROM (") + Union_All(balances)
-        + QStringLiteral(") b GROUP BY comp_auto, party HAVING MAX(account) = 1");
-    for (const Part &part : std::as_const(m_parts)) {
-        auto value = [&](const char *column) {
-            const int i = part.columns.indexOf(QLatin1String(column));
-            return i < 0 ? QStringLiteral("NULL") : part.values.at(i);
-        };
-        // Each amount as the ledger's column keeps it.
-        out.rows << QStringLiteral("SELECT comp_auto, party, SUM(ABS(debit)), SUM(ABS(credit)), MAX(GREATEST(ABS(IFNULL(debit, 0)), "
-                                   "ABS(IFNULL(credit, 0)))), MAX(CHAR_LENGTH(trno)) FROM (SELECT %1 AS comp_auto, %2 AS party, "
-                                   "CAST(%3 AS DOUBLE) AS debit, CAST(%4 AS DOUBLE) AS credit, %5 AS trno ")
-                            .arg(value("comp_auto"), value("party"), value("debit"), value("credit"), value("trno"))
-                + part.from + QStringLiteral(") r GROUP BY comp_auto, party");
+        for (const Part &part : std::as_const(m_parts)) {
+            auto value = [&](const char *column) {
+                const int i = part.columns.indexOf(QLatin1String(column));
+                return i < 0 ? QStringLiteral("NULL") : part.values.at(i);
+            };
+            // Each amount as the ledger's column keeps it.
+            cut(out.rows,
+                QStringLiteral("SELECT comp_auto, party, SUM(ABS(debit)), SUM(ABS(credit)), MAX(GREATEST(ABS(IFNULL(debit, 0)), "
+                               "ABS(IFNULL(credit, 0)))), MAX(CHAR_LENGTH(trno)) FROM (SELECT %1 AS comp_auto, %2 AS party, "
+                               "CAST(%3 AS DOUBLE) AS debit, CAST(%4 AS DOUBLE) AS credit, %5 AS trno ")
+                        .arg(value("comp_auto"), value("party"), value("debit"), value("credit"), value("trno"))
+                    + part.from + QStringLiteral(") r GROUP BY comp_auto, party"),
+                ranges);
+        }
     }
+    m_linesPart.clear();
     m_parts.clear();
     m_openings.clear();
     return out;
@@ -1161,7 +1190,12 @@ void Ledger_Builder::Charge_Rows(const Walk &w, bool purchase)
 // than account by account along every line of each.
 QString Ledger_Builder::Voucher_Source(const Walk &w) const
 {
-    return QStringLiteral(" FROM ") + Table(w.db, QStringLiteral("mast_trm t")) + QStringLiteral(" LEFT JOIN ")
+    // A part of the lines is read through the table's key: the server takes
+    // the select into the statement, the part's condition onto the key.
+    const QString lines = m_linesPart.isEmpty() ? Table(w.db, QStringLiteral("mast_trm t"))
+                                                : QStringLiteral("(SELECT * FROM ") + Table(w.db, QStringLiteral("mast_trm"))
+            + QStringLiteral(" WHERE ") + m_linesPart + QStringLiteral(") t");
+    return QStringLiteral(" FROM ") + lines + QStringLiteral(" LEFT JOIN ")
         + Table(m_req.yearDb, QStringLiteral("master mo"))
         + QStringLiteral(" ON mo.Autotrno = IF(%1, t.db_acc, IF(%2, t.cr_acc, NULL)) STRAIGHT_JOIN ")
               .arg(Present(QStringLiteral("t.db_acc")), Present(QStringLiteral("t.cr_acc")))

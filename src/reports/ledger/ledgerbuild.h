@@ -178,17 +178,21 @@ public:
     // The ledger Ledger_Posting would make (the marked accounts with their
     // balances, each row under its own account), read from the books by
     // grouped statements that write nothing, to be sent side by side:
-    // balances gives each account of tempmast (comp_auto, party) with its
-    // balance at the start of the period; each of rows, one per kind of
-    // document, gives the accounts its rows reach (comp_auto, party, any
-    // account besides tempmast's among them) with the sums of their debits
-    // and of their credits taken whole, their largest amount of a row and
-    // their longest number.
+    // accounts gives each account of tempmast (comp_auto, party) with its
+    // opening balance, once per database holding it; movements, the sums
+    // (comp_auto, party, amount) of the movements before the period that
+    // its balance at the start of the period adds (any account besides
+    // tempmast's among them); each of rows, the accounts a kind of
+    // document's rows reach (comp_auto, party, any account besides
+    // tempmast's among them) with the sums of their debits and of their
+    // credits taken whole, their largest amount of a row and their longest
+    // number. A database's voucher lines are read in parts of about
+    // linesPerRead lines each, by their key, each part a statement of its
+    // own: the sums of an account over the statements are its sums.
     struct Account_Reach {
-        QString balances;
-        QStringList rows;
+        QStringList accounts, movements, rows;
     };
-    Account_Reach Account_Reach_Sql();
+    Account_Reach Account_Reach_Sql(qint64 linesPerRead = 25000);
 
     // The reconciliation list of the open year (modes "Bank ReconC" and
     // "Bank ReconU"), and the voucher checklist of a "Chk" mode. Parts of
@@ -245,6 +249,9 @@ private:
     QString Bill_Names() const;
     void Voucher_Lines(const Walk &w);
     QString Voucher_Source(const Walk &w) const;
+    // Where set, the voucher lines Voucher_Source reads are only those whose
+    // key this condition on the table's own columns passes (a part of them).
+    QString m_linesPart;
     Voucher_Sides Voucher_Terms() const;
     void Tax_Rows(const Walk &w, bool purchase);
     QString Tax_Account() const;

@@ -531,37 +531,58 @@ Ledger_Reach Read_Ledger_Reach(db::Connection &conn, const QString &owner)
     return Read_Reach(conn, Ledger_Reach_Sql(owner));
 }
 
-Ledger_Reach Read_Books_Reach(db::Connection &conn, const Ledger_Build_Request &request, const Ledger_Build_Options &options)
+Ledger_Reach Read_Books_Reach(db::Connection &conn, const Ledger_Build_Request &request, const Ledger_Build_Options &options,
+                              qint64 linesPerRead)
 {
-    const Ledger_Builder::Account_Reach sql = Ledger_Builder(conn, request, options).Account_Reach_Sql();
-    // Each statement on a connection of its own, all at once: the reach
-    // comes as soon as the largest kind of document is summed.
+    const Ledger_Builder::Account_Reach sql = Ledger_Builder(conn, request, options).Account_Reach_Sql(linesPerRead);
+    // Every statement is read by one of a few readers, each on a connection
+    // of its own, side by side: each takes the next statement not yet taken.
     using Sums = QVector<QVector<QVariant>>;
-    const auto read = [params = conn.params()](const QString &statement) {
-        return std::async(std::launch::async, [params, statement] {
-            db::Connection own;
-            own.open(params);
-            return Sums(own.execute(statement).rows());
-        });
+    const QStringList statements = sql.accounts + sql.movements + sql.rows;
+    std::vector<Sums> got(statements.size());
+    std::atomic<qsizetype> next{0};
+    const auto reader = [&, params = conn.params()] {
+        db::Connection own;
+        own.open(params);
+        for (qsizetype i; (i = next++) < statements.size();)
+            got[i] = Sums(own.execute(statements.at(i)).rows());
     };
-    std::vector<std::future<Sums>> reads;
-    reads.push_back(read(sql.balances));
-    for (const QString &rows : sql.rows)
-        reads.push_back(read(rows));
-    std::vector<Sums> got;
-    for (auto &r : reads)
-        got.push_back(r.get());
-    // Each account's figures, as Ledger_Reach_Sql groups them.
+    std::vector<std::future<void>> readers;
+    for (qsizetype i = 0; i < std::min<qsizetype>(Reach_Readers, statements.size()); ++i)
+        readers.push_back(std::async(std::launch::async, reader));
+    // Every reader is waited for before what one met is raised.
+    std::exception_ptr failed;
+    for (auto &r : readers)
+        try {
+            r.get();
+        } catch (...) {
+            if (!failed)
+                failed = std::current_exception();
+            next = statements.size();
+        }
+    if (failed)
+        std::rethrow_exception(failed);
+    // Each account's figures, as Ledger_Reach_Sql groups them: its opening
+    // balance with the movements before the period, signed, then taken whole.
     struct Account {
         double opening = 0, debits = 0, credits = 0, line = 0;
         int number = 0;
     };
     QHash<QPair<qint64, qint64>, Account> accounts;
-    for (const QVector<QVariant> &row : got.front())
-        accounts[{row.value(0).toLongLong(), row.value(1).toLongLong()}].opening = std::abs(row.value(2).toDouble());
-    for (size_t i = 1; i < got.size(); ++i)
-        for (const QVector<QVariant> &row : got[i]) {
-            const auto a = accounts.find({row.value(0).toLongLong(), row.value(1).toLongLong()});
+    const auto key = [](const QVector<QVariant> &row) { return QPair<qint64, qint64>(row.value(0).toLongLong(), row.value(1).toLongLong()); };
+    qsizetype at = 0;
+    for (; at < sql.accounts.size(); ++at)
+        for (const QVector<QVariant> &row : got[at])
+            accounts[key(row)].opening += row.value(2).toDouble();
+    for (; at < sql.accounts.size() + sql.movements.size(); ++at)
+        for (const QVector<QVariant> &row : got[at]) {
+            const auto a = accounts.find(key(row));
+            if (a != accounts.end() && !row.value(0).isNull() && !row.value(1).isNull())
+                a->opening += row.value(2).toDouble();
+        }
+    for (; at < statements.size(); ++at)
+        for (const QVector<QVariant> &row : got[at]) {
+            const auto a = accounts.find(key(row));
             if (a == accounts.end() || row.value(0).isNull() || row.value(1).isNull())
                 continue;
             a->debits += row.value(2).toDouble();
@@ -575,7 +596,7 @@ Ledger_Reach Read_Books_Reach(db::Connection &conn, const Ledger_Build_Request &
     for (const Account &a : std::as_const(accounts)) {
         reach.line = std::max(reach.line, a.line);
         reach.total = std::max(reach.total, std::max(a.debits, a.credits));
-        reach.balance = std::max(reach.balance, a.opening + std::max(a.debits, a.credits));
+        reach.balance = std::max(reach.balance, std::abs(a.opening) + std::max(a.debits, a.credits));
         reach.number = std::max(reach.number, a.number);
     }
     return reach;

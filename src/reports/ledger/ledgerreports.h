@@ -52,10 +52,14 @@ QString Ledger_Reach_Sql(const QString &owner);
 Ledger_Reach Read_Ledger_Reach(db::Connection &conn, const QString &owner);
 // The same reach of the ledger a build of request would make, read before
 // it is built: one grouped pass over the books, each kind of document
-// summed per account on a connection of its own side by side (Ledger_Builder::
-// Account_Reach_Sql), for a ledger shown while it is built, whose first
-// accounts' rows are no measure of the later ones'.
-Ledger_Reach Read_Books_Reach(db::Connection &conn, const Ledger_Build_Request &request, const Ledger_Build_Options &options);
+// summed per account, the voucher lines in parts of about linesPerRead
+// lines (Ledger_Builder::Account_Reach_Sql), by at most Reach_Readers
+// statements at once, each on a connection of its own: for a ledger shown
+// while it is built, whose first accounts' rows are no measure of the later
+// ones'.
+inline constexpr int Reach_Readers = 8;
+Ledger_Reach Read_Books_Reach(db::Connection &conn, const Ledger_Build_Request &request, const Ledger_Build_Options &options,
+                              qint64 linesPerRead = 25000);
 // Lays a ledger on the entries' columns ("Ledger", "LedgerNeg", "BCLedger",
 // "DailyBook", the bank lists "BRecList") out for reach: its entries'
 // objects, its subreport's too, move to the columns
