@@ -1435,7 +1435,8 @@ log-error=$dir/mysqld.err
 CNF
 [ -z "$extra" ] || cat "$extra" >> "$dir/my.cnf"
 printf '[client]\nsocket=%s\nuser=%s\n' "$sock" "$(id -un)" > "$dir/client/.my.cnf"
-mariadb-install-db --defaults-file="$dir/my.cnf" --auth-root-authentication-method=socket --skip-test-db >"$dir/install.log" 2>&1
+mariadb-install-db --defaults-file="$dir/my.cnf" --auth-root-authentication-method=socket --skip-test-db >"$dir/install.log" 2>&1 ||
+  { echo "mariadb-install-db failed:"; cat "$dir/install.log"; exit 1; }
 nohup mariadbd --defaults-file="$dir/my.cnf" >/dev/null 2>&1 &
 for _ in $(seq 1 300); do mariadb-admin --socket="$sock" -u"$(id -un)" ping >/dev/null 2>&1 && exit 0; sleep 0.2; done
 cat "$dir/mysqld.err"; exit 1
