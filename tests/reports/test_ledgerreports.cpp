@@ -286,7 +286,7 @@ TEST_F(LedgerReports, TheReachReadFromTheBooksIsTheBuiltLedgersReach)
         Year_Conn.exec(*c.marked ? QStringLiteral("UPDATE Master SET branchstr = IF(%1, 'Z', NULL)").arg(QLatin1String(c.marked))
                                  : QStringLiteral("UPDATE Master SET branchstr = 'Z'"));
         // Read as a large year's voucher lines are, in parts by their key,
-        // here of one or two lines each.
+        // here of about a line each.
         const Ledger_Reach books = Read_Books_Reach(Common_Conn, Request(c.from, c.to), Ledger_Window_Options());
         const Ledger_Reach parted = Read_Books_Reach(Common_Conn, Request(c.from, c.to), Ledger_Window_Options(), 1);
         Build(c.from, c.to);

@@ -672,7 +672,7 @@ Ledger_Builder::Account_Reach Ledger_Builder::Account_Reach_Sql(qint64 linesPerR
     Account_Reach out;
     m_linesPart = Lines_Part;
     for (const Walk &w : walks) {
-        const QStringList ranges = m_opt.voucherLines ? parts(w) : QStringList();
+        const QStringList ranges = parts(w);
         // The accounts as Accounts_Into_Temp_Mast writes them (one per
         // company and account, its opening balances of every database of the
         // company added), then their movements before the period.
